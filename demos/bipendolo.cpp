@@ -1,0 +1,7 @@
+#include "demos/bipendolo.h"
+
+namespace demos {
+
+void Bipendolo::run() {}
+
+}  // namespace demos

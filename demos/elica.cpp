@@ -1,0 +1,7 @@
+#include "demos/elica.h"
+
+namespace demos {
+
+void Elica::run() {}
+
+}  // namespace demos

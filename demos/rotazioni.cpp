@@ -1,0 +1,7 @@
+#include "demos/rotazioni.h"
+
+namespace demos {
+
+void Rotazioni::run() {}
+
+}  // namespace demos

@@ -1,0 +1,119 @@
+#include "hosts/command_line.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace hosts {
+
+namespace {
+
+bool setOnce(std::optional<std::string>& slot, std::string value) {
+    if (slot) return false;
+    slot = std::move(value);
+    return true;
+}
+
+}  // namespace
+
+std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view name = arg, inlineValue;
+        bool hasInline = false;
+        if (arg.starts_with("--")) {
+            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+                name = arg.substr(0, eq);
+                inlineValue = arg.substr(eq + 1);
+                hasInline = true;
+            }
+        }
+        auto value = [&](std::string& out) -> bool {
+            if (hasInline) {
+                out = std::string(inlineValue);
+                return true;
+            }
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        auto flag = [&](bool& slot) -> std::optional<UsageError> {
+            if (hasInline) return UsageError{"option " + std::string(name) + " takes no value"};
+            slot = true;
+            return std::nullopt;
+        };
+        if (name == "--headless") {
+            if (auto e = flag(o.headless)) return *e;
+        } else if (name == "--help" || name == "-h") {
+            if (auto e = flag(o.help)) return *e;
+        } else if (name == "--version") {
+            if (auto e = flag(o.version)) return *e;
+        } else if (name == "--keys" || name == "--keys-file" || name == "--shot" || name == "--trace" ||
+                   name == "--linger") {
+            std::string v;
+            if (!value(v)) return UsageError{"option " + std::string(name) + " needs a value"};
+            bool fresh = true;
+            if (name == "--keys") fresh = setOnce(o.keys, v);
+            else if (name == "--keys-file") fresh = setOnce(o.keysFile, v);
+            else if (name == "--shot") fresh = setOnce(o.shot, v);
+            else if (name == "--trace") fresh = setOnce(o.trace, v);
+            else {
+                long long ms = -1;
+                const auto r = std::from_chars(v.data(), v.data() + v.size(), ms);
+                if (v.empty() || r.ec != std::errc{} || r.ptr != v.data() + v.size() || ms < 0 || ms > 1'000'000'000)
+                    return UsageError{"option --linger needs a whole number of milliseconds from 0 to 1000000000, not \"" + v + "\""};
+                fresh = !o.linger;
+                o.linger = static_cast<Micros>(ms) * 1000;
+            }
+            if (!fresh) return UsageError{"option " + std::string(name) + " is given twice"};
+            if ((name == "--shot" || name == "--trace" || name == "--keys-file") && v.empty())
+                return UsageError{"option " + std::string(name) + " needs a file name"};
+        } else {
+            return UsageError{"unknown option " + std::string(arg) + " (try --help)"};
+        }
+    }
+    if (o.keys && o.keysFile) return UsageError{"options --keys and --keys-file exclude each other"};
+    if (!o.headless) {
+        if (o.keys || o.keysFile) return UsageError{"option --keys" + std::string(o.keys ? "" : "-file") + " needs --headless"};
+        if (o.shot) return UsageError{"option --shot needs --headless"};
+        if (o.linger) return UsageError{"option --linger needs --headless"};
+    }
+    return o;
+}
+
+std::string helpText(const std::string& p) {
+    return "Usage: " + p + " [--headless [--keys TEXT | --keys-file FILE] [--shot FILE] [--linger MS]] [--trace FILE]\n"
+           "\n"
+           "Without options the program runs in a window, as it always did.\n"
+           "\n"
+           "Options:\n"
+           "  --headless         run without a window, on program time alone, keys from a script\n"
+           "  --keys TEXT        the key script (see below)\n"
+           "  --keys-file FILE   the key script, read from FILE\n"
+           "  --shot FILE        write the picture on view to FILE (PNG) when the run ends\n"
+           "  --linger MS        how long a program that only polls the keyboard may go on once\n"
+           "                     the script is used up (default 60000)\n"
+           "  --trace FILE       write every operation the program calls to FILE, one a line:\n"
+           "                     program time in ms, the operation's name, its arguments, separated\n"
+           "                     by single blanks; texts in double quotes (\\\" and \\\\ inside, control\n"
+           "                     characters as \\xNN), image buffers as [size], booleans as\n"
+           "                     true/false\n"
+           "  --help             this text\n"
+           "  --version          the program's version\n"
+           "\n"
+           "Key script: every character stands for the key that types it (UTF-8, code page 437);\n"
+           "line breaks are ignored. {Enter} {Esc} {Backspace} {Tab} {F1}..{F12} {Home} {End}\n"
+           "{PgUp} {PgDn} {Up} {Down} {Left} {Right} {Insert} {Delete} name the other keys (the\n"
+           "keys without a character arrive as 0 and their scan code); {{ is a literal \"{\".\n"
+           "Script time starts at 0; {wait MS} moves it on by MS milliseconds, and the keys after\n"
+           "it arrive at that program time. {shot FILE} writes the picture on view to FILE when\n"
+           "program time passes that point. No key of a script is lost.\n"
+           "\n"
+           "Window keys: Alt+Enter switches full screen on and off; closing the window ends the\n"
+           "program.\n"
+           "\n"
+           "Exit codes: 0 the program ended; 1 graphics could not be opened; 2 a bad option or key\n"
+           "script; 3 the key script was used up while the program still waited for keys.\n";
+}
+
+}  // namespace hosts

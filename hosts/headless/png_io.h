@@ -1,0 +1,23 @@
+#pragma once
+// PNG files of pictures: written by the headless host's shots, read back by the tests.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/host.h"
+
+namespace hosts {
+
+// Writes the picture as an 8-bit palette PNG of its native size. False (and errorText set) on
+// failure.
+bool writePng(const std::string& path, const Picture& picture, std::string& errorText);
+
+struct RgbImage {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;  // row after row
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+};
+std::optional<RgbImage> readPng(const std::string& path);
+
+}  // namespace hosts

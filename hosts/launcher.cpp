@@ -1,0 +1,132 @@
+#include "hosts/launcher.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "hosts/command_line.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/sdl/sdl_host.h"
+#include "pc/machine.h"
+#include "shell/main_sequence.h"
+
+namespace hosts {
+
+namespace {
+
+// A shot is written at the end of a run or in its middle; a path that cannot be written is
+// told before anything runs, not found out at the end.
+bool writable(const std::string& path, std::string& why) {
+    namespace fs = std::filesystem;
+    const fs::path p(path);
+    std::error_code ec;
+    if (fs::is_directory(p, ec)) {
+        why = path + " is a folder";
+        return false;
+    }
+    const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (!fs::is_directory(dir, ec)) {
+        why = "the folder " + dir.string() + " does not exist";
+        return false;
+    }
+    if (fs::exists(p, ec) ? access(path.c_str(), W_OK) != 0 : access(dir.c_str(), W_OK | X_OK) != 0) {
+        why = path + " cannot be written";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int launch(int argc, const char* const* argv, const char* programName, const char* version) {
+    const std::string name = programName;
+    auto fail = [&](const std::string& message) {
+        std::cerr << name << ": " << message << "\n";
+        return 2;
+    };
+    const auto parsed = parseCommandLine(argc, argv);
+    if (const auto* e = std::get_if<UsageError>(&parsed)) return fail(e->message);
+    const Options& o = std::get<Options>(parsed);
+    if (o.help) {
+        std::cout << helpText(name);
+        return 0;
+    }
+    if (o.version) {
+        std::cout << name << " " << version << "\n";
+        return 0;
+    }
+
+    std::ofstream traceFile;
+    if (o.trace) {
+        std::string why;
+        if (!writable(*o.trace, why)) return fail("cannot write the trace: " + why);
+        traceFile.open(*o.trace);
+        if (!traceFile) return fail("cannot write the trace " + *o.trace);
+    }
+
+    std::unique_ptr<Host> host;
+    HeadlessHost* headless = nullptr;
+    if (o.headless) {
+        std::string text = o.keys.value_or("");
+        if (o.keysFile) {
+            std::ifstream in(*o.keysFile, std::ios::binary);
+            if (!in) return fail("cannot read the key script " + *o.keysFile);
+            std::ostringstream s;
+            s << in.rdbuf();
+            text = s.str();
+        }
+        auto script = parseKeyScript(text);
+        if (const auto* e = std::get_if<ScriptError>(&script)) return fail(e->message);
+        HeadlessOptions ho;
+        ho.script = std::get<KeyScript>(std::move(script));
+        for (const auto& shot : ho.script.shots) {
+            std::string why;
+            if (!writable(shot.file, why)) return fail("cannot write the shot: " + why);
+        }
+        if (o.shot) {
+            std::string why;
+            if (!writable(*o.shot, why)) return fail("cannot write the shot: " + why);
+            ho.finalShot = *o.shot;
+        }
+        if (o.linger) ho.linger = *o.linger;
+        auto h = std::make_unique<HeadlessHost>(std::move(ho));
+        headless = h.get();
+        host = std::move(h);
+    } else {
+        std::string title = name;
+        std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        host = std::make_unique<SdlHost>(title);
+    }
+
+    int code = 0;
+    {
+        pc::Machine machine(*host);
+        if (traceFile.is_open()) machine.setTrace(&traceFile);
+        try {
+            shell::mainSequence();
+        } catch (const ProgramExit& e) {
+            code = e.code & 0xFF;
+        } catch (const pc::RuntimeError& e) {
+            std::cerr << "Runtime error " << e.code << "\n";
+            code = e.code;
+        }
+        host->finish(code);
+    }
+    if (traceFile.is_open()) {
+        traceFile.flush();
+        if (!traceFile) {
+            std::cerr << name << ": the trace " << *o.trace << " could not be written completely\n";
+            if (code == 0) code = 4;
+        }
+    }
+    if (headless && !headless->failures().empty() && code == 0) code = 4;
+    return code;
+}
+
+}  // namespace hosts

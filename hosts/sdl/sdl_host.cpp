@@ -1,0 +1,596 @@
+#include "hosts/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include "pc/cp437.h"
+
+namespace hosts {
+
+namespace sdl {
+
+namespace {
+
+// The PC's scan codes of the keys that carry no character.
+struct ScanOf {
+    SDL_Keycode keycode;
+    std::uint8_t scan;
+};
+
+constexpr std::array kScanKeys = {
+    ScanOf{SDLK_F1, 59},       ScanOf{SDLK_F2, 60},     ScanOf{SDLK_F3, 61},
+    ScanOf{SDLK_F4, 62},       ScanOf{SDLK_F5, 63},     ScanOf{SDLK_F6, 64},
+    ScanOf{SDLK_F7, 65},       ScanOf{SDLK_F8, 66},     ScanOf{SDLK_F9, 67},
+    ScanOf{SDLK_F10, 68},      ScanOf{SDLK_F11, 133},   ScanOf{SDLK_F12, 134},
+    ScanOf{SDLK_HOME, 71},     ScanOf{SDLK_UP, 72},     ScanOf{SDLK_PAGEUP, 73},
+    ScanOf{SDLK_LEFT, 75},     ScanOf{SDLK_RIGHT, 77},  ScanOf{SDLK_END, 79},
+    ScanOf{SDLK_DOWN, 80},     ScanOf{SDLK_PAGEDOWN, 81}, ScanOf{SDLK_INSERT, 82},
+    ScanOf{SDLK_DELETE, 83},
+};
+
+// With Num Lock off the keypad is a second set of cursor keys; with it on, its digits arrive as text.
+constexpr std::array kKeypadScanKeys = {
+    ScanOf{SDLK_KP_7, 71}, ScanOf{SDLK_KP_8, 72}, ScanOf{SDLK_KP_9, 73},
+    ScanOf{SDLK_KP_4, 75}, ScanOf{SDLK_KP_6, 77}, ScanOf{SDLK_KP_1, 79},
+    ScanOf{SDLK_KP_2, 80}, ScanOf{SDLK_KP_3, 81}, ScanOf{SDLK_KP_0, 82},
+    ScanOf{SDLK_KP_PERIOD, 83},
+};
+
+}  // namespace
+
+KeyDownResult mapKeyDown(std::int32_t keycode, std::uint16_t modifiers) {
+    const auto deliver = [](std::uint8_t ch, std::uint8_t scan) {
+        return KeyDownResult{KeyDownAction::deliver, Key{ch, scan}};
+    };
+    switch (keycode) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if ((modifiers & KMOD_ALT) != 0) return {KeyDownAction::toggleFullScreen, {}};
+        return deliver(13, 0);
+    case SDLK_BACKSPACE: return deliver(8, 0);
+    case SDLK_ESCAPE: return deliver(27, 0);
+    case SDLK_TAB: return deliver(9, 0);
+    default: break;
+    }
+    for (const auto& k : kScanKeys)
+        if (k.keycode == keycode) return deliver(0, k.scan);
+    if ((modifiers & KMOD_NUM) == 0)
+        for (const auto& k : kKeypadScanKeys)
+            if (k.keycode == keycode) return deliver(0, k.scan);
+    return {};
+}
+
+std::vector<Key> keysFromText(std::string_view utf8) {
+    std::vector<Key> keys;
+    while (!utf8.empty()) {
+        const auto c = pc::cp437::nextUtf8(utf8);
+        if (!c) {
+            utf8.remove_prefix(1);  // a broken byte: skip it and read on
+            continue;
+        }
+        if (*c < 0x20 || *c == 0x7F) continue;
+        if (const auto b = pc::cp437::fromUnicode(*c)) keys.push_back(Key{*b, 0});
+    }
+    return keys;
+}
+
+Rect letterbox43(int outputWidth, int outputHeight) {
+    if (outputWidth <= 0 || outputHeight <= 0) return {};
+    // 64-bit products: a window is never that large, but the arithmetic should not care.
+    const std::int64_t w = outputWidth, h = outputHeight;
+    Rect r;
+    if (w * 3 >= h * 4) {
+        r.h = outputHeight;
+        r.w = static_cast<int>(h * 4 / 3);
+    } else {
+        r.w = outputWidth;
+        r.h = static_cast<int>(w * 3 / 4);
+    }
+    r.x = (outputWidth - r.w) / 2;
+    r.y = (outputHeight - r.h) / 2;
+    return r;
+}
+
+Factors prescaleFactors(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int maxWidth,
+                        int maxHeight) {
+    const auto factor = [](int src, int dst, int max) {
+        if (src <= 0 || dst <= src) return 1;
+        int f = dst / src + (dst % src != 0 ? 1 : 0);
+        if (max > 0 && f > max / src) f = std::max(1, max / src);
+        return f;
+    };
+    return {factor(srcWidth, dstWidth, maxWidth), factor(srcHeight, dstHeight, maxHeight)};
+}
+
+SquareWave::SquareWave(int sampleRate, std::int16_t level)
+    : rate_(std::max(1, sampleRate)), level_(level) {}
+
+void SquareWave::fill(std::span<std::int16_t> out, int hz) {
+    // Audible only below half the sample rate; above it the wave would fold back as a false pitch.
+    if (hz <= 0 || static_cast<std::int64_t>(hz) * 2 > rate_) {
+        std::fill(out.begin(), out.end(), std::int16_t{0});
+        position_ = 0;
+        return;
+    }
+    // position_ counts in 1/rate of a period per hz: one period is `rate_` units and each sample
+    // moves it by hz, so the period is exactly rate/hz samples on average with no drift.
+    const auto high = level_;
+    const auto low = static_cast<std::int16_t>(-level_);
+    for (auto& s : out) {
+        s = position_ * 2 < rate_ ? high : low;
+        position_ += hz;
+        if (position_ >= rate_) position_ -= rate_;
+    }
+}
+
+}  // namespace sdl
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Square waves are harsh: about an eighth of full scale is loud enough.
+constexpr std::int16_t kToneLevel = 4000;
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 960;
+// An idle poll waits this long for an event before it lets the program look again.
+constexpr auto kIdleWait = 5ms;
+// Further behind the wall clock than this, program time stops trying to catch up.
+constexpr auto kForgivenLag = 100ms;
+
+// Sound and display libraries report a missing card or display on standard error on their own;
+// the program keeps quiet about it, so their output goes nowhere while SDL asks them.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved_ < 0) return;
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+            ::close(null);
+        }
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+void discardLog(void*, int, SDL_LogPriority, const char*) {}
+
+// Whether SDL_VIDEODRIVER (possibly a comma-separated list) names this driver.
+bool environmentNames(const char* driver) {
+    const char* env = std::getenv("SDL_VIDEODRIVER");
+    if (env == nullptr || driver == nullptr) return false;
+    std::string_view list = env;
+    const std::string_view want = driver;
+    while (!list.empty()) {
+        const auto comma = list.find(',');
+        std::string_view item = list.substr(0, comma);
+        if (item.size() == want.size() &&
+            std::equal(item.begin(), item.end(), want.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+bool isInvisibleDriver(const char* driver) {
+    return driver != nullptr &&
+           (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+}  // namespace
+
+struct SdlHost::Speaker {
+    std::atomic<int> hz{0};
+    sdl::SquareWave wave{48000, kToneLevel};  // only the audio thread touches it once playing
+
+    static void callback(void* self, Uint8* stream, int len) {
+        auto& speaker = *static_cast<Speaker*>(self);
+        const int hz = speaker.hz.load(std::memory_order_relaxed);
+        std::array<std::int16_t, 256> chunk{};
+        auto bytes = static_cast<std::size_t>(std::max(len, 0));
+        while (bytes > 0) {
+            const std::size_t n = std::min(chunk.size(), bytes / sizeof(std::int16_t));
+            if (n == 0) {  // an odd trailing byte, which a 16-bit format never leaves
+                std::memset(stream, 0, bytes);
+                break;
+            }
+            speaker.wave.fill(std::span(chunk.data(), n), hz);
+            std::memcpy(stream, chunk.data(), n * sizeof(std::int16_t));
+            stream += n * sizeof(std::int16_t);
+            bytes -= n * sizeof(std::int16_t);
+        }
+    }
+};
+
+SdlHost::SdlHost(std::string title)
+    : title_(std::move(title)), speaker_(std::make_unique<Speaker>()) {}
+
+SdlHost::~SdlHost() { closeEverything(); }
+
+void SdlHost::attach(const Display& display, KeySink& keys) {
+    display_ = &display;
+    keys_ = &keys;
+    epoch_ = Clock::now();
+}
+
+bool SdlHost::openGraphics() {
+    if (window_ != nullptr) return true;
+    if (triedOpening_) return false;
+    triedOpening_ = true;
+
+    SDL_LogSetOutputFunction(&discardLog, nullptr);
+    {
+        QuietStderr quiet;
+        // Ctrl+C in the terminal should end the program as it ends any other, not become a
+        // window-close that waits for the next event pump.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Presents are paced here; a vsynced present would stall the program's clock.
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (isInvisibleDriver(driver) && !environmentNames(driver)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+
+        int width = kDefaultWidth, height = kDefaultHeight;
+        SDL_Rect usable{};
+        // An invisible driver's made-up screen size has nothing to fit.
+        if (!isInvisibleDriver(driver) && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+            usable.w > 0 && usable.h > 0 &&
+            (usable.w < width || usable.h < height)) {
+            // A small desktop: the largest 4:3 window that leaves room for the frame.
+            const sdl::Rect fit = sdl::letterbox43(usable.w * 9 / 10, usable.h * 9 / 10);
+            width = std::max(fit.w, 320);
+            height = std::max(fit.h, 240);
+        }
+        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_ != nullptr) {
+            renderer_ = SDL_CreateRenderer(window_, -1,
+                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+            if (renderer_ == nullptr)
+                renderer_ = SDL_CreateRenderer(window_, -1,
+                                               SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        }
+        if (renderer_ == nullptr) {
+            if (window_ != nullptr) SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+    }
+
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        maxTextureWidth_ = info.max_texture_width;
+        maxTextureHeight_ = info.max_texture_height;
+    }
+    // Only keys, text and the window's own events matter; the rest would only wake us up.
+    for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
+                              SDL_MOUSEWHEEL, SDL_KEYUP, SDL_TEXTEDITING, SDL_FINGERDOWN,
+                              SDL_FINGERUP, SDL_FINGERMOTION, SDL_MULTIGESTURE})
+        SDL_EventState(type, SDL_IGNORE);
+    SDL_StartTextInput();
+    readRefreshRate();
+    repaint_ = true;
+    nextPresent_ = Clock::now();
+    openAudio();
+    return true;
+}
+
+void SdlHost::openAudio() {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;  // about 10 ms: a short note should not wait for a long buffer
+    want.callback = &Speaker::callback;
+    want.userdata = speaker_.get();
+    SDL_AudioSpec have{};
+    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (audioDevice_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    speaker_->wave = sdl::SquareWave(have.freq, kToneLevel);
+    SDL_PauseAudioDevice(audioDevice_, 0);
+}
+
+void SdlHost::setTone(int hz) { speaker_->hz.store(std::max(hz, 0), std::memory_order_relaxed); }
+
+void SdlHost::readRefreshRate() {
+    int hz = 60;
+    SDL_DisplayMode mode{};
+    const int index = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0)
+        hz = mode.refresh_rate;
+    // A little under one refresh, so that a frame finished just early is not held back a whole one.
+    presentInterval_ = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(0.9 / hz));
+}
+
+Micros SdlHost::programNow() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch_).count();
+}
+
+bool SdlHost::presentPending() const {
+    if (renderer_ == nullptr || display_ == nullptr) return false;
+    return repaint_ || display_->pictureVersion() != presentedVersion_;
+}
+
+void SdlHost::destroyTextures() {
+    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    prescaled_ = nullptr;
+    picture_ = nullptr;
+    pictureWidth_ = pictureHeight_ = 0;
+    uploaded_ = false;
+    prescaledStale_ = true;
+}
+
+void SdlHost::present(Clock::time_point now) {
+    const std::uint64_t version = display_->pictureVersion();
+    const Picture pic = display_->picture();
+
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const sdl::Rect dst = sdl::letterbox43(outW, outH);
+
+    if (pic.graphics && pic.pixels != nullptr && pic.width > 0 && pic.height > 0 && dst.w > 0 &&
+        dst.h > 0) {
+        if (picture_ == nullptr || pic.width != pictureWidth_ || pic.height != pictureHeight_) {
+            destroyTextures();
+            picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, pic.width, pic.height);
+            if (picture_ != nullptr) {
+                SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+                pictureWidth_ = pic.width;
+                pictureHeight_ = pic.height;
+            }
+        }
+        if (picture_ != nullptr && (!uploaded_ || version != uploadedVersion_)) {
+            void* texels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(picture_, nullptr, &texels, &pitch) == 0) {
+                std::array<std::uint32_t, 16> argb{};
+                for (std::size_t i = 0; i < argb.size(); ++i) {
+                    const Rgb c = pic.palette[i];
+                    argb[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 |
+                              std::uint32_t{c.b};
+                }
+                auto* rowBytes = static_cast<unsigned char*>(texels);
+                const auto width = static_cast<std::size_t>(pic.width);
+                for (int y = 0; y < pic.height; ++y) {
+                    auto* row = reinterpret_cast<std::uint32_t*>(rowBytes);
+                    const std::uint8_t* src = pic.pixels + static_cast<std::size_t>(y) * width;
+                    for (std::size_t x = 0; x < width; ++x) row[x] = argb[src[x] & 15u];
+                    rowBytes += pitch;
+                }
+                SDL_UnlockTexture(picture_);
+                uploaded_ = true;
+                uploadedVersion_ = version;
+                prescaledStale_ = true;
+            }
+        }
+
+        const sdl::Factors f = sdl::prescaleFactors(pic.width, pic.height, dst.w, dst.h,
+                                                    maxTextureWidth_, maxTextureHeight_);
+        if (prescaled_ != nullptr && !(f == prescaledFactors_)) {
+            SDL_DestroyTexture(prescaled_);
+            prescaled_ = nullptr;
+        }
+        if (prescaled_ == nullptr && picture_ != nullptr) {
+            prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, pic.width * f.x,
+                                           pic.height * f.y);
+            if (prescaled_ != nullptr) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+            prescaledFactors_ = f;
+            prescaledStale_ = true;
+        }
+        const SDL_Rect to{dst.x, dst.y, dst.w, dst.h};
+        if (prescaled_ != nullptr) {
+            if (prescaledStale_ && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
+                SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+                SDL_SetRenderTarget(renderer_, nullptr);
+                prescaledStale_ = false;
+            }
+            SDL_RenderCopy(renderer_, prescaled_, nullptr, &to);
+        } else if (picture_ != nullptr) {
+            SDL_RenderCopy(renderer_, picture_, nullptr, &to);  // blocky, but still a picture
+        }
+    }
+    SDL_RenderPresent(renderer_);
+    presentedVersion_ = version;
+    repaint_ = false;
+    nextPresent_ = now + presentInterval_;
+}
+
+void SdlHost::offer(Key key) {
+    // A full buffer drops the key, as the PC's keyboard interrupt did.
+    if (keys_ != nullptr && keys_->offerKey(key)) keyAccepted_ = true;
+}
+
+void SdlHost::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: throw ProgramExit{0};
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: throw ProgramExit{0};
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: readRefreshRate(); break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: repaint_ = true; break;
+        default: break;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        prescaledStale_ = true;
+        repaint_ = true;
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        destroyTextures();
+        repaint_ = true;
+        break;
+    case SDL_TEXTINPUT:
+        for (const Key k : sdl::keysFromText(event.text.text)) offer(k);
+        break;
+    case SDL_KEYDOWN: {
+        const auto r = sdl::mapKeyDown(event.key.keysym.sym, event.key.keysym.mod);
+        if (r.action == sdl::KeyDownAction::deliver) {
+            offer(r.key);
+        } else if (r.action == sdl::KeyDownAction::toggleFullScreen && event.key.repeat == 0 &&
+                   window_ != nullptr) {
+            const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+            SDL_SetWindowFullscreen(window_, full ? 0u : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+            repaint_ = true;
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void SdlHost::drainEvents() {
+    if (window_ == nullptr) return;
+    // Not SDL_PollEvent: it stops at a marker of its own, which a ProgramExit thrown from an
+    // earlier drain may have left in the queue, and would then hide the events behind it.
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+}
+
+bool SdlHost::runUntil(Clock::time_point deadline, bool stopOnKey) {
+    keyAccepted_ = false;
+    drainEvents();
+    for (;;) {
+        auto now = Clock::now();
+        if (presentPending() && now >= nextPresent_) {
+            present(now);
+            now = Clock::now();
+        }
+        if (stopOnKey && keyAccepted_) return true;
+        if (now >= deadline) return keyAccepted_;
+
+        auto until = deadline;
+        if (presentPending()) until = std::min(until, nextPresent_);
+        SDL_Event event;
+        if (until == Clock::time_point::max()) {
+            if (SDL_WaitEvent(&event) != 0) {
+                handle(event);
+                drainEvents();
+            } else {
+                std::this_thread::sleep_for(10ms);  // SDL cannot wait: do not spin on it
+            }
+            continue;
+        }
+        const auto wait = until - now;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
+        if (ms >= 1) {
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::int64_t>(ms, 1 << 30))) !=
+                0) {
+                handle(event);
+                drainEvents();
+            }
+        } else {
+            std::this_thread::sleep_for(wait);
+        }
+    }
+}
+
+void SdlHost::deliverKeys(Micros) { drainEvents(); }
+
+void SdlHost::passTime(Micros, Micros to) {
+    if (window_ == nullptr) {
+        // No window yet (the text screen before InitGraph): time still passes as it would.
+        const auto target = epoch_ + std::chrono::microseconds(to);
+        if (Clock::now() - target > kForgivenLag) epoch_ = Clock::now() - std::chrono::microseconds(to);
+        std::this_thread::sleep_until(epoch_ + std::chrono::microseconds(to));
+        return;
+    }
+    const auto now = Clock::now();
+    if (now - (epoch_ + std::chrono::microseconds(to)) > kForgivenLag)
+        epoch_ = now - std::chrono::microseconds(to);
+    runUntil(epoch_ + std::chrono::microseconds(to), false);
+}
+
+Micros SdlHost::waitForKey(Micros now) {
+    // The keyboard comes with the window: a key asked for on the text screen, before InitGraph,
+    // opens it (black, as the text screen is shown). With no display no key can ever come.
+    if (window_ == nullptr && !openGraphics()) throw ProgramExit{1};
+    runUntil(Clock::time_point::max(), true);
+    return std::max(now, programNow());
+}
+
+Micros SdlHost::nothingPressed(Micros now, bool idle) {
+    keyAccepted_ = false;
+    drainEvents();
+    if (!idle) return now;
+    if (window_ == nullptr) {
+        std::this_thread::sleep_for(kIdleWait);
+    } else if (!keyAccepted_) {
+        runUntil(Clock::now() + kIdleWait, true);
+    }
+    return std::max(now, programNow());
+}
+
+void SdlHost::finish(int) { closeEverything(); }
+
+void SdlHost::closeEverything() {
+    if (finished_) return;
+    finished_ = true;
+    if (audioDevice_ != 0) {
+        QuietStderr quiet;
+        SDL_CloseAudioDevice(audioDevice_);
+        audioDevice_ = 0;
+    }
+    destroyTextures();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (triedOpening_) {
+        QuietStderr quiet;
+        SDL_Quit();
+    }
+}
+
+}  // namespace hosts

@@ -1,0 +1,148 @@
+#pragma once
+// The window host: the picture in a resizable SDL window, keys from the keyboard, the speaker
+// through the sound card, and program time kept in step with the wall clock.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hosts/host.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace hosts {
+
+namespace sdl {
+
+// What a key-down event means to the program.
+enum class KeyDownAction {
+    ignore,            // not a key the PC would report, or one that arrives as text input instead
+    deliver,           // hand `key` to the keyboard buffer
+    toggleFullScreen,  // Alt+Enter: the window's business, not the program's
+};
+
+struct KeyDownResult {
+    KeyDownAction action = KeyDownAction::ignore;
+    Key key{};
+    friend bool operator==(const KeyDownResult&, const KeyDownResult&) = default;
+};
+
+// An SDL key-down (SDL_Keycode, SDL_Keymod bits) as the PC's keyboard would have reported it.
+// Printable keys are ignored here: they arrive as text, already in the user's layout.
+KeyDownResult mapKeyDown(std::int32_t keycode, std::uint16_t modifiers);
+
+// Typed text (UTF-8, as in SDL_TEXTINPUT) as code page 437 key presses. Characters that code
+// page 437 lacks, control characters (they come as key-down events) and broken bytes are dropped.
+std::vector<Key> keysFromText(std::string_view utf8);
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The largest 4:3 rectangle centred in an output of this size: where the monitor's picture goes.
+Rect letterbox43(int outputWidth, int outputHeight);
+
+struct Factors {
+    int x = 1, y = 1;
+    friend bool operator==(const Factors&, const Factors&) = default;
+};
+
+// Integer factors of the nearest-neighbour prescale: the smallest that make the source at
+// least as large as the destination on each axis, so the final linear pass only shrinks.
+// A positive maxWidth/maxHeight (the renderer's texture limit) caps the prescaled size.
+Factors prescaleFactors(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
+                        int maxWidth = 0, int maxHeight = 0);
+
+// The speaker's square wave, one channel of signed 16-bit samples. The phase carries over from
+// one buffer to the next and across changes of pitch, so that a new note does not click.
+class SquareWave {
+public:
+    SquareWave(int sampleRate, std::int16_t level);
+    // Fills `out` with a tone of hz; 0, negative or above half the sample rate is silence.
+    void fill(std::span<std::int16_t> out, int hz);
+    int sampleRate() const { return rate_; }
+
+private:
+    int rate_;
+    std::int16_t level_;
+    std::int64_t position_ = 0;  // within the current period, in units of 1/(rate) periods per hz
+};
+
+}  // namespace sdl
+
+class SdlHost final : public Host {
+public:
+    explicit SdlHost(std::string title);
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    void attach(const Display& display, KeySink& keys) override;
+    bool openGraphics() override;
+    void setTone(int hz) override;
+    void deliverKeys(Micros now) override;
+    void passTime(Micros from, Micros to) override;
+    Micros waitForKey(Micros now) override;
+    Micros nothingPressed(Micros now, bool idle) override;
+    void finish(int exitCode) override;
+
+    // The window once graphics is open, else null (for screenshots and tests).
+    SDL_Window* window() const { return window_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Speaker;
+
+    void openAudio();
+    void closeEverything();
+    void readRefreshRate();
+    void destroyTextures();
+
+    Micros programNow() const;
+    bool presentPending() const;
+    void present(Clock::time_point now);
+    // Handles events as they come until `deadline`, presenting when due; with stopOnKey it returns
+    // as soon as a key has been accepted. Returns whether one was.
+    bool runUntil(Clock::time_point deadline, bool stopOnKey);
+    void drainEvents();
+    void handle(const SDL_Event& event);
+    void offer(Key key);
+
+    std::string title_;
+    const Display* display_ = nullptr;
+    KeySink* keys_ = nullptr;
+    Clock::time_point epoch_{};
+
+    bool triedOpening_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
+
+    SDL_Texture* picture_ = nullptr;  // the picture at its own size, one texel per pixel
+    int pictureWidth_ = 0, pictureHeight_ = 0;
+    SDL_Texture* prescaled_ = nullptr;  // the picture enlarged by whole factors
+    sdl::Factors prescaledFactors_{};
+    bool prescaledStale_ = true;
+
+    std::uint64_t uploadedVersion_ = 0;
+    bool uploaded_ = false;
+    std::uint64_t presentedVersion_ = 0;
+    bool repaint_ = true;
+    Clock::duration presentInterval_{};
+    Clock::time_point nextPresent_{};
+
+    bool keyAccepted_ = false;
+
+    std::unique_ptr<Speaker> speaker_;
+    std::uint32_t audioDevice_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace hosts

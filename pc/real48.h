@@ -1,0 +1,76 @@
+#pragma once
+// The program's numbers: the stored real of 40 significant bits, the two rounding rules and the
+// 16/32-bit whole numbers with their wrap-around.
+#include <cstdint>
+
+namespace pc {
+
+using Whole = std::int16_t;   // counters, degrees, text cells, most coordinates
+using Long = std::int32_t;    // positions of the rod and pendulum models
+using Word = std::uint16_t;   // sizes, colours
+
+// Rounds x to what a stored real holds: 40 significant bits, halves to even; magnitudes below
+// 2^-128 become 0. A value beyond the real range (or not a number) ends the program with the
+// run-time error the coprocessor would have raised (see docs/decisions.md).
+long double roundToReal(long double x);
+
+inline constexpr long double kRealMax = (2.0L - 0x1p-39L) * 0x1p126L;  // about 1.7e38
+inline constexpr long double kRealMin = 0x1p-128L;                      // about 2.9e-39
+
+// A real variable. Construction and assignment round to the storage; reading gives the value
+// for extended-precision expressions.
+class Real {
+public:
+    constexpr Real() = default;
+    Real(long double x) : v_(static_cast<double>(roundToReal(x))) {}  // NOLINT: implicit on purpose
+    Real& operator=(long double x) {
+        v_ = static_cast<double>(roundToReal(x));
+        return *this;
+    }
+    operator long double() const { return v_; }  // NOLINT: implicit on purpose
+    long double value() const { return v_; }
+
+    Real& operator+=(long double x) { return *this = value() + x; }
+    Real& operator-=(long double x) { return *this = value() - x; }
+    Real& operator*=(long double x) { return *this = value() * x; }
+    Real& operator/=(long double x) { return *this = value() / x; }
+
+private:
+    double v_ = 0.0;  // 40 significant bits always fit in a double
+};
+
+// Nearest whole number, halves to the even neighbour, as a 32-bit value.
+Long rnd(long double x);
+// Whole part, towards zero, as a 32-bit value.
+Long trunc(long double x);
+
+// The low 16 bits of a 32-bit value, as the graphics calls take positions.
+constexpr Whole low16(Long v) { return static_cast<Whole>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(v))); }
+
+// 32-bit sums and differences wrap around like the PC's, without undefined behaviour.
+constexpr Long add32(Long a, Long b) {
+    return static_cast<Long>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+constexpr Long sub32(Long a, Long b) {
+    return static_cast<Long>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+// 16-bit sums and products, likewise.
+constexpr Whole add16(Whole a, Whole b) {
+    return static_cast<Whole>(static_cast<std::uint16_t>(static_cast<std::uint16_t>(a) + static_cast<std::uint16_t>(b)));
+}
+constexpr Whole mul16(Whole a, Whole b) {
+    return static_cast<Whole>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(a)) *
+                                                         static_cast<std::uint32_t>(static_cast<std::uint16_t>(b))));
+}
+
+}  // namespace pc
+
+namespace pc {
+
+// A fault of the coprocessor that the program does not mask: the run ends with its code
+// (205 overflow, 207 invalid operation), as the run time ended it with its report.
+struct RuntimeError {
+    int code = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,7 @@
+#include "rod/asta.h"
+
+namespace rod {
+
+void Asta::run() {}
+
+}  // namespace rod

@@ -1,0 +1,1 @@
+// The rod's bounce rule of this program.

@@ -1,0 +1,7 @@
+#include "shell/rigidi.h"
+
+namespace shell {
+
+void Rigidi::run() {}
+
+}  // namespace shell

@@ -1,0 +1,802 @@
+#include "hosts/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hosts::Key;
+using hosts::Micros;
+using hosts::ProgramExit;
+using hosts::SdlHost;
+using namespace hosts::sdl;
+using Clock = std::chrono::steady_clock;
+
+// ---------------------------------------------------------------------------------------------
+// Pure helpers
+
+struct KeyDownCase {
+    const char* name;
+    SDL_Keycode keycode;
+    Uint16 mod;
+    KeyDownResult expected;
+};
+
+constexpr KeyDownResult deliver(std::uint8_t ch, std::uint8_t scan) {
+    return {KeyDownAction::deliver, Key{ch, scan}};
+}
+constexpr KeyDownResult kIgnored{};
+constexpr KeyDownResult kToggle{KeyDownAction::toggleFullScreen, {}};
+
+TEST(SdlKeyMapping, KeyDownEventsBecomePcKeys) {
+    const KeyDownCase cases[] = {
+        {"Enter", SDLK_RETURN, KMOD_NONE, deliver(13, 0)},
+        {"keypad Enter", SDLK_KP_ENTER, KMOD_NUM, deliver(13, 0)},
+        {"Ctrl+Enter is still Enter", SDLK_RETURN, KMOD_LCTRL, deliver(13, 0)},
+        {"Alt+Enter", SDLK_RETURN, KMOD_LALT, kToggle},
+        {"AltGr+Enter", SDLK_RETURN, KMOD_RALT, kToggle},
+        {"Alt+keypad Enter", SDLK_KP_ENTER, KMOD_LALT | KMOD_NUM, kToggle},
+        {"Backspace", SDLK_BACKSPACE, KMOD_NONE, deliver(8, 0)},
+        {"Esc", SDLK_ESCAPE, KMOD_NONE, deliver(27, 0)},
+        {"Tab", SDLK_TAB, KMOD_NONE, deliver(9, 0)},
+        {"F1", SDLK_F1, KMOD_NONE, deliver(0, 59)},
+        {"F2", SDLK_F2, KMOD_NONE, deliver(0, 60)},
+        {"F7", SDLK_F7, KMOD_NONE, deliver(0, 65)},
+        {"F9", SDLK_F9, KMOD_NONE, deliver(0, 67)},
+        {"F10", SDLK_F10, KMOD_NONE, deliver(0, 68)},
+        {"F11", SDLK_F11, KMOD_NONE, deliver(0, 133)},
+        {"F12", SDLK_F12, KMOD_NONE, deliver(0, 134)},
+        {"Shift+F5 as F5", SDLK_F5, KMOD_LSHIFT, deliver(0, 63)},
+        {"Home", SDLK_HOME, KMOD_NONE, deliver(0, 71)},
+        {"Up", SDLK_UP, KMOD_NONE, deliver(0, 72)},
+        {"PgUp", SDLK_PAGEUP, KMOD_NONE, deliver(0, 73)},
+        {"Left", SDLK_LEFT, KMOD_NONE, deliver(0, 75)},
+        {"Right", SDLK_RIGHT, KMOD_NONE, deliver(0, 77)},
+        {"End", SDLK_END, KMOD_NONE, deliver(0, 79)},
+        {"Down", SDLK_DOWN, KMOD_NONE, deliver(0, 80)},
+        {"PgDn", SDLK_PAGEDOWN, KMOD_NONE, deliver(0, 81)},
+        {"Insert", SDLK_INSERT, KMOD_NONE, deliver(0, 82)},
+        {"Delete", SDLK_DELETE, KMOD_NONE, deliver(0, 83)},
+        {"keypad 7 without Num Lock", SDLK_KP_7, KMOD_NONE, deliver(0, 71)},
+        {"keypad 8 without Num Lock", SDLK_KP_8, KMOD_NONE, deliver(0, 72)},
+        {"keypad 3 without Num Lock", SDLK_KP_3, KMOD_NONE, deliver(0, 81)},
+        {"keypad 0 without Num Lock", SDLK_KP_0, KMOD_NONE, deliver(0, 82)},
+        {"keypad . without Num Lock", SDLK_KP_PERIOD, KMOD_NONE, deliver(0, 83)},
+        {"keypad 8 with Num Lock (comes as text)", SDLK_KP_8, KMOD_NUM, kIgnored},
+        {"keypad . with Num Lock (comes as text)", SDLK_KP_PERIOD, KMOD_NUM, kIgnored},
+        {"keypad 5 without Num Lock", SDLK_KP_5, KMOD_NONE, kIgnored},
+        {"keypad + (comes as text)", SDLK_KP_PLUS, KMOD_NONE, kIgnored},
+        {"letter (comes as text)", SDLK_a, KMOD_NONE, kIgnored},
+        {"shifted letter (comes as text)", SDLK_a, KMOD_LSHIFT, kIgnored},
+        {"digit (comes as text)", SDLK_5, KMOD_NONE, kIgnored},
+        {"space (comes as text)", SDLK_SPACE, KMOD_NONE, kIgnored},
+        {"Alt alone", SDLK_LALT, KMOD_LALT, kIgnored},
+        {"Shift alone", SDLK_LSHIFT, KMOD_LSHIFT, kIgnored},
+        {"Caps Lock", SDLK_CAPSLOCK, KMOD_NONE, kIgnored},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mapKeyDown(c.keycode, c.mod), c.expected);
+    }
+}
+
+TEST(SdlKeyMapping, TypedTextBecomesCodePage437Keys) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::vector<std::uint8_t> expected;
+    };
+    const Case cases[] = {
+        {"ASCII letter", "a", {'a'}},
+        {"several characters in one event", "1.5", {'1', '.', '5'}},
+        {"space", " ", {' '}},
+        {"a grave", "\xC3\xA0", {133}},
+        {"e grave and e acute", "\xC3\xA8\xC3\xA9", {138, 130}},
+        {"u grave, o grave, i grave", "\xC3\xB9\xC3\xB2\xC3\xAC", {151, 149, 141}},
+        {"Greek pi", "\xCF\x80", {227}},
+        {"degree sign", "\xC2\xB0", {248}},
+        {"euro sign is missing from code page 437", "\xE2\x82\xAC", {}},
+        {"a missing character between two present ones", "a\xE2\x82\xAC" "b", {'a', 'b'}},
+        {"emoji (four bytes)", "\xF0\x9F\x98\x80", {}},
+        {"control characters come as key events", "\t\r\x1B\x7F", {}},
+        {"a broken byte is skipped", "x\xFFy", {'x', 'y'}},
+        {"a truncated sequence is skipped", "z\xC3", {'z'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Key> expected;
+        for (const auto b : c.expected) expected.push_back(Key{b, 0});
+        EXPECT_EQ(keysFromText(c.utf8), expected);
+    }
+}
+
+TEST(SdlPictureGeometry, LetterboxIsLargestCentred4by3) {
+    struct Case {
+        int w, h;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {1280, 960, {0, 0, 1280, 960}},     // the default window: all picture
+        {640, 480, {0, 0, 640, 480}},
+        {1920, 1080, {240, 0, 1440, 1080}},  // wide screen: bars left and right
+        {1280, 1024, {0, 32, 1280, 960}},    // 5:4: bars above and below
+        {1000, 1000, {0, 125, 1000, 750}},
+        {1366, 768, {171, 0, 1024, 768}},
+        {801, 600, {0, 0, 800, 600}},        // an odd pixel left over goes to one side
+        {3, 3, {0, 0, 3, 2}},
+        {0, 480, {0, 0, 0, 0}},
+        {640, -1, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const Rect r = letterbox43(c.w, c.h);
+        EXPECT_EQ(r, c.expected);
+        // Whatever the window, the picture stays inside it.
+        EXPECT_GE(r.x, 0);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.x + r.w, std::max(c.w, 0));
+        EXPECT_LE(r.y + r.h, std::max(c.h, 0));
+    }
+}
+
+TEST(SdlPictureGeometry, PrescaleIsSmallestWholeFactorCoveringTheDestination) {
+    struct Case {
+        int srcW, srcH, dstW, dstH, maxW, maxH;
+        Factors expected;
+    };
+    const Case cases[] = {
+        {640, 480, 1280, 960, 0, 0, {2, 2}},     // exact: the linear pass is then 1:1
+        {640, 350, 1280, 960, 0, 0, {2, 3}},     // 350 rows to 960: 1050, shrunk to 960
+        {640, 400, 1280, 960, 0, 0, {2, 3}},
+        {640, 350, 1440, 1080, 0, 0, {3, 4}},
+        {640, 480, 640, 480, 0, 0, {1, 1}},
+        {640, 480, 320, 240, 0, 0, {1, 1}},      // a small window only shrinks
+        {640, 350, 641, 351, 0, 0, {2, 2}},
+        {640, 350, 5760, 4320, 0, 0, {9, 13}},
+        {640, 350, 5760, 4320, 4096, 4096, {6, 11}},  // capped by the texture limit
+        {640, 350, 5760, 4320, 500, 300, {1, 1}},     // never below one
+        {640, 350, 0, 0, 0, 0, {1, 1}},
+        {0, 0, 1280, 960, 0, 0, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + " -> " +
+                     std::to_string(c.dstW) + "x" + std::to_string(c.dstH));
+        EXPECT_EQ(prescaleFactors(c.srcW, c.srcH, c.dstW, c.dstH, c.maxW, c.maxH), c.expected);
+    }
+}
+
+// Lengths of the runs of equal samples.
+std::vector<int> runLengths(const std::vector<std::int16_t>& s) {
+    std::vector<int> runs;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t j = i;
+        while (j < s.size() && s[j] == s[i]) ++j;
+        runs.push_back(static_cast<int>(j - i));
+        i = j;
+    }
+    return runs;
+}
+
+TEST(SdlSpeaker, SquareWaveHasItsPitchAndHalfDuty) {
+    struct Case {
+        int rate, hz;
+    };
+    const Case cases[] = {{48000, 1000}, {48000, 440}, {44100, 440}, {44100, 3000}, {22050, 37}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hz) + " Hz at " + std::to_string(c.rate));
+        SquareWave wave(c.rate, 4000);
+        std::vector<std::int16_t> s(static_cast<std::size_t>(c.rate));  // one second
+        wave.fill(s, c.hz);
+        for (const auto v : s) ASSERT_TRUE(v == 4000 || v == -4000);
+        EXPECT_EQ(s.front(), 4000);  // a note starts at the top of its wave
+        // One second holds hz periods: 2 * hz half-waves.
+        const auto runs = runLengths(s);
+        EXPECT_NEAR(static_cast<double>(runs.size()), 2.0 * c.hz, 1.0);
+        // Every half-wave lasts rate / (2 hz) samples, rounded one way or the other.
+        const double half = c.rate / (2.0 * c.hz);
+        for (std::size_t i = 1; i + 1 < runs.size(); ++i) ASSERT_NEAR(runs[i], half, 1.0) << i;
+        // Half the time high, half low.
+        long high = 0;
+        for (const auto v : s) high += v > 0;
+        EXPECT_NEAR(static_cast<double>(high) / c.rate, 0.5, 0.005);
+    }
+}
+
+TEST(SdlSpeaker, WaveIsExactWhenThePeriodIsWholeSamples) {
+    SquareWave wave(48000, 1000);
+    std::vector<std::int16_t> s(480);
+    wave.fill(s, 1000);  // 48 samples: 24 high, 24 low, ten times
+    for (std::size_t i = 0; i < s.size(); ++i)
+        ASSERT_EQ(s[i], (i % 48) < 24 ? 1000 : -1000) << i;
+}
+
+TEST(SdlSpeaker, PhaseCarriesAcrossBuffersAndPitchChanges) {
+    SquareWave whole(44100, 3000), parts(44100, 3000);
+    std::vector<std::int16_t> a(3000), b(3000);
+    whole.fill(std::span(a).first(1000), 440);
+    whole.fill(std::span(a).subspan(1000), 660);
+    // Odd-sized buffers, as an audio callback may get.
+    parts.fill(std::span(b).first(333), 440);
+    parts.fill(std::span(b).subspan(333, 667), 440);
+    parts.fill(std::span(b).subspan(1000, 7), 660);
+    parts.fill(std::span(b).subspan(1007), 660);
+    EXPECT_EQ(a, b);
+}
+
+TEST(SdlSpeaker, SilenceForZeroAndInaudiblePitches) {
+    for (const int hz : {0, -5, 24001, 100000}) {
+        SCOPED_TRACE(hz);
+        SquareWave wave(48000, 4000);
+        std::vector<std::int16_t> s(1000, 123);
+        wave.fill(s, 1000);  // mid-note ...
+        wave.fill(s, hz);    // ... then silence
+        for (const auto v : s) ASSERT_EQ(v, 0);
+        // The next note starts afresh at the top of its wave.
+        wave.fill(std::span(s).first(10), 1000);
+        EXPECT_EQ(s[0], 4000);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The host in a window, on SDL's dummy video driver
+
+constexpr std::array<hosts::Rgb, 16> kEga = {{
+    {0, 0, 0},      {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+    {170, 0, 0},    {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+    {85, 85, 85},   {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+    {255, 85, 85},  {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+}};
+
+class FakeDisplay final : public hosts::Display {
+public:
+    int width = 640, height = 480;
+    bool graphics = true;
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(640 * 480, 0);
+    std::uint64_t version = 1;
+    mutable int pictureCalls = 0;
+
+    hosts::Picture picture() const override {
+        ++pictureCalls;
+        hosts::Picture p;
+        p.width = width;
+        p.height = height;
+        p.pixels = pixels.data();
+        p.palette = kEga;
+        p.graphics = graphics;
+        return p;
+    }
+    std::uint64_t pictureVersion() const override { return version; }
+
+    void paint(int w, int h, const std::function<std::uint8_t(int, int)>& colour) {
+        width = w;
+        height = h;
+        graphics = true;
+        pixels.assign(static_cast<std::size_t>(w * h), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels[static_cast<std::size_t>(y * w + x)] = colour(x, y);
+        ++version;
+    }
+};
+
+class FakeSink final : public hosts::KeySink {
+public:
+    std::size_t capacity = 15;
+    std::vector<Key> keys;
+    bool offerKey(Key key) override {
+        if (keys.size() >= capacity) return false;
+        keys.push_back(key);
+        return true;
+    }
+};
+
+void pushText(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+void pushKeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+Uint32 pushF1Later(Uint32, void*) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F1;
+    SDL_PushEvent(&e);
+    return 0;  // once
+}
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double millisSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+class SdlHostWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);  // the tone tests must not sound on a real card
+        host.attach(display, sink);
+        ASSERT_TRUE(host.openGraphics());
+        ASSERT_NE(host.window(), nullptr);
+    }
+    void TearDown() override { host.finish(0); }
+
+    Micros now() { return host.nothingPressed(0, true); }
+
+    // The window's pixels as last presented.
+    std::vector<std::uint32_t> readBack(int& w, int& h) {
+        SDL_Renderer* r = SDL_GetRenderer(host.window());
+        EXPECT_NE(r, nullptr);
+        SDL_GetRendererOutputSize(r, &w, &h);
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(w * h));
+        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4), 0)
+            << SDL_GetError();
+        return out;
+    }
+
+    // Resizes the window and lets the host present the new picture.
+    void showAt(int w, int h) {
+        SDL_SetWindowSize(host.window(), w, h);
+        const Micros t = now();
+        host.passTime(t, t + 40000);
+    }
+
+    FakeDisplay display;
+    FakeSink sink;
+    SdlHost host{"MOTOGRAF test"};
+};
+
+std::uint32_t argb(int index) {
+    const auto& c = kEga[static_cast<std::size_t>(index)];
+    return 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+}
+
+TEST_F(SdlHostWindow, OpensOnceAtTheDefaultSize) {
+    EXPECT_TRUE(host.openGraphics());  // every later InitGraph finds it open
+    int w = 0, h = 0;
+    SDL_GetWindowSize(host.window(), &w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 960);
+    EXPECT_NE(SDL_GetWindowFlags(host.window()) & SDL_WINDOW_RESIZABLE, 0u);
+    EXPECT_EQ(SDL_GetWindowTitle(host.window()), std::string("MOTOGRAF test"));
+}
+
+TEST_F(SdlHostWindow, EventsReachTheKeyboardAsPcKeys) {
+    pushText("\xC3\xA0");             // à
+    pushKeyDown(SDLK_a);              // its key-down: the text carries it
+    pushKeyDown(SDLK_F7);
+    pushKeyDown(SDLK_RETURN, KMOD_LALT);  // full screen, not a key
+    pushKeyDown(SDLK_LEFT, KMOD_NONE, 1);  // a typematic repeat is a key like any other
+    pushKeyDown(SDLK_RETURN);
+    host.deliverKeys(0);
+    EXPECT_EQ(sink.keys, (std::vector<Key>{{133, 0}, {0, 65}, {0, 75}, {13, 0}}));
+    EXPECT_NE(SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+
+    // Holding Alt+Enter must not flicker between the two.
+    pushKeyDown(SDLK_RETURN, KMOD_LALT, 1);
+    host.deliverKeys(0);
+    EXPECT_NE(SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+
+    pushKeyDown(SDLK_RETURN, KMOD_LALT);
+    host.deliverKeys(0);
+    EXPECT_EQ(SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(sink.keys.size(), 4u);
+}
+
+TEST_F(SdlHostWindow, FullBufferDropsKeys) {
+    sink.capacity = 2;
+    pushText("abcd");
+    pushKeyDown(SDLK_F1);
+    host.deliverKeys(0);
+    EXPECT_EQ(sink.keys, (std::vector<Key>{{'a', 0}, {'b', 0}}));
+    // What did not fit is gone, as on the PC: room made later brings nothing back.
+    sink.keys.clear();
+    host.deliverKeys(0);
+    EXPECT_TRUE(sink.keys.empty());
+    pushText("e");
+    host.deliverKeys(0);
+    EXPECT_EQ(sink.keys, (std::vector<Key>{{'e', 0}}));
+}
+
+TEST_F(SdlHostWindow, PassTimeKeepsStepWithTheClock) {
+    const Micros t0 = now();
+    auto start = Clock::now();
+    host.passTime(t0, t0 + 50000);
+    EXPECT_NEAR(millisSince(start), 50.0, 15.0);
+    EXPECT_GE(now(), t0 + 50000);
+
+    // Successive delays do not accumulate overshoot: ten of 10 ms take 100 ms.
+    Micros t = now();
+    start = Clock::now();
+    for (int i = 0; i < 10; ++i, t += 10000) host.passTime(t, t + 10000);
+    EXPECT_NEAR(millisSince(start), 100.0, 15.0);
+
+    // A step already in the past (the program computed for a while) costs nothing.
+    start = Clock::now();
+    host.passTime(t - 30000, t - 20000);
+    EXPECT_LT(millisSince(start), 10.0);
+}
+
+TEST_F(SdlHostWindow, LongLagIsForgivenNotRacedAway) {
+    const Micros t0 = now();
+    SDL_Delay(300);  // a long computation: program time 300 ms behind
+    auto start = Clock::now();
+    host.passTime(t0, t0 + 10000);
+    EXPECT_LT(millisSince(start), 10.0);
+    // The next step takes its full length instead of being swallowed by the backlog.
+    start = Clock::now();
+    host.passTime(t0 + 10000, t0 + 60000);
+    EXPECT_NEAR(millisSince(start), 50.0, 15.0);
+}
+
+TEST_F(SdlHostWindow, WaitForKeyReturnsWhenAKeyArrives) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    const Micros t0 = now();
+    const auto start = Clock::now();
+    ASSERT_NE(SDL_AddTimer(100, &pushF1Later, nullptr), 0);
+    const Micros t = host.waitForKey(t0);
+    const double waited = millisSince(start);
+    EXPECT_GE(waited, 90.0);
+    EXPECT_LT(waited, 400.0);
+    EXPECT_EQ(sink.keys, (std::vector<Key>{{0, 59}}));
+    // Program time moved on to the key's arrival, and never backwards.
+    EXPECT_GE(t, t0 + 90000);
+}
+
+TEST_F(SdlHostWindow, WaitForKeyNeverGoesBackInTime) {
+    pushText("x");
+    EXPECT_EQ(host.waitForKey(1000000000), 1000000000);
+    EXPECT_EQ(sink.keys, (std::vector<Key>{{'x', 0}}));
+}
+
+TEST_F(SdlHostWindow, ClosingTheWindowEndsTheProgramWithCodeZero) {
+    struct Case {
+        const char* name;
+        std::function<void(SdlHost&)> call;
+    };
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(host.window());
+    const Case cases[] = {
+        {"deliverKeys", [](SdlHost& h) { h.deliverKeys(0); }},
+        {"passTime", [](SdlHost& h) { h.passTime(0, 1000); }},
+        {"waitForKey", [](SdlHost& h) { h.waitForKey(0); }},
+        {"nothingPressed, busy", [](SdlHost& h) { h.nothingPressed(0, false); }},
+        {"nothingPressed, idle", [](SdlHost& h) { h.nothingPressed(0, true); }},
+    };
+    for (const SDL_Event& event : {quit, close}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (event.type == SDL_QUIT ? ", quit" : ", close"));
+            SDL_Event e = event;
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+            std::optional<int> code;
+            try {
+                c.call(host);
+            } catch (const ProgramExit& exit) {
+                code = exit.code;
+            }
+            EXPECT_EQ(code, std::optional<int>(0));
+        }
+    }
+}
+
+TEST_F(SdlHostWindow, IdlePollWaitsBrieflyBusyPollDoesNot) {
+    Micros t = now();
+    auto start = Clock::now();
+    for (int i = 0; i < 20; ++i) t = host.nothingPressed(t, true);
+    const double idle = millisSince(start);
+    EXPECT_GE(idle, 20 * 4.0);   // each waited for an event ...
+    EXPECT_LT(idle, 20 * 12.0);  // ... for a few milliseconds only
+    EXPECT_GE(t, 80000);         // and program time followed the clock
+
+    start = Clock::now();
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(host.nothingPressed(t, false), t);
+    EXPECT_LT(millisSince(start), 20.0);
+
+    // A key stops the idle wait at once.
+    pushText("k");
+    start = Clock::now();
+    host.nothingPressed(t, true);
+    EXPECT_LT(millisSince(start), 3.0);
+    EXPECT_EQ(sink.keys, (std::vector<Key>{{'k', 0}}));
+}
+
+TEST_F(SdlHostWindow, PresentsOnlyChangesAndAtMostOncePerRefresh) {
+    Micros t = now();
+    host.passTime(t, t + 30000);  // the first picture and the window's own events
+    t += 30000;
+    const int settled = display.pictureCalls;
+    EXPECT_GE(settled, 1);
+    host.passTime(t, t + 50000);
+    t += 50000;
+    EXPECT_EQ(display.pictureCalls, settled) << "nothing changed, nothing to present";
+
+    ++display.version;
+    host.passTime(t, t + 30000);
+    t += 30000;
+    EXPECT_EQ(display.pictureCalls, settled + 1);
+
+    // The program changes the picture every millisecond for 100 ms: a 60 Hz display shows
+    // at most about seven of those, and the last one is not lost.
+    const int before = display.pictureCalls;
+    for (int i = 0; i < 100; ++i, t += 1000) {
+        ++display.version;
+        host.passTime(t, t + 1000);
+    }
+    host.passTime(t, t + 30000);
+    const int presents = display.pictureCalls - before;
+    EXPECT_GE(presents, 4);
+    EXPECT_LE(presents, 9);
+    const int after = display.pictureCalls;
+    host.passTime(t + 30000, t + 60000);
+    EXPECT_EQ(display.pictureCalls, after);
+}
+
+TEST_F(SdlHostWindow, ExposeRepaintsAnUnchangedPicture) {
+    Micros t = now();
+    host.passTime(t, t + 30000);
+    const int settled = display.pictureCalls;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = SDL_GetWindowID(host.window());
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    host.passTime(t + 30000, t + 60000);
+    EXPECT_EQ(display.pictureCalls, settled + 1);
+}
+
+TEST_F(SdlHostWindow, SharpPictureAtTheDefaultSize) {
+    // Every pixel differs from its neighbours: any blur or uneven scaling shows.
+    display.paint(640, 480, [](int x, int y) { return static_cast<std::uint8_t>((x + 3 * y) % 16); });
+    showAt(1280, 960);
+    int w = 0, h = 0;
+    const auto px = readBack(w, h);
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 960);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(px[static_cast<std::size_t>(y * w + x)], argb((x / 2 + 3 * (y / 2)) % 16))
+                << x << "," << y;
+}
+
+TEST_F(SdlHostWindow, EgaPictureIsStretchedTo4by3AndLetterboxed) {
+    // 640 x 350: the top half blue, the bottom half yellow, a white column at the far right.
+    display.paint(640, 350, [](int x, int y) -> std::uint8_t {
+        if (x == 639) return 15;
+        return y < 175 ? 1 : 14;
+    });
+    struct Case {
+        int w, h;
+        Rect picture;
+    };
+    const Case cases[] = {
+        {1280, 960, {0, 0, 1280, 960}},
+        {1920, 1080, {240, 0, 1440, 1080}},
+        {1280, 1024, {0, 32, 1280, 960}},
+        {800, 600, {0, 0, 800, 600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        showAt(c.w, c.h);
+        int w = 0, h = 0;
+        const auto px = readBack(w, h);
+        ASSERT_EQ(w, c.w);
+        ASSERT_EQ(h, c.h);
+        const auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y * w + x)]; };
+        const Rect& r = c.picture;
+        // Black around the picture.
+        for (int y = 0; y < h; y += 7) {
+            if (r.x > 0) { EXPECT_EQ(at(r.x - 1, y), 0xFF000000u) << y; }
+            if (r.x + r.w < w) { EXPECT_EQ(at(r.x + r.w, y), 0xFF000000u) << y; }
+        }
+        for (int x = 0; x < w; x += 7) {
+            if (r.y > 0) { EXPECT_EQ(at(x, r.y - 1), 0xFF000000u) << x; }
+            if (r.y + r.h < h) { EXPECT_EQ(at(x, r.y + r.h), 0xFF000000u) << x; }
+        }
+        // The halves meet in the middle of the 4:3 rectangle: 350 rows fill its full height.
+        const int mid = r.y + r.h / 2;
+        const int x = r.x + r.w / 3;
+        EXPECT_EQ(at(x, r.y), argb(1));
+        EXPECT_EQ(at(x, mid - 3), argb(1));
+        EXPECT_EQ(at(x, mid + 3), argb(14));
+        EXPECT_EQ(at(x, r.y + r.h - 1), argb(14));
+        // The last column reaches the right edge of the picture.
+        EXPECT_EQ(at(r.x + r.w - 1, r.y + 10), argb(15));
+    }
+}
+
+TEST_F(SdlHostWindow, EveryEgaRowWeighsTheSameOnScreen) {
+    // 350 rows on 960: 2.74 window rows each. Plain nearest scaling would show some one-pixel
+    // lines two rows thick and others three; here each must carry the same light.
+    display.paint(640, 350, [](int, int y) -> std::uint8_t { return y % 6 == 0 ? 15 : 0; });
+    showAt(1280, 960);
+    int w = 0, h = 0;
+    const auto px = readBack(w, h);
+    const int x = 100;
+    const double expected = 960.0 / 350.0;
+    for (int line = 6; line < 344; line += 6) {
+        // The window rows around this line (lines are 16 window rows apart).
+        const int centre = static_cast<int>((line + 0.5) * expected);
+        double light = 0;
+        for (int y = centre - 7; y <= centre + 7; ++y)
+            light += (px[static_cast<std::size_t>(y * w + x)] & 0xFFu) / 255.0;
+        EXPECT_NEAR(light, expected, 0.1) << "line " << line;
+    }
+}
+
+TEST_F(SdlHostWindow, PictureSizeChangesAndTheTextScreenShowsBlack) {
+    struct Case {
+        int height;
+        bool graphics;
+        std::uint32_t centre;
+    };
+    const Case cases[] = {
+        {480, true, argb(4)}, {350, true, argb(4)}, {400, false, 0xFF000000u},
+        {480, true, argb(4)}, {400, false, 0xFF000000u}, {350, true, argb(4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + (c.graphics ? " graphics" : " text"));
+        display.paint(640, c.height, [](int, int) -> std::uint8_t { return 4; });
+        display.graphics = c.graphics;
+        showAt(1280, 960);
+        int w = 0, h = 0;
+        const auto px = readBack(w, h);
+        EXPECT_EQ(px[static_cast<std::size_t>(h / 2 * w + w / 2)], c.centre);
+        EXPECT_EQ(px[0], c.centre);
+    }
+}
+
+TEST_F(SdlHostWindow, ToneSwitchesWithoutTrouble) {
+    // Only the dummy sound driver plays here; what is heard is the square wave tested above.
+    const Micros t = now();
+    host.setTone(440);
+    host.passTime(t, t + 30000);
+    host.setTone(880);
+    host.passTime(t + 30000, t + 60000);
+    host.setTone(0);
+    host.passTime(t + 60000, t + 90000);
+}
+
+TEST_F(SdlHostWindow, WaitingForAKeyCostsNextToNoCpu) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    const Micros t0 = now();
+    const double cpu0 = cpuSeconds();
+    const auto start = Clock::now();
+    ASSERT_NE(SDL_AddTimer(1000, &pushF1Later, nullptr), 0);
+    host.waitForKey(t0);
+    const double cpu = cpuSeconds() - cpu0;
+    EXPECT_GE(millisSince(start), 990.0);
+    EXPECT_LT(cpu, 0.05) << "CPU seconds while waiting one second for a key";
+    RecordProperty("cpu_ms_per_second_waiting", std::to_string(cpu * 1000));
+}
+
+// ---------------------------------------------------------------------------------------------
+// In a child process: where there is no display, nothing may be said about it.
+
+struct ChildResult {
+    int exitCode = -1;
+    std::string err;
+};
+
+// Runs `body` in a forked child whose standard error is captured.
+ChildResult runInChild(const std::function<int()>& body) {
+    // The child starts from a clean slate only if no SDL is alive here.
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[1]);
+        _exit(body());
+    }
+    close(fds[1]);
+    ChildResult result;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) result.err.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+constexpr int kOpened = 10, kNotOpened = 11, kOpenedAfterAll = 12;
+
+int openAndRun() {
+    FakeDisplay display;
+    FakeSink sink;
+    SdlHost host("MOTOGRAF");
+    host.attach(display, sink);
+    const bool opened = host.openGraphics();
+    int code = kNotOpened;
+    if (opened) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool invisible = driver != nullptr && (std::strcmp(driver, "dummy") == 0 ||
+                                                     std::strcmp(driver, "offscreen") == 0);
+        // A machine with a real screen after all (a console with DRM) is not this host's fault.
+        code = invisible ? kOpened : kOpenedAfterAll;
+        host.passTime(0, 20000);
+        host.setTone(0);
+    }
+    host.finish(opened ? 0 : 1);
+    return code;
+}
+
+TEST(SdlHostQuiet, NoDisplayFailsWithoutAWord) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        int expected;
+    };
+    const auto noDisplay = [] {
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
+            unsetenv(v);
+    };
+    const Case cases[] = {
+        {"no display at all", noDisplay, kNotOpened},
+        {"an invisible driver SDL chose without being asked",
+         [&] {
+             noDisplay();
+             SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+         },
+         kNotOpened},
+        {"a broken display address", [&] {
+             noDisplay();
+             setenv("DISPLAY", ":4711", 1);
+         },
+         kNotOpened},
+        {"the invisible driver asked for by name, sound card or not",
+         [] { setenv("SDL_VIDEODRIVER", "dummy", 1); unsetenv("SDL_AUDIODRIVER"); },
+         kOpened},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildResult r = runInChild([&] {
+            c.setUp();
+            return openAndRun();
+        });
+        if (r.exitCode == kOpenedAfterAll && c.expected == kNotOpened) {
+            std::printf("[   NOTE   ] %s: this machine has a real screen; not checked\n", c.name);
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, c.expected);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+}  // namespace
