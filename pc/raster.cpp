@@ -49,6 +49,11 @@ struct LineFrame {
 bool visibleSteps(const LineFrame& f, int ext, std::int64_t& iLo, std::int64_t& iHi) {
     iLo = 0;
     iHi = f.n;
+    // Both ends within the range: nothing to clip (the usual case, and worth no division).
+    const int a2 = f.a1 + f.sa * f.n, b2 = f.b1 + f.sb * f.m;
+    const int bLo = -ext, bHi = f.bLimit - 1 + ext;
+    if (f.a1 >= 0 && f.a1 < f.aLimit && a2 >= 0 && a2 < f.aLimit && f.b1 >= bLo && f.b1 <= bHi && b2 >= bLo && b2 <= bHi)
+        return true;
     if (f.sa > 0) {
         iLo = std::max<std::int64_t>(iLo, -f.a1);
         iHi = std::min<std::int64_t>(iHi, f.aLimit - 1 - f.a1);
@@ -57,7 +62,6 @@ bool visibleSteps(const LineFrame& f, int ext, std::int64_t& iLo, std::int64_t& 
         iHi = std::min<std::int64_t>(iHi, f.a1);
     }
     if (iLo > iHi) return false;
-    const std::int64_t bLo = -ext, bHi = f.bLimit - 1 + ext;
     std::int64_t qLo, qHi;
     if (f.sb > 0) {
         qLo = bLo - f.b1;
@@ -73,42 +77,82 @@ bool visibleSteps(const LineFrame& f, int ext, std::int64_t& iLo, std::int64_t& 
     return iLo <= iHi;
 }
 
+// Walks the line's steps. The minor coordinate of step i is floor(i·m/n + 1/2); it is computed
+// as a 24.40 fixed-point sum whose per-step increment is rounded up, which gives exactly that
+// value for every step of lines up to 65535 steps long (the error stays below 2^-24, while a
+// value that is not a whole number lies at least 1/(2n) >= 2^-17 below the next one). No step
+// depends on a branch, so random slopes cost no mispredictions.
+template <PixelOp Op, bool Thick, bool Patterned, bool Long>
+struct LineWalker {
+    std::uint8_t* pixels;
+    std::ptrdiff_t aOff;   // offset of the current step's major coordinate (minor part excluded)
+    std::uint64_t acc;     // (minor offset + 1/2) in 24.40 fixed point
+    std::int64_t i;        // step index, for the line style
+    const std::uint64_t k;
+    const std::int64_t m, n;  // for lines too long for the fixed-point sum
+    const int b1, sb, bLimit;
+    const std::ptrdiff_t aStride, bStride, side;
+    const std::uint8_t c;
+    const std::uint16_t pattern;
+
+    template <bool Checked>
+    void walk(std::int64_t count) {
+        for (; count > 0; --count) {
+            const auto q = Long ? static_cast<std::ptrdiff_t>((2 * i * m + n) / (2 * n))
+                                : static_cast<std::ptrdiff_t>(acc >> 40);
+            std::uint8_t* p = pixels + aOff + q * bStride;
+            if (!Patterned || ((pattern >> (15 - (i & 15))) & 1)) {
+                if constexpr (Thick) {
+                    const int b = b1 + sb * static_cast<int>(q);
+                    if (!Checked || (b - 1 >= 0 && b - 1 < bLimit)) combine<Op>(p[-side], c);
+                    if (!Checked || (b >= 0 && b < bLimit)) combine<Op>(*p, c);
+                    if (!Checked || (b + 1 >= 0 && b + 1 < bLimit)) combine<Op>(p[side], c);
+                } else {
+                    combine<Op>(*p, c);
+                }
+            }
+            aOff += aStride;
+            acc += k;
+            ++i;
+        }
+    }
+};
+
+template <PixelOp Op, bool Thick, bool Patterned, bool Long>
+void lineSteps(const LineFrame& f, Surface s, std::uint8_t c, std::uint16_t pattern, std::int64_t iLo, std::int64_t iHi) {
+    const std::uint64_t k = f.n == 0 ? 0 : ((static_cast<std::uint64_t>(f.m) << 40) + static_cast<std::uint64_t>(f.n) - 1) / static_cast<std::uint64_t>(f.n);
+    const std::uint64_t acc = static_cast<std::uint64_t>(iLo) * k + (std::uint64_t{1} << 39);
+    const int a = f.a1 + f.sa * static_cast<int>(iLo);
+    // aStride and bStride carry the signs of the steps; sa·aStride is the stride of +1. The
+    // minor coordinate b1 is counted in the start offset, its steps come from acc.
+    const std::ptrdiff_t aOff = static_cast<std::ptrdiff_t>(a) * (f.aStride * f.sa) +
+                                static_cast<std::ptrdiff_t>(f.b1) * (f.bStride * f.sb);
+    LineWalker<Op, Thick, Patterned, Long> w{s.pixels, aOff, acc, iLo, k, f.m, f.n, f.b1, f.sb, f.bLimit,
+                                             f.aStride, f.bStride, f.bStride * f.sb, c, pattern};
+    if constexpr (Thick) {
+        // Away from the page's edges across the line, its three pixels need no test.
+        std::int64_t jLo, jHi;
+        if (!visibleSteps(f, -1, jLo, jHi) || jLo > iHi || jHi < iLo) {
+            w.template walk<true>(iHi - iLo + 1);
+            return;
+        }
+        jLo = std::max(jLo, iLo);
+        jHi = std::min(jHi, iHi);
+        w.template walk<true>(jLo - iLo);
+        w.template walk<false>(jHi - jLo + 1);
+        w.template walk<true>(iHi - jHi);
+    } else {
+        w.template walk<false>(iHi - iLo + 1);
+    }
+}
+
 template <PixelOp Op, bool Thick, bool Patterned>
 void lineSteps(const LineFrame& f, Surface s, std::uint8_t c, std::uint16_t pattern) {
     std::int64_t iLo, iHi;
     if (!visibleSteps(f, Thick ? 1 : 0, iLo, iHi)) return;
-    const std::int64_t n2 = 2 * static_cast<std::int64_t>(f.n);
-    const std::int64_t m2 = 2 * static_cast<std::int64_t>(f.m);
-    std::int64_t q = 0, r = 0;
-    if (f.n > 0) {
-        const std::int64_t e = iLo * m2 + f.n;
-        q = e / n2;
-        r = e % n2;
-    }
-    const int a = f.a1 + f.sa * static_cast<int>(iLo);
-    int b = f.b1 + f.sb * static_cast<int>(q);
-    // aStride and bStride already carry the signs of the steps; sa·aStride is the stride of +1.
-    std::uint8_t* p = s.pixels + static_cast<std::ptrdiff_t>(a) * (f.aStride * f.sa) +
-                      static_cast<std::ptrdiff_t>(b) * (f.bStride * f.sb);
-    const std::ptrdiff_t side = f.bStride * f.sb;  // one pixel across the line, towards +minor
-    for (std::int64_t i = iLo; i <= iHi; ++i) {
-        if (!Patterned || ((pattern >> (15 - (i & 15))) & 1)) {
-            if constexpr (Thick) {
-                if (b - 1 >= 0 && b - 1 < f.bLimit) combine<Op>(p[-side], c);
-                if (b >= 0 && b < f.bLimit) combine<Op>(*p, c);
-                if (b + 1 >= 0 && b + 1 < f.bLimit) combine<Op>(p[side], c);
-            } else {
-                combine<Op>(*p, c);
-            }
-        }
-        p += f.aStride;
-        r += m2;
-        if (r >= n2) {
-            r -= n2;
-            p += f.bStride;
-            b += f.sb;
-        }
-    }
+    // Lines between 16-bit ends have at most 65535 steps; longer ones take the exact division.
+    if (f.n <= 65535) lineSteps<Op, Thick, Patterned, false>(f, s, c, pattern, iLo, iHi);
+    else lineSteps<Op, Thick, Patterned, true>(f, s, c, pattern, iLo, iHi);
 }
 
 template <PixelOp Op>

@@ -7,9 +7,10 @@ namespace shell {
 class Maschera {
 public:
     void run();
+    // One showing of the index, up to the wait for a key (steps 1 to 4 of each entry).
+    void draw();
 
 private:
-    void draw();
     void choose();
 
     platform::Whole DGR = 9;

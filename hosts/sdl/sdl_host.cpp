@@ -204,6 +204,25 @@ bool isInvisibleDriver(const char* driver) {
            (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
 }
 
+// An OpenGL "accelerated" renderer that Mesa draws on the CPU (no GPU, a virtual machine, Xvfb)
+// spends several cores on what SDL's own software renderer does on a fraction of one.
+bool rasterisedOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+        std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (name == nullptr) return false;
+    const std::string_view gl = reinterpret_cast<const char*>(name);
+    for (const std::string_view cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (gl.find(cpu) != std::string_view::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 struct SdlHost::Speaker {
@@ -276,9 +295,16 @@ bool SdlHost::openGraphics() {
         if (window_ != nullptr) {
             renderer_ = SDL_CreateRenderer(window_, -1,
                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-            if (renderer_ == nullptr)
+            if (renderer_ != nullptr && rasterisedOnTheCpu(renderer_)) {
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+            }
+            if (renderer_ == nullptr) {
+                // Straight to the window's shared-memory image, not through another GL layer.
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
                 renderer_ = SDL_CreateRenderer(window_, -1,
                                                SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+            }
         }
         if (renderer_ == nullptr) {
             if (window_ != nullptr) SDL_DestroyWindow(window_);

@@ -90,6 +90,29 @@ TEST(Line, ClippingKeepsExactlyThePixelsOfTheWholeLine) {
     }
 }
 
+TEST(Line, EveryStepFollowsTheRoundingRuleAlsoForVeryLongLines) {
+    // Step i of a line of n major steps and m minor steps is at minor offset floor(i·m/n + 1/2).
+    struct Case {
+        int x1, y1, x2, y2;
+    };
+    for (const Case c : {Case{-70000, -30000, 70000, 60}, Case{0, 0, 639, 349}, Case{639, 0, 0, 349},
+                         Case{-32768, 32767, 32767, -32768}, Case{5, -65535, 60, 65535}}) {
+        Page p(640, 350);
+        pc::drawLine(p.s, c.x1, c.y1, c.x2, c.y2, 15, false, PixelOp::Copy);
+        const long long dx = c.x2 - c.x1, dy = c.y2 - c.y1;
+        const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+        const long long n = xMajor ? std::llabs(dx) : std::llabs(dy), m = xMajor ? std::llabs(dy) : std::llabs(dx);
+        std::set<std::pair<int, int>> expected;
+        for (long long i = 0; i <= n; ++i) {
+            const long long q = (2 * i * m + n) / (2 * n);
+            const long long x = xMajor ? c.x1 + (dx < 0 ? -i : i) : c.x1 + (dx < 0 ? -q : q);
+            const long long y = xMajor ? c.y1 + (dy < 0 ? -q : q) : c.y1 + (dy < 0 ? -i : i);
+            if (x >= 0 && x < 640 && y >= 0 && y < 350) expected.insert({static_cast<int>(x), static_cast<int>(y)});
+        }
+        EXPECT_EQ(p.lit(), expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    }
+}
+
 TEST(Line, EntirelyOutsideDrawsNothing) {
     Page p(640, 350);
     pc::drawLine(p.s, -1, -1, -1, -1, 15, true, PixelOp::Xor);  // the rod's first erase

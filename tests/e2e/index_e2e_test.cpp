@@ -1,0 +1,158 @@
+// The real programs, run headless with key scripts: the index, its keys and its ends.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "hosts/headless/png_io.h"
+#include "tests/support/run.h"
+
+namespace {
+
+using testing_support::runProgram;
+
+const std::string kMotograf = MOTOGRAF_EXE;
+const std::string kCinegraf = CINEGRAF_EXE;
+constexpr hosts::Rgb kMagenta{170, 0, 170}, kYellow{255, 255, 85}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+
+struct E2E : ::testing::Test {
+    std::string dir = testing_support::scratchDir();
+    std::string file(const std::string& name) const { return dir + "/" + name; }
+    hosts::RgbImage shot(const std::string& name) const {
+        auto img = hosts::readPng(file(name));
+        if (!img) throw std::runtime_error("no shot " + name);
+        return *img;
+    }
+    static int count(const hosts::RgbImage& img, int x1, int y1, int x2, int y2, hosts::Rgb c) {
+        int n = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) n += img.at(x, y) == c;
+        return n;
+    }
+    // The echo box of the index, right of the prompt.
+    static int echoInk(const hosts::RgbImage& img) { return count(img, 510, 405, 545, 440, kYellow); }
+};
+
+TEST_F(E2E, ZeroEndsTheProgramWithExitCodeZero) {
+    for (const auto& exe : {kMotograf, kCinegraf}) {
+        const auto r = runProgram(exe, {"--headless", "--keys", "0{wait 100}{shot " + file("echo.png") + "}", "--shot", file("end.png")},
+                                  {}, 30);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        // Half a second after the key, its echo stands in the box.
+        EXPECT_GT(echoInk(shot("echo.png")), 20);
+        const auto end = shot("end.png");
+        EXPECT_EQ(end.width, 640);
+        EXPECT_EQ(end.height, 400);  // the text screen, after CloseGraph
+        EXPECT_EQ(count(end, 0, 0, 639, 399, kBlack), 640 * 400);
+    }
+}
+
+TEST_F(E2E, TheIndexAsItIsDrawn) {
+    const auto r = runProgram(kMotograf, {"--headless", "--keys", "{wait 10}{shot " + file("index.png") + "}{wait 10}0{wait 100}{shot " + file("zero.png") + "}"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto img = shot("index.png");
+    ASSERT_EQ(img.width, 640);
+    ASSERT_EQ(img.height, 480);
+    EXPECT_EQ(img.at(320, 240), kMagenta);
+    for (int y : {3, 4, 5, 6, 7, 8}) EXPECT_EQ(img.at(320, y), kWhite) << y;  // octagon and rectangle
+    EXPECT_EQ(img.at(320, 9), kMagenta);
+    for (auto [x, y] : {std::pair{41, 26}, {26, 11}, {599, 454}, {614, 11}, {11, 454}}) EXPECT_EQ(img.at(x, y), kWhite);
+    EXPECT_GT(count(img, 40, 110, 500, 340, kYellow), 2000);  // the four items
+    EXPECT_GT(count(img, 150, 405, 505, 435, kYellow), 300);  // the prompt
+    EXPECT_EQ(echoInk(img), 0);
+    EXPECT_GT(echoInk(shot("zero.png")), 20);
+}
+
+TEST_F(E2E, WrongKeysAreEchoedAndIgnored) {
+    // "5", a letter, and F7, which gives 0 and then 65 ("A"): each echoed for half a second.
+    const auto r = runProgram(kMotograf,
+                              {"--headless", "--trace", file("trace.txt"), "--keys",
+                               "5{wait 100}{shot " + file("five.png") + "}{wait 500}x{wait 100}{shot " + file("x.png") + "}{wait 500}"
+                               "{F7}{wait 100}{shot " + file("zero.png") + "}{wait 500}{shot " + file("a.png") + "}{wait 1000}{shot " + file("still.png") + "}"});
+    EXPECT_EQ(r.exitCode, 3);  // the script ends while the index waits for a key
+    const auto five = shot("five.png"), x = shot("x.png"), zero = shot("zero.png"), a = shot("a.png");
+    EXPECT_GT(echoInk(five), 20);
+    EXPECT_GT(echoInk(x), 20);
+    EXPECT_EQ(echoInk(zero), 0);  // the 0 of F7 wipes the box and draws nothing
+    EXPECT_GT(echoInk(a), 20);
+    EXPECT_NE(five.pixels, x.pixels);
+    EXPECT_NE(x.pixels, a.pixels);
+    EXPECT_EQ(a.pixels, shot("still.png").pixels);  // nothing happened: the index still waits
+    std::ifstream t(file("trace.txt"));
+    std::stringstream s;
+    s << t.rdbuf();
+    const std::string trace = s.str();
+    EXPECT_NE(trace.find("0 OutTextXY 520 420 \"5\"\n0 Delay 500\n500 ReadKey\n"), std::string::npos) << trace.substr(0, 3000);
+    EXPECT_NE(trace.find("OutTextXY 520 420 \"\\x00\"\n"), std::string::npos);
+    EXPECT_NE(trace.find("OutTextXY 520 420 \"A\"\n"), std::string::npos);
+    EXPECT_EQ(trace.find("InitGraph", 10), std::string::npos);  // never left the index
+}
+
+TEST_F(E2E, ADemonstrationReturnsToAFreshlyDrawnIndex) {
+    for (const char* key : {"1", "2", "3", "4"}) {
+        const auto r = runProgram(kMotograf, {"--headless", "--keys", std::string("{wait 10}{shot " + file("first.png") + "}{wait 10}") + key,
+                                              "--shot", file("again.png")});
+        EXPECT_EQ(r.exitCode, 3) << key;  // back at the index, waiting for a key the script lacks
+        EXPECT_EQ(shot("first.png").pixels, shot("again.png").pixels) << key;
+    }
+}
+
+TEST_F(E2E, BadOptionsEndWithExitCodeTwoAndOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* names;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--headless", "--keys"}, "--keys"},
+        {{"--shot", "x.png"}, "--shot"},
+        {{"--headless", "--linger", "soon"}, "--linger"},
+        {{"--headless", "--keys", "1", "--keys-file", "k.txt"}, "--keys-file"},
+        {{"--headless", "--keys", "{Bogus}"}, "{Bogus}"},
+        {{"--headless", "--keys", "{wait x}"}, "{wait MS}"},
+        {{"--headless", "--shot", "/nonexistent-folder/x.png"}, "/nonexistent-folder"},
+        {{"--headless", "--keys-file", "/nonexistent-folder/k.txt"}, "/nonexistent-folder/k.txt"},
+        {{"--headless", "--keys", "{shot /nonexistent-folder/y.png}"}, "/nonexistent-folder"},
+        {{"--headless=yes"}, "--headless"},
+        {{"stray"}, "stray"},
+    };
+    for (const auto& c : cases) {
+        const auto r = runProgram(kMotograf, c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.names;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(E2E, HelpAndVersion) {
+    const auto help = runProgram(kMotograf, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* word : {"--headless", "--keys", "--keys-file", "--shot", "--trace", "--linger", "{wait MS}",
+                             "{shot FILE}", "Alt+Enter"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    const auto v = runProgram(kCinegraf, {"--version"});
+    EXPECT_EQ(v.exitCode, 0);
+    EXPECT_EQ(v.out.rfind("cinegraf ", 0), 0u) << v.out;
+}
+
+TEST_F(E2E, WithoutADisplayTheWindowCannotOpenAndTheProgramEndsWithOne) {
+    const auto r = runProgram(kMotograf, {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(E2E, TraceLinesGiveTimeNameAndArguments) {
+    const auto r = runProgram(kMotograf, {"--headless", "--keys", "0", "--trace", file("t.txt")});
+    ASSERT_EQ(r.exitCode, 0);
+    std::ifstream t(file("t.txt"));
+    std::string first, line, last;
+    std::getline(t, first);
+    EXPECT_EQ(first, "0 InitGraph 9 2 \"\"");
+    while (std::getline(t, line)) last = line;
+    EXPECT_EQ(last, "500 CloseGraph");
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The headless host's key scripts and shots, and the command line of both programs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "hosts/command_line.h"
+#include "hosts/headless/png_io.h"
+#include "tests/support/rig.h"
+#include "tests/support/run.h"
+
+namespace {
+
+using hosts::Key;
+using hosts::KeyScript;
+
+KeyScript parse(const std::string& text) {
+    auto r = hosts::parseKeyScript(text);
+    if (auto* e = std::get_if<hosts::ScriptError>(&r)) ADD_FAILURE() << text << ": " << e->message;
+    return std::get_if<KeyScript>(&r) ? std::get<KeyScript>(r) : KeyScript{};
+}
+
+TEST(KeyScript, CharactersNamesAndTimes) {
+    const auto s = parse("aà{Enter}{f7}{wait 250}{{x}{DELETE}\n{Tab}{shot out.png}é");
+    const std::vector<std::pair<hosts::Micros, Key>> expected = {
+        {0, {'a', 0}},      {0, {133, 0}},      {0, {13, 0}},       {0, {0, 65}},  {250000, {'{', 0}},
+        {250000, {'x', 0}}, {250000, {'}', 0}}, {250000, {0, 83}},  {250000, {9, 0}}, {250000, {130, 0}},
+    };
+    ASSERT_EQ(s.keys.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(s.keys[i].time, expected[i].first) << i;
+        EXPECT_EQ(s.keys[i].key, expected[i].second) << i;
+    }
+    ASSERT_EQ(s.shots.size(), 1u);
+    EXPECT_EQ(s.shots[0].time, 250000);
+    EXPECT_EQ(s.shots[0].file, "out.png");
+}
+
+TEST(KeyScript, MistakesAreNamed) {
+    struct Case {
+        const char* script;
+        const char* says;
+    };
+    for (const Case c : {Case{"{Enter", "unclosed"}, Case{"{Bogus}", "{Bogus}"}, Case{"{wait}", "{wait MS}"},
+                         Case{"{wait -5}", "{wait MS}"}, Case{"{wait 5x}", "{wait MS}"}, Case{"{shot}", "{shot FILE}"},
+                         Case{"\xff", "UTF-8"}, Case{"€", "no PC key"}, Case{"\x01", "no PC key"},
+                         Case{"ab{F13}", "character 3"}}) {
+        auto r = hosts::parseKeyScript(c.script);
+        auto* e = std::get_if<hosts::ScriptError>(&r);
+        ASSERT_NE(e, nullptr) << c.script;
+        EXPECT_NE(e->message.find(c.says), std::string::npos) << e->message;
+    }
+}
+
+TEST(Shots, TakenWhenProgramTimePassesTheirPointWithThePictureThen) {
+    const std::string dir = testing_support::scratchDir();
+    testing_support::Rig rig("{wait 100}{shot " + dir + "/a.png}{wait 100}{shot " + dir + "/b.png}");
+    using namespace platform;
+    Whole d = 9, m = 2;
+    InitGraph(d, m, "");
+    SetFillStyle(1, 4);
+    Bar(0, 0, 9, 9);
+    Delay(100);  // reaches 100 but does not pass it: the picture may still change at 100
+    EXPECT_FALSE(std::filesystem::exists(dir + "/a.png"));
+    Bar(10, 10, 19, 19);
+    Delay(1);
+    auto a = hosts::readPng(dir + "/a.png");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->at(15, 15), (hosts::Rgb{170, 0, 0}));
+    SetFillStyle(1, 2);
+    Bar(0, 0, 9, 9);
+    rig.host.finish(0);  // a shot the run did not reach shows the picture it ended with
+    auto b = hosts::readPng(dir + "/b.png");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->at(5, 5), (hosts::Rgb{0, 170, 0}));
+}
+
+TEST(CommandLine, AcceptedForms) {
+    const char* argv[] = {"motograf", "--headless", "--keys=1{Enter}", "--shot", "s.png", "--trace=t.txt", "--linger", "500"};
+    const auto r = hosts::parseCommandLine(8, argv);
+    const auto* o = std::get_if<hosts::Options>(&r);
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->keys, "1{Enter}");
+    EXPECT_EQ(o->shot, "s.png");
+    EXPECT_EQ(o->trace, "t.txt");
+    EXPECT_EQ(o->linger, 500000);
+    const char* none[] = {"motograf"};
+    const auto plain = hosts::parseCommandLine(1, none);
+    ASSERT_TRUE(std::holds_alternative<hosts::Options>(plain));
+    EXPECT_FALSE(std::get<hosts::Options>(plain).headless);
+    const char* traced[] = {"motograf", "--trace", "t.txt"};  // a window may keep a trace too
+    EXPECT_TRUE(std::holds_alternative<hosts::Options>(hosts::parseCommandLine(3, traced)));
+}
+
+TEST(CommandLine, RefusedForms) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--keys", "1"},                       // needs --headless
+        {"--headless", "--shot"},               // no value
+        {"--headless", "--shot", ""},           // empty file name
+        {"--headless", "--linger", "-1"},
+        {"--headless", "--linger", "1e3"},
+        {"--headless", "--keys", "a", "--keys", "b"},
+        {"--help=1"},
+        {"-x"},
+    };
+    for (auto args : cases) {
+        args.insert(args.begin(), "motograf");
+        const auto r = hosts::parseCommandLine(static_cast<int>(args.size()), args.data());
+        EXPECT_TRUE(std::holds_alternative<hosts::UsageError>(r)) << args[1];
+    }
+}
+
+}  // namespace
