@@ -272,6 +272,9 @@ bool SdlHost::openGraphics() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // Presents are paced here; a vsynced present would stall the program's clock.
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        // A software renderer draws straight into the window's shared-memory image, not
+        // through yet another GL layer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         const char* driver = SDL_GetCurrentVideoDriver();
         if (isInvisibleDriver(driver) && !environmentNames(driver)) {
@@ -300,8 +303,6 @@ bool SdlHost::openGraphics() {
                 renderer_ = nullptr;
             }
             if (renderer_ == nullptr) {
-                // Straight to the window's shared-memory image, not through another GL layer.
-                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
                 renderer_ = SDL_CreateRenderer(window_, -1,
                                                SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
             }

@@ -72,7 +72,7 @@ public:
 private:
     int rate_;
     std::int16_t level_;
-    std::int64_t position_ = 0;  // within the current period, in units of 1/(rate) periods per hz
+    std::int64_t position_ = 0;  // where the wave is within its period, a period being rate_ long
 };
 
 }  // namespace sdl

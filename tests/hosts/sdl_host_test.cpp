@@ -432,14 +432,18 @@ TEST_F(SdlHostWindow, PassTimeKeepsStepWithTheClock) {
     const Micros t0 = now();
     auto start = Clock::now();
     host.passTime(t0, t0 + 50000);
-    EXPECT_NEAR(millisSince(start), 50.0, 15.0);
+    double took = millisSince(start);
+    EXPECT_GE(took, 49.0);  // never early
+    EXPECT_LT(took, 75.0);
     EXPECT_GE(now(), t0 + 50000);
 
     // Successive delays do not accumulate overshoot: ten of 10 ms take 100 ms.
     Micros t = now();
     start = Clock::now();
     for (int i = 0; i < 10; ++i, t += 10000) host.passTime(t, t + 10000);
-    EXPECT_NEAR(millisSince(start), 100.0, 15.0);
+    took = millisSince(start);
+    EXPECT_GE(took, 99.0);
+    EXPECT_LT(took, 125.0);
 
     // A step already in the past (the program computed for a while) costs nothing.
     start = Clock::now();
@@ -456,7 +460,9 @@ TEST_F(SdlHostWindow, LongLagIsForgivenNotRacedAway) {
     // The next step takes its full length instead of being swallowed by the backlog.
     start = Clock::now();
     host.passTime(t0 + 10000, t0 + 60000);
-    EXPECT_NEAR(millisSince(start), 50.0, 15.0);
+    const double took = millisSince(start);
+    EXPECT_GE(took, 49.0);
+    EXPECT_LT(took, 75.0);
 }
 
 TEST_F(SdlHostWindow, WaitForKeyReturnsWhenAKeyArrives) {
