@@ -2,14 +2,10 @@
 
 namespace demos {
 
-// The damped double pendulum. Nested in the index: it shares the index's key variable.
+// The damped double pendulum: eight prepared models traced until a key.
 class Bipendolo {
 public:
-    explicit Bipendolo(char& cc) : CC(cc) {}
     void run();
-
-private:
-    char& CC;
 };
 
 }  // namespace demos

@@ -1,7 +1,156 @@
 #include "demos/elica.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "shell/inserisci.h"
+
 namespace demos {
 
-void Elica::run() {}
+using namespace platform;
+using shell::INSERISCI;
+
+namespace {
+constexpr long double kTwoPi = 2 * std::numbers::pi_v<long double>;
+}  // namespace
+
+void Elica::staticPicture() {
+    SetActivePage(0);
+    SetVisualPage(0);
+    ClearDevice();
+    Line(320, 175, 320, 50);
+    Line(320, 175, 480, 310);
+    Line(320, 175, 160, 310);
+    Circle(320, 254, 70);
+    Circle(390, 254, 35);
+    Line(320, 254, 390, 254);
+    Line(390, 254, 425, 254);
+    Rectangle(7, 13, 275, 190);
+}
+
+void Elica::form() {
+    SetTextStyle(1, 0, 1);
+    OutTextXY(9, 21, "Ampiezza del passo : ");
+    OutTextXY(9, 39, "  ( da 20 a 100 )    ");
+    INSERISCI(P, 20, 100, 27, 3, 1);
+    PASSO = static_cast<Whole>(rnd(P));
+    OutTextXY(9, 80, "N° giri dell'elica : ");
+    OutTextXY(9, 98, "  ( da 1 a 7 )       ");
+    INSERISCI(GIRI, 1, 7, 27, 7, 1);
+    OutTextXY(9, 132, "Vel. ang. II° ruota : ");
+    OutTextXY(9, 150, "  ( da -7 a 7 )       ");
+    INSERISCI(V, -7, 7, 27, 11, 1);
+    W = static_cast<Whole>(rnd(V));
+}
+
+void Elica::frameCount() {
+    Z = 0.01L;
+    I = 0;
+    J = static_cast<Whole>(rnd(GIRI * 631));
+    if (J % 2 == 0) J = static_cast<Whole>(J - 1);  // always odd
+}
+
+void Elica::animate() {
+    ZERO = 0;
+    UNO = 1;
+    do {
+        ZERO ^= 1;
+        UNO ^= 1;
+        SetVisualPage(static_cast<Word>(ZERO));
+        SetActivePage(static_cast<Word>(UNO));
+        ClearDevice();
+        SetColor(15);
+        Line(320, 175, 320, 50);
+        Line(320, 175, 480, 310);
+        Line(320, 175, 160, 310);
+        Circle(320, 254, 70);
+        Circle(390, 254, 35);
+        // The centre rises PASSO pixels a turn; each joint is rounded before the next is added.
+        YC = static_cast<Whole>(rnd(254 - PASSO * Z * I / kTwoPi));
+        XC = 320;
+        XR1 = static_cast<Whole>(rnd(XC + 70 * std::cos(Z * I)));
+        YR1 = static_cast<Whole>(rnd(YC + 54 * std::sin(Z * I)));
+        XR2 = static_cast<Whole>(rnd(XR1 + 35 * std::cos(W * Z * I)));
+        YR2 = static_cast<Whole>(rnd(YR1 + 27 * std::sin(W * Z * I)));
+        Circle(XC, YC, 70);
+        Circle(XR1, YR1, 35);
+        Line(XC, YC, XR1, YR1);
+        Line(XR1, YR1, XR2, YR2);
+        Line(250, 254, 250, YC);
+        Line(390, 254, 390, YC);
+        I = static_cast<Whole>(I + 1);
+        APP = I;
+        SetColor(13);
+        Rectangle(4, 4, 636, 346);
+        Rectangle(7, 7, 633, 343);
+        PaceFrame();
+        if (KeyPressed()) {
+            CC = ReadKey();
+            I = J;
+        }
+    } while (I != J);
+}
+
+void Elica::equations() {
+    SetColor(15);
+    Rectangle(400, 13, 633, 140);
+    OutTextXY(410, 15, "     TRAIETTORIA");
+    SetTextStyle(1, 0, 9);
+    OutTextXY(410, 25, "{ ");
+    SetTextStyle(1, 0, 1);
+    OutTextXY(430, 40, "x = R * cos(Θt)");
+    OutTextXY(430, 70, "y = R * sen(Θt)");
+    OutTextXY(430, 100, "z = ----- Θt");
+    OutTextXY(475, 88, "passo");
+    OutTextXY(485, 112, "2π");
+}
+
+void Elica::pointAt(Whole n, Whole& x, Whole& y) const {
+    // The whole sum is truncated once, where the animation rounds joint by joint.
+    x = static_cast<Whole>(trunc(70 * std::cos(Z * n) + 320 + 35 * std::cos(W * Z * n)));
+    y = static_cast<Whole>(trunc(54 * std::sin(Z * n) + 254 + 27 * std::sin(W * Z * n) - PASSO * Z * n / kTwoPi));
+}
+
+void Elica::trajectory() {
+    SetColor(13);
+    pointAt(0, XR1, YR1);
+    for (J = 0; J <= I - 1; J = static_cast<Whole>(J + 1)) {
+        pointAt(J, XR2, YR2);
+        Line(XR1, YR1, XR2, YR2);
+        XR1 = XR2;
+        YR1 = YR2;
+    }
+}
+
+void Elica::run() {
+    DGR = 4;
+    MGR = 1;
+    InitGraph(DGR, MGR, "");
+    if (GraphResult() != grOk) Halt(1);
+    SetBkColor(1);
+    for (;;) {
+        staticPicture();
+        form();
+        frameCount();
+        animate();
+        I = APP;
+        SetVisualPage(static_cast<Word>(UNO));
+        equations();
+        trajectory();
+        CC = ReadKey();  // a look at the picture, then any key
+        SetFillStyle(1, 15);
+        Bar(80, 280, 560, 340);
+        SetColor(12);
+        Rectangle(82, 282, 558, 338);
+        OutTextXY(200, 300, "Vuoi continuare ? (s/n) ");
+        SetColor(15);
+        do {
+            CC = ReadKey();
+        } while (CC != 's' && CC != 'S' && CC != 'n' && CC != 'N');
+        if (CC == 'n' || CC == 'N') break;
+    }
+    CC = ReadKey();
+    CloseGraph();
+}
 
 }  // namespace demos

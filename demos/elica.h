@@ -1,15 +1,36 @@
 #pragma once
+#include "platform/graphics.h"
 
 namespace demos {
 
-// The cylindrical helix of two wheels. Nested in the index: it shares the index's key variable.
+// The cylindrical helix: a wheel that turns while its centre rises by a pitch per turn, carrying
+// a smaller wheel that turns at a multiple of its velocity. Nested in the index: its keys go
+// into the index's key variable.
 class Elica {
 public:
     explicit Elica(char& cc) : CC(cc) {}
     void run();
 
 private:
+    void staticPicture();
+    void form();
+    void frameCount();
+    void animate();
+    void equations();
+    void trajectory();
+    void pointAt(platform::Whole n, platform::Whole& x, platform::Whole& y) const;
+
     char& CC;
+    platform::Real P;       // pitch as typed
+    platform::Whole PASSO = 0;
+    platform::Real GIRI;    // turns as typed
+    platform::Real V;       // velocity ratio of the second wheel as typed
+    platform::Whole W = 0;
+    platform::Real Z;       // angle per frame
+    platform::Whole I = 0, J = 0, APP = 0;
+    platform::Whole XC = 320, YC = 0, XR1 = 0, YR1 = 0, XR2 = 0, YR2 = 0;
+    platform::Whole ZERO = 0, UNO = 1;
+    platform::Whole DGR = 4, MGR = 1;
 };
 
 }  // namespace demos

@@ -1,7 +1,188 @@
 #include "demos/rotazioni.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "shell/inserisci.h"
+
 namespace demos {
 
-void Rotazioni::run() {}
+using namespace platform;
+using shell::INSERISCI;
+
+namespace {
+constexpr long double kPi = std::numbers::pi_v<long double>;
+}  // namespace
+
+void Rotazioni::form() {
+    Rectangle(4, 4, 636, 220);
+    OutTextXY(9, 21, "Velocità angolare w1: ");
+    OutTextXY(9, 39, "  ( da -0.9 a 0.9 )   ");
+    INSERISCI(W1, -0.9L, 0.9L, 27, 3, 5);
+    OutTextXY(270, 21, "Angolo di fase : ");
+    OutTextXY(270, 39, "( da 0 a 2 )   ");
+    INSERISCI(ALFA1, 0, 2, 54, 3, 5);
+    OutTextXY(450, 21, "  Raggio R1: ");
+    OutTextXY(450, 39, "  ( da 0 a 100 )   ");
+    INSERISCI(RA1, 0, 100, 75, 3, 5);
+    RAG1 = static_cast<Whole>(rnd(RA1));
+
+    OutTextXY(9, 90, "Velocità angolare w2: ");
+    OutTextXY(9, 108, " ( da -0.9 a 0.9 )    ");
+    INSERISCI(W2, -0.9L, 0.9L, 27, 8, 5);
+    OutTextXY(270, 90, "Angolo di fase : ");
+    OutTextXY(270, 108, "( da 0 a 2 )   ");
+    INSERISCI(ALFA2, 0, 2, 54, 8, 5);
+    OutTextXY(450, 90, "  Raggio R2: ");
+    OutTextXY(450, 108, " ( da 0 a 50 )    ");
+    INSERISCI(RA2, 0, 50, 75, 8, 5);
+    RAG2 = static_cast<Whole>(rnd(RA2));
+
+    OutTextXY(9, 160, "Velocità angolare w3: ");
+    OutTextXY(9, 178, " ( da -0.9 a 0.9 )    ");
+    INSERISCI(W3, -0.9L, 0.9L, 27, 13, 5);
+    OutTextXY(270, 160, "Angolo di fase : ");
+    OutTextXY(270, 178, "( da 0 a 2 )   ");
+    INSERISCI(ALFA3, 0, 2, 54, 13, 5);
+    OutTextXY(450, 160, "  Raggio R3: ");
+    OutTextXY(450, 178, "  ( da 0 a 50 )    ");
+    INSERISCI(RA3, 0, 50, 75, 13, 5);
+    RAG3 = static_cast<Whole>(rnd(RA3));
+}
+
+void Rotazioni::question(const char* text) {
+    Bar(80, 280, 560, 340);
+    SetColor(12);
+    Rectangle(82, 282, 558, 338);
+    OutTextXY(200, 300, text);
+    SetColor(11);
+}
+
+bool Rotazioni::answer() {
+    do {
+        CC = ReadKey();
+    } while (CC != 's' && CC != 'S' && CC != 'n' && CC != 'N');
+    return CC == 's' || CC == 'S';
+}
+
+void Rotazioni::derive() {
+    ALFA1 = ALFA1 * kPi;
+    ALFA2 = ALFA2 * kPi;
+    ALFA3 = ALFA3 * kPi;
+    R1X = RAG1;
+    R2X = RAG2;
+    R3X = RAG3;
+    // The product with 78 is a whole-number product; the division by 100 is a real one.
+    R1Y = static_cast<Whole>(rnd(pc::mul16(RAG1, 78) / 100.0L));
+    R2Y = static_cast<Whole>(rnd(pc::mul16(RAG2, 78) / 100.0L));
+    R3Y = static_cast<Whole>(rnd(pc::mul16(RAG3, 78) / 100.0L));
+    T = 0;
+}
+
+void Rotazioni::takeCirclePictures() {
+    SetVisualPage(1);
+    SetActivePage(0);
+    ClearDevice();
+    struct Arm {
+        Whole r;
+        ImageBuffer& picture;
+    };
+    for (Arm arm : {Arm{RAG1, P1}, Arm{RAG2, P2}, Arm{RAG3, P3}}) {
+        const Whole r = arm.r;
+        Circle(320, 175, static_cast<Word>(r));
+        SIZE = ImageSize(static_cast<Whole>(320 - r), static_cast<Whole>(175 - r), static_cast<Whole>(320 + r),
+                         static_cast<Whole>(175 + r));
+        GetMem(arm.picture, SIZE);
+        GetImage(static_cast<Whole>(320 - r), static_cast<Whole>(175 - r), static_cast<Whole>(320 + r),
+                 static_cast<Whole>(175 + r), arm.picture);
+        ClearDevice();
+    }
+}
+
+void Rotazioni::animate() {
+    ZERO = 0;
+    UNO = 1;
+    bool stop = false;
+    do {
+        ZERO ^= 1;
+        UNO ^= 1;
+        SetVisualPage(static_cast<Word>(ZERO));
+        SetActivePage(static_cast<Word>(UNO));
+        ClearDevice();
+        // Each joint is rounded to a pixel before the next arm is added to it.
+        const long double t = T;
+        XO1 = static_cast<Whole>(rnd(R1X * std::cos(W1 * t + ALFA1) + 320));
+        YO1 = static_cast<Whole>(rnd(R1Y * std::sin(W1 * t + ALFA1) + 175));
+        X = static_cast<Whole>(rnd(XO1 + R2X * std::cos(W2 * t + ALFA2)));
+        Y = static_cast<Whole>(rnd(YO1 + R2Y * std::sin(W2 * t + ALFA2)));
+        XO2 = static_cast<Whole>(rnd(X + R3X * std::cos(W3 * t + ALFA3)));
+        YO2 = static_cast<Whole>(rnd(Y + R3Y * std::sin(W3 * t + ALFA3)));
+        PutImage(static_cast<Whole>(320 - RAG1), static_cast<Whole>(175 - RAG1), P1, 2);
+        Line(320, 175, XO1, YO1);
+        PutImage(static_cast<Whole>(XO1 - RAG2), static_cast<Whole>(YO1 - RAG2), P2, 2);
+        Line(XO1, YO1, X, Y);
+        PutImage(static_cast<Whole>(X - RAG3), static_cast<Whole>(Y - RAG3), P3, 2);
+        Line(X, Y, XO2, YO2);
+        T = pc::add32(T, 1);
+        PaceFrame();
+        stop = KeyPressed();
+    } while (!stop);
+}
+
+void Rotazioni::frameAt(long double n, long double& x, long double& y) const {
+    // The whole sum is rounded once, unlike the joints of the animation.
+    x = R1X * std::cos(W1 * n + ALFA1) + 320 + R2X * std::cos(W2 * n + ALFA2) + R3X * std::cos(W3 * n + ALFA3);
+    y = R1Y * std::sin(W1 * n + ALFA1) + 175 + R2Y * std::sin(W2 * n + ALFA2) + R3Y * std::sin(W3 * n + ALFA3);
+}
+
+void Rotazioni::trajectory() {
+    long double x, y;
+    frameAt(0, x, y);
+    XA = static_cast<Whole>(rnd(x));
+    YA = static_cast<Whole>(rnd(y));
+    SetColor(14);
+    for (I = 1; I <= T - 1; ++I) {
+        frameAt(static_cast<long double>(I), x, y);
+        X = static_cast<Whole>(rnd(x));
+        Y = static_cast<Whole>(rnd(y));
+        Line(XA, YA, X, Y);
+        XA = X;
+        YA = Y;
+    }
+}
+
+void Rotazioni::run() {
+    DGR = 9;
+    MGR = 1;
+    InitGraph(DGR, MGR, "");
+    if (GraphResult() != grOk) Halt(1);
+    SetBkColor(5);
+    bool again = true;
+    while (again) {
+        ClearDevice();
+        SetColor(11);
+        SetTextStyle(1, 0, 1);
+        // The form, until the answer to the correction question is no; a correction enters all
+        // nine fields again over the same screen.
+        do {
+            form();
+            SetFillStyle(1, 15);
+            question("Vuoi correggere ? (s/n) ");
+        } while (answer());
+        derive();
+        takeCirclePictures();
+        animate();
+        CC = ReadKey();  // the key that stopped the animation
+        SetVisualPage(static_cast<Word>(UNO));
+        trajectory();
+        question("Vuoi continuare ? (s/n) ");
+        FreeMem(P1);
+        FreeMem(P2);
+        FreeMem(P3);
+        again = answer();
+    }
+    CC = ReadKey();
+    CloseGraph();
+}
 
 }  // namespace demos

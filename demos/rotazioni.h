@@ -1,15 +1,38 @@
 #pragma once
+#include "platform/graphics.h"
 
 namespace demos {
 
-// The coupled rotations of three arms. Nested in the index: it shares the index's key variable.
+// Coupled rotations: three arms joined end to end, each turning about the tip of the one
+// before; the chain is animated, then the path of the last tip is drawn.
 class Rotazioni {
 public:
-    explicit Rotazioni(char& cc) : CC(cc) {}
     void run();
 
 private:
-    char& CC;
+    void form();
+    void question(const char* text);  // the question box over the picture
+    bool answer();                     // true for s/S, false for n/N; other keys are ignored
+    void derive();
+    void takeCirclePictures();
+    void animate();
+    void trajectory();
+    void frameAt(long double n, long double& x, long double& y) const;
+
+    platform::Real W1, W2, W3;              // angular velocities, radians per frame
+    platform::Real ALFA1, ALFA2, ALFA3;     // phases, typed in multiples of pi
+    platform::Real RA1, RA2, RA3;           // arm lengths as typed
+    platform::Whole RAG1 = 0, RAG2 = 0, RAG3 = 0;
+    platform::Whole R1X = 0, R2X = 0, R3X = 0, R1Y = 0, R2Y = 0, R3Y = 0;
+    // The frame counter is 32 bits wide: frame numbers never wrap in a run, however long.
+    platform::Long T = 0;
+    platform::Whole XO1 = 0, YO1 = 0, X = 0, Y = 0, XO2 = 0, YO2 = 0, XA = 0, YA = 0;
+    platform::Long I = 0;
+    platform::Whole ZERO = 0, UNO = 1;
+    platform::ImageBuffer P1, P2, P3;
+    platform::Word SIZE = 0;
+    char CC = 0;
+    platform::Whole DGR = 9, MGR = 1;
 };
 
 }  // namespace demos

@@ -17,7 +17,7 @@ Machine::Machine(hosts::Host& host, MachineOptions options) : host_(host), conso
 
 Machine::~Machine() {
     if (tone_) host_.setTone(0);
-    gCurrent = previous_;
+    if (gCurrent == this) gCurrent = previous_;
 }
 
 Machine& Machine::current() {

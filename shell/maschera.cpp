@@ -65,9 +65,9 @@ void Maschera::run() {
         choose();
         switch (CC) {
             case '0': return;
-            case '1': demos::Rotazioni(CC).run(); break;
+            case '1': demos::Rotazioni().run(); break;
             case '2': demos::Elica(CC).run(); break;
-            case '3': demos::Bipendolo(CC).run(); break;
+            case '3': demos::Bipendolo().run(); break;
             case '4': rod::Asta().run(); break;
         }
     }

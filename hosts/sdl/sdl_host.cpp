@@ -265,54 +265,53 @@ bool SdlHost::openGraphics() {
     triedOpening_ = true;
 
     SDL_LogSetOutputFunction(&discardLog, nullptr);
-    {
-        QuietStderr quiet;
-        // Ctrl+C in the terminal should end the program as it ends any other, not become a
-        // window-close that waits for the next event pump.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        // Presents are paced here; a vsynced present would stall the program's clock.
-        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-        // A software renderer draws straight into the window's shared-memory image, not
-        // through yet another GL layer.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (isInvisibleDriver(driver) && !environmentNames(driver)) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
-        }
+    // Everything that talks to the display and sound libraries, which may complain on their own.
+    QuietStderr quiet;
+    // Ctrl+C in the terminal should end the program as it ends any other, not become a
+    // window-close that waits for the next event pump.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Presents are paced here; a vsynced present would stall the program's clock.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // A software renderer draws straight into the window's shared-memory image, not
+    // through yet another GL layer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (isInvisibleDriver(driver) && !environmentNames(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
 
-        int width = kDefaultWidth, height = kDefaultHeight;
-        SDL_Rect usable{};
-        // An invisible driver's made-up screen size has nothing to fit.
-        if (!isInvisibleDriver(driver) && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
-            usable.w > 0 && usable.h > 0 &&
-            (usable.w < width || usable.h < height)) {
-            // A small desktop: the largest 4:3 window that leaves room for the frame.
-            const sdl::Rect fit = sdl::letterbox43(usable.w * 9 / 10, usable.h * 9 / 10);
-            width = std::max(fit.w, 320);
-            height = std::max(fit.h, 240);
-        }
-        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window_ != nullptr) {
-            renderer_ = SDL_CreateRenderer(window_, -1,
-                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-            if (renderer_ != nullptr && rasterisedOnTheCpu(renderer_)) {
-                SDL_DestroyRenderer(renderer_);
-                renderer_ = nullptr;
-            }
-            if (renderer_ == nullptr) {
-                renderer_ = SDL_CreateRenderer(window_, -1,
-                                               SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-            }
+    int width = kDefaultWidth, height = kDefaultHeight;
+    SDL_Rect usable{};
+    // An invisible driver's made-up screen size has nothing to fit.
+    if (!isInvisibleDriver(driver) && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+        usable.w > 0 && usable.h > 0 &&
+        (usable.w < width || usable.h < height)) {
+        // A small desktop: the largest 4:3 window that leaves room for the frame.
+        const sdl::Rect fit = sdl::letterbox43(usable.w * 9 / 10, usable.h * 9 / 10);
+        width = std::max(fit.w, 320);
+        height = std::max(fit.h, 240);
+    }
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ != nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_ != nullptr && rasterisedOnTheCpu(renderer_)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
         }
         if (renderer_ == nullptr) {
-            if (window_ != nullptr) SDL_DestroyWindow(window_);
-            window_ = nullptr;
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
+            renderer_ = SDL_CreateRenderer(window_, -1,
+                                           SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         }
+    }
+    if (renderer_ == nullptr) {
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
     }
 
     SDL_SetWindowMinimumSize(window_, 320, 240);
@@ -566,17 +565,15 @@ bool SdlHost::runUntil(Clock::time_point deadline, bool stopOnKey) {
 void SdlHost::deliverKeys(Micros) { drainEvents(); }
 
 void SdlHost::passTime(Micros, Micros to) {
-    if (window_ == nullptr) {
-        // No window yet (the text screen before InitGraph): time still passes as it would.
-        const auto target = epoch_ + std::chrono::microseconds(to);
-        if (Clock::now() - target > kForgivenLag) epoch_ = Clock::now() - std::chrono::microseconds(to);
-        std::this_thread::sleep_until(epoch_ + std::chrono::microseconds(to));
-        return;
-    }
+    // Clamped to a century so that the clock's nanoseconds cannot overflow.
+    constexpr Micros kCentury = 100LL * 365 * 24 * 3600 * 1000000;
+    const auto offset = std::chrono::microseconds(std::clamp(to, -kCentury, kCentury));
     const auto now = Clock::now();
-    if (now - (epoch_ + std::chrono::microseconds(to)) > kForgivenLag)
-        epoch_ = now - std::chrono::microseconds(to);
-    runUntil(epoch_ + std::chrono::microseconds(to), false);
+    if (now - (epoch_ + offset) > kForgivenLag) epoch_ = now - offset;
+    if (window_ == nullptr)
+        std::this_thread::sleep_until(epoch_ + offset);  // before InitGraph: nothing to show or read
+    else
+        runUntil(epoch_ + offset, false);
 }
 
 Micros SdlHost::waitForKey(Micros now) {

@@ -76,9 +76,9 @@ TEST_F(E2E, WrongKeysAreEchoedAndIgnored) {
     EXPECT_GT(echoInk(x), 20);
     EXPECT_EQ(echoInk(zero), 0);  // the 0 of F7 wipes the box and draws nothing
     EXPECT_GT(echoInk(a), 20);
-    EXPECT_NE(five.pixels, x.pixels);
-    EXPECT_NE(x.pixels, a.pixels);
-    EXPECT_EQ(a.pixels, shot("still.png").pixels);  // nothing happened: the index still waits
+    EXPECT_FALSE(five.pixels == x.pixels);
+    EXPECT_FALSE(x.pixels == a.pixels);
+    EXPECT_TRUE(a.pixels == shot("still.png").pixels);  // nothing happened: the index still waits
     std::ifstream t(file("trace.txt"));
     std::stringstream s;
     s << t.rdbuf();
@@ -90,11 +90,17 @@ TEST_F(E2E, WrongKeysAreEchoedAndIgnored) {
 }
 
 TEST_F(E2E, ADemonstrationReturnsToAFreshlyDrawnIndex) {
-    for (const char* key : {"1", "2", "3", "4"}) {
-        const auto r = runProgram(kMotograf, {"--headless", "--keys", std::string("{wait 10}{shot " + file("first.png") + "}{wait 10}") + key,
+    // Each demonstration taken to its end; the index then looks as on its first showing.
+    const std::string rotations = "1{wait 600}0.1{Enter}0{Enter}50{Enter}0.2{Enter}0{Enter}30{Enter}"
+                                  "0.3{Enter}0{Enter}20{Enter}n{wait 200}xnk";
+    const std::string helix = "2{wait 600}50{Enter}1{Enter}2{Enter}{wait 200}xlnk";
+    for (const std::string& keys : {rotations, helix, std::string("3"), std::string("4")}) {
+        const auto r = runProgram(kMotograf, {"--headless", "--keys", "{wait 10}{shot " + file("first.png") + "}{wait 10}" + keys,
                                               "--shot", file("again.png")});
-        EXPECT_EQ(r.exitCode, 3) << key;  // back at the index, waiting for a key the script lacks
-        EXPECT_EQ(shot("first.png").pixels, shot("again.png").pixels) << key;
+        EXPECT_EQ(r.exitCode, 3) << keys;  // back at the index, waiting for a key the script lacks
+        const auto first = shot("first.png"), again = shot("again.png");
+        EXPECT_TRUE(first.pixels == again.pixels) << keys;
+        EXPECT_EQ(again.height, 480) << keys;
     }
 }
 

@@ -709,6 +709,31 @@ TEST_F(SdlHostWindow, WaitingForAKeyCostsNextToNoCpu) {
     RecordProperty("cpu_ms_per_second_waiting", std::to_string(cpu * 1000));
 }
 
+TEST(SdlHostBeforeGraphics, TimePassesAndAKeyOpensTheWindow) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    FakeDisplay display;
+    display.graphics = false;  // the text screen
+    display.height = 400;
+    FakeSink sink;
+    SdlHost host("MOTOGRAF test");
+    host.attach(display, sink);
+
+    auto start = Clock::now();
+    host.passTime(0, 30000);
+    EXPECT_GE(millisSince(start), 29.0);
+    EXPECT_EQ(host.window(), nullptr);
+    EXPECT_GE(host.nothingPressed(30000, true), 30000);
+
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    ASSERT_NE(SDL_AddTimer(100, &pushF1Later, nullptr), 0);
+    host.waitForKey(30000);
+    EXPECT_NE(host.window(), nullptr);
+    EXPECT_EQ(sink.keys, (std::vector<Key>{{0, 59}}));
+    EXPECT_TRUE(host.openGraphics());
+    host.finish(0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // In a child process: where there is no display, nothing may be said about it.
 
@@ -733,7 +758,8 @@ ChildResult runInChild(const std::function<int()>& body) {
     close(fds[1]);
     ChildResult result;
     char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) result.err.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        result.err.append(buf, static_cast<std::size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -1,0 +1,270 @@
+// Menu items 1 and 2 through the real program: key scripts in, traces and shots out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "hosts/headless/png_io.h"
+#include "tests/support/run.h"
+#include "tests/support/trace.h"
+
+namespace {
+
+using testing_support::Call;
+
+const std::string kMotograf = MOTOGRAF_EXE;
+constexpr hosts::Rgb kYellow{255, 255, 85}, kLightCyan{85, 255, 255}, kLightMagenta{255, 85, 255}, kWhite{255, 255, 255};
+
+struct Outcome {
+    int exitCode = -1;
+    std::vector<Call> calls;
+    std::string dir;
+    hosts::RgbImage shot(const std::string& name) const {
+        auto img = hosts::readPng(dir + "/" + name);
+        if (!img) throw std::runtime_error("no shot " + name);
+        return *img;
+    }
+    std::vector<const Call*> named(const std::string& name, std::size_t from = 0, std::size_t to = SIZE_MAX) const {
+        std::vector<const Call*> out;
+        for (std::size_t i = from; i < std::min(to, calls.size()); ++i)
+            if (calls[i].name == name) out.push_back(&calls[i]);
+        return out;
+    }
+    std::size_t index(const std::string& name, std::size_t from = 0) const {
+        for (std::size_t i = from; i < calls.size(); ++i)
+            if (calls[i].name == name) return i;
+        return calls.size();
+    }
+    std::size_t lastIndex(const std::string& name) const {
+        for (std::size_t i = calls.size(); i-- > 0;)
+            if (calls[i].name == name) return i;
+        return calls.size();
+    }
+};
+
+// Runs motograf with a script in which "@" stands for the run's folder (for shots).
+Outcome run(const std::string& script) {
+    Outcome r;
+    r.dir = testing_support::scratchDir();
+    std::string s;
+    for (char c : script) {
+        if (c == '@') s += r.dir + "/";
+        else s.push_back(c);
+    }
+    const auto res = testing_support::runProgram(kMotograf, {"--headless", "--keys", s, "--trace", r.dir + "/trace"});
+    r.exitCode = res.exitCode;
+    r.calls = testing_support::readTrace(r.dir + "/trace");
+    return r;
+}
+
+std::string fields(std::initializer_list<const char*> values) {
+    std::string s;
+    for (const char* v : values) s += std::string(v) + "{Enter}";
+    return s;
+}
+
+// Every ClearDevice of the animation happens on a page that is not on view.
+void expectNoClearOnView(const Outcome& r) {
+    const std::size_t first = r.index("PaceFrame"), last = r.lastIndex("PaceFrame");
+    ASSERT_LT(first, r.calls.size());
+    std::size_t from = first;
+    while (from > 0 && r.calls[from].name != "IOResult") --from;  // the last field of the form
+    long long active = 0, visual = 0;
+    int clears = 0;
+    for (std::size_t i = 0; i <= last; ++i) {
+        const Call& c = r.calls[i];
+        if (c.name == "InitGraph") active = visual = 0;
+        if (c.name == "SetActivePage") active = c.arg(0);
+        if (c.name == "SetVisualPage") visual = c.arg(0);
+        if (i > from && c.name == "ClearDevice") {
+            ++clears;
+            EXPECT_NE(active, visual) << "call " << i << ": " << c.line;
+        }
+    }
+    EXPECT_GT(clears, 0);
+}
+
+// --- coupled rotations ------------------------------------------------------------------------
+
+// The three arm lines of the first frame: after the last circle picture is taken.
+std::vector<std::vector<long long>> firstFrameArms(const Outcome& r) {
+    std::vector<std::vector<long long>> arms;
+    for (const Call* c : r.named("Line", r.lastIndex("GetImage"))) {
+        arms.push_back({c->arg(0), c->arg(1), c->arg(2), c->arg(3)});
+        if (arms.size() == 3) break;
+    }
+    return arms;
+}
+
+TEST(Rotations, VerticalSemiAxesOfTheArmPaths) {
+    // With no turning and phase 1/2 (a quarter turn) each arm hangs straight down by its
+    // vertical semi-axis rnd(RAG·78/100).
+    struct Case {
+        const char* r1;
+        const char* r2;
+        const char* r3;
+        int y1, y2, y3;
+    };
+    for (const Case c : {Case{"25", "50", "25", 20, 39, 20}, Case{"75", "50", "50", 58, 39, 39},
+                         Case{"100", "50", "50", 78, 39, 39}, Case{"24.5", "0", "12.7", 19, 0, 10}}) {
+        const Outcome r = run("1{wait 600}" + fields({"0", "0.5", c.r1, "0", "0.5", c.r2, "0", "0.5", c.r3}) + "nx");
+        const auto arms = firstFrameArms(r);
+        ASSERT_EQ(arms.size(), 3u);
+        const long long yo1 = 175 + c.y1, y = yo1 + c.y2, yo2 = y + c.y3;
+        EXPECT_EQ(arms[0], (std::vector<long long>{320, 175, 320, yo1})) << c.r1;
+        EXPECT_EQ(arms[1], (std::vector<long long>{320, yo1, 320, y})) << c.r2;
+        EXPECT_EQ(arms[2], (std::vector<long long>{320, y, 320, yo2})) << c.r3;
+    }
+}
+
+TEST(Rotations, PhaseTwoIsPhaseZero) {
+    const Outcome zero = run("1{wait 600}" + fields({"0", "0", "60", "0", "0", "30", "0", "0", "20"}) + "nx");
+    const Outcome two = run("1{wait 600}" + fields({"0", "2", "60", "0", "2", "30", "0", "2", "20"}) + "nx");
+    EXPECT_EQ(firstFrameArms(zero), firstFrameArms(two));
+    EXPECT_EQ(firstFrameArms(zero)[2], (std::vector<long long>{410, 175, 430, 175}));
+}
+
+TEST(Rotations, OneFrameLeavesNoTrajectoryAndNoTurningLeavesOnePoint) {
+    // A key already waiting when the animation starts: one frame, T = 1, no segment.
+    const Outcome one = run("1{wait 600}" + fields({"0.5", "0", "100", "0.5", "0", "50", "0.5", "0", "50"}) +
+                        "nx{wait 100}{shot @q.png}");
+    EXPECT_EQ(one.named("PaceFrame").size(), 1u);
+    const std::size_t yellow = one.index("SetColor", one.lastIndex("PaceFrame"));
+    ASSERT_LT(yellow, one.calls.size());
+    EXPECT_EQ(one.calls[yellow].args[0], "14");
+    EXPECT_EQ(one.calls[yellow + 1].name, "Bar");  // straight on to the closing question
+    // All velocities 0 for a second of frames: every point of the trajectory is the same pixel.
+    const Outcome still = run("1{wait 600}" + fields({"0", "0", "40", "0", "0", "20", "0", "0", "10"}) +
+                          "n{wait 1000}x{wait 100}{shot @q.png}");
+    EXPECT_GT(still.named("PaceFrame").size(), 55u);
+    const auto img = still.shot("q.png");
+    int yellowPixels = 0;
+    for (const auto& p : img.pixels) yellowPixels += p == kYellow;
+    EXPECT_EQ(yellowPixels, 1);
+    EXPECT_EQ(img.at(390, 175), kYellow);  // 320 + 40 + 20 + 10
+}
+
+TEST(Rotations, TheLongestArmsStayOnThePage) {
+    const Outcome r = run("1{wait 600}" + fields({"0.9", "0.3", "100", "-0.7", "1", "50", "0.3", "1.5", "50"}) +
+                      "n{wait 4000}x{wait 100}{shot @traj.png}n{wait 10}k{wait 600}0");
+    EXPECT_EQ(r.exitCode, 0);
+    for (const Call* c : r.named("Line", r.index("PaceFrame") - 20, r.index("CloseGraph"))) {
+        if (c->arg(1) == 280 || c->arg(1) == 282) continue;  // the question box
+        EXPECT_GE(std::min(c->arg(0), c->arg(2)), 120) << c->line;
+        EXPECT_LE(std::max(c->arg(0), c->arg(2)), 520) << c->line;
+        EXPECT_GE(std::min(c->arg(1), c->arg(3)), 19) << c->line;
+        EXPECT_LE(std::max(c->arg(1), c->arg(3)), 331) << c->line;
+    }
+    for (const Call* c : r.named("PutImage")) {
+        EXPECT_GE(c->arg(0), 0);
+        EXPECT_GE(c->arg(1), 0);
+    }
+    // The trajectory is drawn in yellow over the last frame, under the question box.
+    const auto img = r.shot("traj.png");
+    int yellow = 0, cyan = 0;
+    for (const auto& p : img.pixels) yellow += p == kYellow, cyan += p == kLightCyan;
+    EXPECT_GT(yellow, 500);
+    EXPECT_GT(cyan, 300);
+    expectNoClearOnView(r);
+}
+
+TEST(Rotations, QuestionsTakeOnlyTheirKeysAndTheEndNeedsOneMore) {
+    // "x" and "7" are ignored at the correction question, "S" enters all nine fields again,
+    // "N" goes on; at the closing question "N" asks for one more key before the index.
+    const std::string nine = fields({"0.1", "0", "50", "0.2", "0", "30", "0.3", "0", "20"});
+    const Outcome r = run("1{wait 600}" + nine + "x7S" + nine + "N{wait 500}q{wait 10}N");
+    EXPECT_EQ(r.exitCode, 3);  // waits for the one more key
+    EXPECT_EQ(r.named("ReadReal").size(), 18u);
+    EXPECT_EQ(r.named("CloseGraph").size(), 0u);
+    const Outcome back = run("1{wait 600}" + nine + "n{wait 500}qn{wait 10}k{wait 10}{shot @index.png}");
+    EXPECT_EQ(back.exitCode, 3);
+    EXPECT_EQ(back.named("CloseGraph").size(), 1u);
+    EXPECT_EQ(back.calls.back().name, "ReadKey");
+    EXPECT_EQ(back.shot("index.png").height, 480);  // the index again
+    // "s" to the closing question: a new run on a cleared screen, the buffers released first.
+    const Outcome again = run("1{wait 600}" + nine + "n{wait 500}qs");
+    EXPECT_EQ(again.named("FreeMem").size(), 3u);
+    EXPECT_EQ(again.named("GetMem").size(), 3u);
+    const std::size_t second = again.index("Rectangle", again.lastIndex("FreeMem"));
+    EXPECT_EQ(again.calls[second - 3].name, "ClearDevice");
+}
+
+// --- cylindrical helix --------------------------------------------------------------------------
+
+Outcome helix(const char* pitch, const char* turns, const char* ratio, const std::string& after = "") {
+    return run(std::string("2{wait 600}") + fields({pitch, turns, ratio}) + after);
+}
+
+TEST(Helix, FrameCountsAreOdd) {
+    struct Case {
+        const char* turns;
+        std::size_t frames;
+    };
+    for (const Case c : {Case{"1", 631}, Case{"2", 1261}, Case{"1.5", 945}, Case{"7", 4417}}) {
+        const Outcome r = helix("50", c.turns, "1", "{wait 80000}x");  // a key only after the last frame
+        EXPECT_EQ(r.named("PaceFrame").size(), c.frames) << c.turns;
+        EXPECT_EQ(r.exitCode, 3) << c.turns;  // then it waits at the question
+    }
+}
+
+TEST(Helix, TheSecondWheelTurnsAtTheEvenRoundingOfTheRatio) {
+    // Frame 50 (0.5 radian): the second wheel's radius points at W·0.5 radian.
+    struct Case {
+        const char* ratio;
+        int w;
+    };
+    for (const Case c : {Case{"2.5", 2}, Case{"3.5", 4}, Case{"-2.5", -2}, Case{"0", 0}, Case{"7", 7}}) {
+        const Outcome r = helix("40", "1", c.ratio);
+        const auto frames = r.named("PaceFrame");
+        ASSERT_GT(frames.size(), 60u);
+        // The fourth line after the rest picture of frame 50 is the second wheel's radius.
+        std::size_t at = 0;
+        int seen = 0;
+        for (std::size_t i = 0; i < r.calls.size(); ++i)
+            if (r.calls[i].name == "PaceFrame" && ++seen == 50) at = i;
+        const auto lines = r.named("Line", at + 1);
+        const Call& radius = *lines[3 + 1];  // three axes, the first wheel's radius, then this one
+        const long long dx = radius.arg(2) - radius.arg(0), dy = radius.arg(3) - radius.arg(1);
+        EXPECT_EQ(dx, std::lrint(35 * std::cos(c.w * 0.5))) << c.ratio;
+        EXPECT_EQ(dy, std::lrint(27 * std::sin(c.w * 0.5))) << c.ratio;
+    }
+}
+
+TEST(Helix, AKeyEndsTheAnimationAndTheTrajectoryCoversTheFramesDrawn) {
+    const Outcome r = helix("60", "7", "3", "{wait 1000}x{wait 10}{shot @look.png}y{wait 10}{shot @q.png}N");
+    const std::size_t frames = r.named("PaceFrame").size();
+    EXPECT_NEAR(static_cast<double>(frames), 60.0, 2.0);
+    // After the equations box, one trajectory segment a frame drawn, in colour 13.
+    const std::size_t start = r.index("SetColor", r.index("OutTextXY", r.lastIndex("PaceFrame")) + 8);
+    ASSERT_LT(start, r.calls.size());
+    EXPECT_EQ(r.calls[start].args[0], "13");
+    EXPECT_EQ(r.named("Line", start, r.index("ReadKey", start)).size(), frames);
+    const auto look = r.shot("look.png");
+    int magenta = 0;
+    for (const auto& p : look.pixels) magenta += p == kLightMagenta;
+    EXPECT_GT(magenta, 100);
+    EXPECT_EQ(look.at(400, 50), kWhite);  // the equations box
+    EXPECT_EQ(look.at(633, 100), kWhite);
+    EXPECT_EQ(r.exitCode, 3);  // "N" waits for one more key
+    expectNoClearOnView(r);
+}
+
+TEST(Helix, ASteepPitchLeavesTheTopAndIsClipped) {
+    const Outcome r = helix("100", "7", "-7", "{wait 80000}{shot @end.png}xn{wait 10}k{wait 600}0");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.named("PaceFrame").size(), 4417u);
+    long long lowest = 0;
+    for (const Call* c : r.named("Line")) lowest = std::min({lowest, c->arg(1), c->arg(3)});
+    EXPECT_LT(lowest, -400);  // the path goes on far above the screen
+}
+
+TEST(Helix, SAgainStartsANewRunWithTheStaticPicture) {
+    const Outcome r = helix("30", "1", "2", "{wait 100}xlS{wait 10}" + fields({"40", "1", "1"}) + "{wait 100}ylN{wait 10}z");
+    EXPECT_EQ(r.named("Rectangle").size() >= 2, true);
+    int statics = 0;
+    for (const Call* c : r.named("Rectangle")) statics += c->line.ends_with("Rectangle 7 13 275 190");
+    EXPECT_EQ(statics, 2);
+    EXPECT_EQ(r.named("CloseGraph").size(), 1u);
+}
+
+}  // namespace
