@@ -88,4 +88,4 @@ BENCHMARK(BM_WholeIndex);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+

@@ -2,6 +2,7 @@
 // (when one is kept) as: program time in ms, its name, its arguments.
 #include "platform/graphics.h"
 
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <type_traits>
@@ -252,7 +253,11 @@ void PutImage(Whole x, Whole y, const ImageBuffer& buffer, Word op) {
 
 void GetMem(ImageBuffer& buffer, Word size) {
     call("GetMem", size);
-    buffer.assign(size, 0);
+    try {
+        buffer.assign(size, 0);
+    } catch (const std::bad_alloc&) {
+        throw pc::RuntimeError{203};  // the heap is exhausted, as the run time reported it
+    }
 }
 
 void FreeMem(ImageBuffer& buffer) {

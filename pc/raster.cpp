@@ -24,16 +24,6 @@ inline void combine(std::uint8_t& p, std::uint8_t c) {
     else p = static_cast<std::uint8_t>(~c & 0x0F);
 }
 
-inline void combineOp(PixelOp op, std::uint8_t& p, std::uint8_t c) {
-    switch (op) {
-        case PixelOp::Copy: combine<PixelOp::Copy>(p, c); break;
-        case PixelOp::Xor: combine<PixelOp::Xor>(p, c); break;
-        case PixelOp::Or: combine<PixelOp::Or>(p, c); break;
-        case PixelOp::And: combine<PixelOp::And>(p, c); break;
-        case PixelOp::Not: combine<PixelOp::Not>(p, c); break;
-    }
-}
-
 // The line in its own frame: major coordinate a = a1 + sa·i, minor b = b1 + sb·q(i) with
 // q(i) = floor((2·i·m + n) / (2·n)) for i = 0..n.
 struct LineFrame {
@@ -368,21 +358,60 @@ void getImage(Surface s, int x1, int y1, int x2, int y2, std::uint8_t* buf) {
     }
 }
 
+namespace {
+
+// One row of packed pixels onto the page. For OR and XOR a zero pixel changes nothing, and the
+// pictures pasted that way (circles, an arrow) are mostly zero: whole zero words are skipped.
+template <PixelOp Op>
+void putRow(const std::uint8_t* row, std::uint8_t* out, int i0, int i1) {
+    int i = i0;
+    auto one = [&](int k) {
+        const std::uint8_t v = (k & 1) ? (row[k / 2] & 0x0F) : (row[k / 2] >> 4);
+        combine<Op>(out[k], v);
+    };
+    if (i < i1 && (i & 1)) one(i++);
+    constexpr bool zeroIsNothing = Op == PixelOp::Or || Op == PixelOp::Xor;
+    while (i + 1 < i1) {
+        if constexpr (zeroIsNothing) {
+            if (i + 16 <= i1) {
+                std::uint64_t word;
+                std::memcpy(&word, row + i / 2, sizeof word);
+                if (word == 0) {
+                    i += 16;
+                    continue;
+                }
+            }
+        }
+        const std::uint8_t b = row[i / 2];
+        combine<Op>(out[i], static_cast<std::uint8_t>(b >> 4));
+        combine<Op>(out[i + 1], static_cast<std::uint8_t>(b & 0x0F));
+        i += 2;
+    }
+    if (i < i1) one(i);
+}
+
+template <PixelOp Op>
+void putRows(Surface s, int x, int y, const std::uint8_t* buf, int w, int h) {
+    const std::size_t stride = static_cast<std::size_t>((w + 1) / 2);
+    const int i0 = std::max(0, -x), i1 = std::min(w, s.width - x);
+    const int j0 = std::max(0, -y), j1 = std::min(h, s.height - y);
+    for (int j = j0; j < j1; ++j)
+        putRow<Op>(buf + 4 + static_cast<std::size_t>(j) * stride, s.pixels + static_cast<std::ptrdiff_t>(y + j) * s.width + x, i0, i1);
+}
+
+}  // namespace
+
 void putImage(Surface s, int x, int y, const std::uint8_t* buf, std::size_t size, PixelOp op) {
     if (size < 4) return;
     const int w = (buf[0] | (buf[1] << 8)) + 1;
     const int h = (buf[2] | (buf[3] << 8)) + 1;
     if (size < imageBytes(w, h)) return;
-    const std::size_t stride = static_cast<std::size_t>((w + 1) / 2);
-    const int i0 = std::max(0, -x), i1 = std::min(w, s.width - x);
-    const int j0 = std::max(0, -y), j1 = std::min(h, s.height - y);
-    for (int j = j0; j < j1; ++j) {
-        const std::uint8_t* row = buf + 4 + static_cast<std::size_t>(j) * stride;
-        std::uint8_t* out = s.pixels + static_cast<std::ptrdiff_t>(y + j) * s.width + x;
-        for (int i = i0; i < i1; ++i) {
-            const std::uint8_t v = (i & 1) ? (row[i / 2] & 0x0F) : (row[i / 2] >> 4);
-            combineOp(op, out[i], v);
-        }
+    switch (op) {
+        case PixelOp::Copy: putRows<PixelOp::Copy>(s, x, y, buf, w, h); break;
+        case PixelOp::Xor: putRows<PixelOp::Xor>(s, x, y, buf, w, h); break;
+        case PixelOp::Or: putRows<PixelOp::Or>(s, x, y, buf, w, h); break;
+        case PixelOp::And: putRows<PixelOp::And>(s, x, y, buf, w, h); break;
+        case PixelOp::Not: putRows<PixelOp::Not>(s, x, y, buf, w, h); break;
     }
 }
 

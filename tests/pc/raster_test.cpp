@@ -204,6 +204,36 @@ TEST(Fill, ArrowHeadPolygon) {
     EXPECT_EQ(p.at(379, 175), 0);
 }
 
+TEST(Image, EveryOperationAtEveryClippedOffset) {
+    // A 37 x 5 picture of varied pixels (with long zero runs) pasted at offsets that cut it at
+    // odd and even columns, against the pixel-by-pixel meaning of each operation.
+    Page src(37, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 37; ++x) src.px[static_cast<std::size_t>(y * 37 + x)] = static_cast<std::uint8_t>((x > 20 && x < 30) ? 0 : (x * 7 + y * 3) & 15);
+    std::vector<std::uint8_t> buf(pc::imageBytes(37, 5));
+    pc::getImage(src.s, 0, 0, 36, 4, buf.data());
+    const PixelOp ops[] = {PixelOp::Copy, PixelOp::Xor, PixelOp::Or, PixelOp::And, PixelOp::Not};
+    for (PixelOp op : ops)
+        for (int x : {-3, -2, 0, 1, 20, 27}) {
+            Page dst(48, 5);
+            for (std::size_t i = 0; i < dst.px.size(); ++i) dst.px[i] = static_cast<std::uint8_t>((i * 5) & 15);
+            const auto before = dst.px;
+            pc::putImage(dst.s, x, 0, buf.data(), buf.size(), op);
+            for (int yy = 0; yy < 5; ++yy)
+                for (int xx = 0; xx < 48; ++xx) {
+                    const int sx = xx - x;
+                    const std::uint8_t old = before[static_cast<std::size_t>(yy * 48 + xx)];
+                    std::uint8_t want = old;
+                    if (sx >= 0 && sx < 37) {
+                        const std::uint8_t v = src.px[static_cast<std::size_t>(yy * 37 + sx)];
+                        want = op == PixelOp::Copy ? v : op == PixelOp::Xor ? old ^ v : op == PixelOp::Or ? old | v
+                             : op == PixelOp::And ? old & v : static_cast<std::uint8_t>(~v & 15);
+                    }
+                    ASSERT_EQ(dst.at(xx, yy), want) << static_cast<int>(op) << " at " << x << ": " << xx << "," << yy;
+                }
+        }
+}
+
 TEST(Image, GetThenPutRestoresAndOrCombines) {
     Page p(100, 100);
     pc::fillRect(p.s, 10, 10, 30, 20, pc::fillPattern(1), 5);  // magenta 0101

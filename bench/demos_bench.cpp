@@ -1,0 +1,100 @@
+// One animation frame of the coupled rotations and of the helix, with the calls their screens
+// make, at 640 x 350 with two pages.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "hosts/headless/headless_host.h"
+#include "pc/machine.h"
+#include "platform/graphics.h"
+
+namespace {
+
+using namespace platform;
+
+void BM_RotationsFrame(benchmark::State& state) {
+    hosts::HeadlessHost host{hosts::HeadlessOptions{}};
+    pc::Machine machine(host);
+    Whole d = 9, m = 1;
+    InitGraph(d, m, "");
+    SetBkColor(5);
+    SetColor(11);
+    ImageBuffer p[3];
+    const Whole rag[3] = {100, 50, 50};
+    for (int i = 0; i < 3; ++i) {
+        ClearDevice();
+        Circle(320, 175, static_cast<Word>(rag[i]));
+        GetMem(p[i], ImageSize(320 - rag[i], 175 - rag[i], 320 + rag[i], 175 + rag[i]));
+        GetImage(320 - rag[i], 175 - rag[i], 320 + rag[i], 175 + rag[i], p[i]);
+    }
+    const Real w1 = 0.05L, w2 = -0.3L, w3 = 0.7L;
+    Whole zero = 0, uno = 1;
+    long t = 0;
+    for (auto _ : state) {
+        zero ^= 1;
+        uno ^= 1;
+        SetVisualPage(static_cast<Word>(zero));
+        SetActivePage(static_cast<Word>(uno));
+        ClearDevice();
+        const Whole xo1 = static_cast<Whole>(rnd(100 * std::cos(w1 * t) + 320));
+        const Whole yo1 = static_cast<Whole>(rnd(78 * std::sin(w1 * t) + 175));
+        const Whole x = static_cast<Whole>(rnd(xo1 + 50 * std::cos(w2 * t)));
+        const Whole y = static_cast<Whole>(rnd(yo1 + 39 * std::sin(w2 * t)));
+        const Whole xo2 = static_cast<Whole>(rnd(x + 50 * std::cos(w3 * t)));
+        const Whole yo2 = static_cast<Whole>(rnd(y + 39 * std::sin(w3 * t)));
+        PutImage(220, 75, p[0], 2);
+        Line(320, 175, xo1, yo1);
+        PutImage(static_cast<Whole>(xo1 - 50), static_cast<Whole>(yo1 - 50), p[1], 2);
+        Line(xo1, yo1, x, y);
+        PutImage(static_cast<Whole>(x - 50), static_cast<Whole>(y - 50), p[2], 2);
+        Line(x, y, xo2, yo2);
+        ++t;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RotationsFrame);
+
+void BM_HelixFrame(benchmark::State& state) {
+    hosts::HeadlessHost host{hosts::HeadlessOptions{}};
+    pc::Machine machine(host);
+    Whole d = 4, m = 1;
+    InitGraph(d, m, "");
+    SetBkColor(1);
+    const Real z = 0.01L;
+    const Whole passo = 60, w = 3;
+    Whole zero = 0, uno = 1, i = 0;
+    constexpr long double kTwoPi = 6.283185307179586476925286766559L;
+    for (auto _ : state) {
+        zero ^= 1;
+        uno ^= 1;
+        SetVisualPage(static_cast<Word>(zero));
+        SetActivePage(static_cast<Word>(uno));
+        ClearDevice();
+        SetColor(15);
+        Line(320, 175, 320, 50);
+        Line(320, 175, 480, 310);
+        Line(320, 175, 160, 310);
+        Circle(320, 254, 70);
+        Circle(390, 254, 35);
+        const Whole yc = static_cast<Whole>(rnd(254 - passo * z * i / kTwoPi));
+        const Whole xr1 = static_cast<Whole>(rnd(320 + 70 * std::cos(z * i)));
+        const Whole yr1 = static_cast<Whole>(rnd(yc + 54 * std::sin(z * i)));
+        const Whole xr2 = static_cast<Whole>(rnd(xr1 + 35 * std::cos(w * z * i)));
+        const Whole yr2 = static_cast<Whole>(rnd(yr1 + 27 * std::sin(w * z * i)));
+        Circle(320, yc, 70);
+        Circle(xr1, yr1, 35);
+        Line(320, yc, xr1, yr1);
+        Line(xr1, yr1, xr2, yr2);
+        Line(250, 254, 250, yc);
+        Line(390, 254, 390, yc);
+        SetColor(13);
+        Rectangle(4, 4, 636, 346);
+        Rectangle(7, 7, 633, 343);
+        i = static_cast<Whole>((i + 1) % 4417);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HelixFrame);
+
+}  // namespace
+BENCHMARK_MAIN();
