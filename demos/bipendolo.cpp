@@ -2,6 +2,92 @@
 
 namespace demos {
 
-void Bipendolo::run() {}
+using namespace platform;
+
+void Bipendolo::titleScreen() {
+    ClearDevice();
+    SetBkColor(1);
+    SetTextJustify(1, 1);
+    SetTextStyle(1, 0, 6);
+    SetColor(14);
+    Rectangle(4, 4, 636, 476);
+    Rectangle(7, 7, 633, 473);
+    SetColor(12);
+    OutTextXY(320, 50, "BIPENDOLO");
+    SetTextStyle(1, 0, 4);
+    SetColor(15);
+    OutTextXY(280, 220, "Ci sono otto modelli");
+    OutTextXY(280, 280, "Quale vuoi vedere (1 - 8) :");
+}
+
+void Bipendolo::chooseModel() {
+    // Every key is drawn at the same spot over the earlier ones; nothing is wiped.
+    do {
+        MoveTo(520, 280);
+        VC = ReadKey();
+        OutText(Text::fromChar(VC));
+    } while (VC < '1' || VC > '8');
+}
+
+void Bipendolo::start() {
+    T = 0;
+    P1000();
+    T = 0.1L;
+    SX = 1;
+    SY = 0.78L;
+    ClearDevice();
+    // The start point, mapped as P2000 maps every later one.
+    X0 = X / 1.5L + 320;
+    Y0 = Y / 1.5L + 300;
+    X1 = rnd(SX * (X0 - W1) + V1);
+    Y1 = rnd(SY * (Y0 - W3) + V3);
+}
+
+void Bipendolo::trace() {
+    SetColor(3);
+    SetTextStyle(1, 0, 2);
+    OutTextXY(320, 450, "premere un tasto per interrompere");
+    SetColor(15);
+    do {
+        P1000();
+        P2000();
+        Line(low16(X1), low16(Y1), low16(X2), low16(Y2));
+        Delay(20);
+        X1 = X2;
+        Y1 = Y2;
+        T = T + 0.1L;
+    } while (!KeyPressed());
+}
+
+bool Bipendolo::askAgain() {
+    CC = ReadKey();  // the key that stopped the trace
+    SetColor(12);
+    OutTextXY(310, 240, "stop");
+    SetColor(3);
+    Bar(120, 430, 520, 470);  // in the solid white fill of a freshly opened screen
+    OutTextXY(320, 445, "voui vederne un altro ? s/n");
+    do {
+        CC = ReadKey();
+        OutTextXY(510, 445, Text::fromChar(CC));
+    } while (CC != 's' && CC != 'S' && CC != 'n' && CC != 'N');
+    Delay(500);
+    return CC == 's' || CC == 'S';
+}
+
+void Bipendolo::run() {
+    DGR = 9;
+    MGR = 2;
+    InitGraph(DGR, MGR, "");
+    if (GraphResult() != grOk) Halt(1);
+    do {
+        titleScreen();
+        chooseModel();
+        Delay(500);
+        LEGGI(static_cast<Whole>(VC - '0'));
+        start();
+        trace();
+    } while (askAgain());
+    CloseGraph();
+}
 
 }  // namespace demos

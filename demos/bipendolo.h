@@ -1,11 +1,26 @@
 #pragma once
+#include "demos/bipendolo_modelli.h"
+#include "platform/graphics.h"
 
 namespace demos {
 
-// The damped double pendulum: eight prepared models traced until a key.
-class Bipendolo {
+// The damped double pendulum: eight prepared models, one traced step by step until a key.
+// It owns the models' variables, on which its nested LEGGI, P1000 and P2000 work.
+class Bipendolo : private BipendoloModelli {
 public:
     void run();
+
+private:
+    void titleScreen();
+    void chooseModel();
+    void start();
+    void trace();
+    bool askAgain();
+
+    platform::Long X1 = 0, Y1 = 0;  // the previous point of the curve
+    char VC = 0;                    // the key that chose the model
+    char CC = 0;
+    platform::Whole DGR = 9, MGR = 2;
 };
 
 }  // namespace demos

@@ -1,6 +1,7 @@
 // Menu items 1 and 2 through the real program: key scripts in, traces and shots out.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <sstream>
 
@@ -265,6 +266,91 @@ TEST(Helix, SAgainStartsANewRunWithTheStaticPicture) {
     for (const Call* c : r.named("Rectangle")) statics += c->line.ends_with("Rectangle 7 13 275 190");
     EXPECT_EQ(statics, 2);
     EXPECT_EQ(r.named("CloseGraph").size(), 1u);
+}
+
+// --- damped double pendulum ------------------------------------------------------------------
+
+// The segments of the trace: the Line calls after the hint line and before the key is taken.
+std::vector<const Call*> traceLines(const Outcome& r, std::size_t from = 0) {
+    std::size_t hint = from;
+    while (hint < r.calls.size() && r.calls[hint].line.find("premere un tasto per interrompere") == std::string::npos) ++hint;
+    return r.named("Line", hint, r.index("ReadKey", hint));
+}
+
+TEST(Pendulum, RejectedKeysStayDrawnUnderTheAcceptedDigit) {
+    const Outcome r = run("3{wait 600}{shot @title.png}90a3{wait 100}{shot @chosen.png}x");
+    const Outcome alone = run("3{wait 600}3{wait 100}{shot @chosen.png}x");
+    const auto texts = r.named("OutText");
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0]->args[0], "\"9\"");
+    EXPECT_EQ(texts[3]->args[0], "\"3\"");
+    for (const Call* m : r.named("MoveTo")) EXPECT_EQ(m->line.substr(m->line.find(' ') + 1), "MoveTo 520 280");
+    // Model 3 is loaded: its curve starts at (480, 109), half a second after the digit.
+    const auto lines = traceLines(r);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0]->arg(0), 480);
+    EXPECT_EQ(lines[0]->arg(1), 109);
+    EXPECT_EQ(r.named("Delay")[0]->time + 500, r.named("ClearDevice")[1]->time);
+    // The echo spot holds more ink than the digit alone would.
+    auto ink = [](const hosts::RgbImage& img) {
+        int n = 0;
+        for (int y = 255; y <= 305; ++y)
+            for (int x = 495; x <= 545; ++x) n += img.at(x, y) == kWhite;
+        return n;
+    };
+    EXPECT_GT(ink(r.shot("chosen.png")), ink(alone.shot("chosen.png")) + 20);
+    EXPECT_EQ(r.shot("title.png").at(320, 240), (hosts::Rgb{0, 0, 170}));
+}
+
+TEST(Pendulum, AKeyWaitingWhenTheTraceStartsEndsItAfterItsFirstSegment) {
+    const Outcome r = run("3{wait 600}8x");
+    EXPECT_EQ(traceLines(r).size(), 1u);
+    const auto first = traceLines(r)[0];
+    EXPECT_EQ(first->arg(0), 384);  // model 8 from its start point
+    EXPECT_EQ(first->arg(1), 303);
+}
+
+TEST(Pendulum, TheTraceIsPacedByItsDelays) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const Outcome r = run("3{wait 600}1{wait 60000}x");
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const auto lines = traceLines(r);
+    // From 1.1 s (the digit at 0.6 s and its half second) to the key at 60.6 s, 20 ms a step.
+    EXPECT_EQ(lines.size(), 2975u);
+    EXPECT_EQ(lines.back()->time, 60580);
+    EXPECT_LT(real, 10.0);  // a minute of tracing in moments (well under a second unsanitised)
+}
+
+TEST(Pendulum, StopThenTheQuestionWithItsEchoes) {
+    const Outcome r = run("3{wait 590}{shot @t1.png}{wait 10}2{wait 3000}xqS{wait 590}{shot @t2.png}{wait 10}4{wait 1000}xN{wait 600}{shot @index.png}");
+    const std::size_t stop = r.index("OutTextXY", traceLines(r).back() - &r.calls[0]);
+    EXPECT_NE(r.calls[stop].line.find("OutTextXY 310 240 \"stop\""), std::string::npos) << r.calls[stop].line;
+    EXPECT_NE(r.calls[stop + 2].line.find("Bar 120 430 520 470"), std::string::npos);
+    EXPECT_NE(r.calls[stop + 3].line.find("OutTextXY 320 445 \"voui vederne un altro ? s/n\""), std::string::npos);
+    EXPECT_NE(r.calls[stop + 5].line.find("OutTextXY 510 445 \"q\""), std::string::npos);
+    EXPECT_NE(r.calls[stop + 7].line.find("OutTextXY 510 445 \"S\""), std::string::npos);
+    // "S" starts again on a cleared screen: the title as it was the first time.
+    EXPECT_TRUE(r.shot("t1.png").pixels == r.shot("t2.png").pixels);
+    // "N" closes at once after its half second: the index is back without another key.
+    const auto index = r.shot("index.png");
+    EXPECT_EQ(index.height, 480);
+    EXPECT_EQ(index.at(320, 240), (hosts::Rgb{170, 0, 170}));
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.named("CloseGraph").size(), 1u);
+}
+
+TEST(Pendulum, ModelFiveIsClippedAtBothSideEdges) {
+    const Outcome r = run("3{wait 600}5{wait 20000}x{wait 10}{shot @five.png}n{wait 600}0");
+    EXPECT_EQ(r.exitCode, 0);
+    long long lo = 1000, hi = -1000;
+    for (const Call* c : traceLines(r)) lo = std::min({lo, c->arg(0), c->arg(2)}), hi = std::max({hi, c->arg(0), c->arg(2)});
+    EXPECT_LT(lo, 0);
+    EXPECT_GT(hi, 639);
+    const auto five = r.shot("five.png");
+    int left = 0, right = 0;
+    for (int y = 0; y < 480; ++y) left += five.at(0, y) == kWhite, right += five.at(639, y) == kWhite;
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
 }
 
 }  // namespace

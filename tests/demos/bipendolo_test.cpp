@@ -1,0 +1,100 @@
+// The pendulum's eight models: loaded, evaluated and mapped without any screen.
+#include "demos/bipendolo_modelli.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using demos::BipendoloModelli;
+
+BipendoloModelli loaded(int model) {
+    BipendoloModelli b;
+    b.LEGGI(static_cast<platform::Whole>(model));
+    b.SX = 1;
+    b.SY = 0.78L;
+    b.T = 0;
+    return b;
+}
+
+TEST(PendulumModels, StartPointsOnTheScreen) {
+    const std::pair<int, int> start[8] = {{320, 234}, {475, 355}, {480, 109}, {461, 178},
+                                          {480, 109}, {363, 330}, {357, 330}, {384, 303}};
+    for (int m = 1; m <= 8; ++m) {
+        auto b = loaded(m);
+        b.P1000();
+        b.P2000();
+        EXPECT_EQ(b.X2, start[m - 1].first) << "model " << m;
+        EXPECT_EQ(b.Y2, start[m - 1].second) << "model " << m;
+        EXPECT_EQ(b.W1, 1);
+        EXPECT_EQ(b.V3, 1);
+    }
+}
+
+TEST(PendulumModels, ModelOneIsALissajousFigure) {
+    auto b = loaded(1);
+    for (long double t : {0.1L, 1.0L, 7.3L, 123.4L, 1000.0L}) {
+        b.T = t;
+        b.P1000();
+        const long double tt = b.T;
+        EXPECT_NEAR(b.X, 320 * std::exp(-0.000025L * tt) * std::sin(tt), 1e-6L) << static_cast<double>(t);
+        EXPECT_NEAR(b.Y, 320 * std::exp(-0.0002L * tt) * std::sin(2.03L * tt), 1e-6L) << static_cast<double>(t);
+    }
+}
+
+TEST(PendulumModels, TheOriginLandsAt320_234AndUnitsScaleAsTwoThirdsAndFiftyTwoHundredths) {
+    BipendoloModelli b = loaded(1);
+    b.X = 0;
+    b.Y = 0;
+    b.P2000();
+    EXPECT_EQ(b.X2, 320);
+    EXPECT_EQ(b.Y2, 234);
+    b.X = 150;
+    b.Y = 100;
+    b.P2000();
+    EXPECT_EQ(b.X2, 420);  // 150 · 2/3
+    EXPECT_EQ(b.Y2, 286);  // 234 + 100 · 0.52
+}
+
+TEST(PendulumModels, DampingIsSlowAndLargestForModelThreesSecondMode) {
+    double largestLoss = 0;
+    int which = 0;
+    for (int m = 1; m <= 8; ++m) {
+        auto b = loaded(m);
+        b.T = 300;  // 3000 steps
+        b.P1000();
+        for (int mode = 1; mode <= 2; ++mode) {
+            const double loss = 80 - (mode == 1 ? b.R1 : b.R2);
+            if (loss > largestLoss) largestLoss = loss, which = 10 * m + mode;
+        }
+    }
+    EXPECT_EQ(which, 32);
+    EXPECT_NEAR(80 - largestLoss, 73.1, 0.05);
+}
+
+TEST(PendulumModels, RangesOverLongRuns) {
+    for (int m = 1; m <= 8; ++m) {
+        auto b = loaded(m);
+        long minX = 1 << 30, maxX = -(1 << 30), minY = 1 << 30, maxY = -(1 << 30);
+        for (int step = 0; step < 20000; ++step) {
+            b.P1000();
+            b.P2000();
+            minX = std::min<long>(minX, b.X2), maxX = std::max<long>(maxX, b.X2);
+            minY = std::min<long>(minY, b.Y2), maxY = std::max<long>(maxY, b.Y2);
+            b.T = b.T + 0.1L;
+        }
+        if (m == 5) {
+            EXPECT_EQ(minX, -41);  // beyond both side edges: the screen clips it
+            EXPECT_EQ(maxX, 681);
+        } else {
+            EXPECT_GE(minX, 27) << m;
+            EXPECT_LE(maxX, 613) << m;
+            EXPECT_GE(minY, 62) << m;
+            EXPECT_LE(maxY, 409) << m;
+        }
+    }
+}
+
+}  // namespace
