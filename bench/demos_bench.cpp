@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "demos/bipendolo_modelli.h"
+#include "demos/bipendolo_modelli.h"
 #include "hosts/headless/headless_host.h"
 #include "pc/machine.h"
 #include "platform/graphics.h"
@@ -96,5 +98,33 @@ void BM_HelixFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HelixFrame);
 
+// One step of the pendulum's trace: evaluation, mapping, segment (the Delay that paces it costs
+// no real time and is left out).
+void BM_PendulumStep(benchmark::State& state) {
+    hosts::HeadlessHost host{hosts::HeadlessOptions{}};
+    pc::Machine machine(host);
+    Whole d = 9, m = 2;
+    InitGraph(d, m, "");
+    demos::BipendoloModelli b;
+    b.LEGGI(3);
+    b.SX = 1;
+    b.SY = 0.78L;
+    b.T = 0;
+    b.P1000();
+    b.P2000();
+    Long x1 = b.X2, y1 = b.Y2;
+    for (auto _ : state) {
+        b.P1000();
+        b.P2000();
+        Line(low16(x1), low16(y1), low16(b.X2), low16(b.Y2));
+        x1 = b.X2;
+        y1 = b.Y2;
+        b.T = b.T + 0.1L;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PendulumStep);
+
 }  // namespace
+
 BENCHMARK_MAIN();
