@@ -1,0 +1,7 @@
+#include "rod/dati.h"
+
+namespace rod {
+
+void Dati::run() {}
+
+}  // namespace rod

@@ -1,0 +1,1 @@
+#include "rod/rod_motion.h"
