@@ -1,7 +1,454 @@
 #include "rod/dati.h"
 
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
 namespace rod {
 
-void Dati::run() {}
+using namespace platform;
+
+namespace {
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+// Pixels per cm across the picture, and half of it for half-lengths; 2 pixels per cm down it.
+constexpr long double kScaleX = 2.5641025641025643L;
+constexpr long double kHalfScaleX = 1.2820512820512822L;
+
+const PointType TRIANGLE[4] = {{380, 160}, {380, 190}, {395, 175}, {380, 160}};
+
+bool oneOf(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
+
+std::string wholeText(long v) { return std::to_string(v); }
+
+// A real in fixed point with two decimals, the last one rounded, padded on the left to `width`.
+std::string fixed2(long double v, std::size_t width) {
+    const long long hundredths = std::llround(v * 100.0L);
+    const long long whole = std::llabs(hundredths) / 100, cents = std::llabs(hundredths) % 100;
+    std::string s = (hundredths < 0 ? "-" : "") + std::to_string(whole) + "." + (cents < 10 ? "0" : "") + std::to_string(cents);
+    if (s.size() < width) s.insert(0, width - s.size(), ' ');
+    return s;
+}
+
+}  // namespace
+
+// --- picture elements ---------------------------------------------------------------------------
+
+void Dati::screenFrame() {
+    Rectangle(4, 4, 636, 346);
+    Rectangle(7, 7, 633, 343);
+    Rectangle(49, 24, 591, 326);
+    Line(7, 7, 49, 24);
+    Line(633, 7, 591, 24);
+    Line(591, 326, 633, 343);
+    Line(7, 343, 49, 326);
+}
+
+void Dati::innerArea() { Bar(50, 25, 590, 325); }
+
+void Dati::uprightRod(Whole halfLength) {
+    Line(400, static_cast<Whole>(175 - halfLength), 400, static_cast<Whole>(175 + halfLength));
+}
+
+void Dati::inclinedRod(long double a) {
+    // From the lower end, which stays where the upright rod had it; each end computed in full
+    // before it is rounded.
+    Line(400, static_cast<Whole>(175 + R.LON), static_cast<Whole>(rnd(400 + kScaleX * R.LON * std::sin(a))),
+         static_cast<Whole>(rnd(175 + R.LON - 2 * R.LON * std::cos(a))));
+}
+
+void Dati::impulseLine(long double b) {
+    // Half the rod's length from the impact point, from its unrounded position.
+    const Whole along = pc::add16(R.LON, pc::mul16(2, R.DIST));
+    const long double e = 400 + kHalfScaleX * along * std::sin(R.TETA);
+    const long double f = 175 + R.LON - along * std::cos(R.TETA);
+    XF1 = static_cast<Whole>(rnd(e + kHalfScaleX * R.LON * std::cos(b)));
+    YF1 = static_cast<Whole>(rnd(f - R.LON * std::sin(b)));
+    Line(XF, YF, XF1, YF1);
+}
+
+void Dati::errorTone() {
+    Sound(220);
+    Delay(200);
+    NoSound();
+}
+
+void Dati::pageExchange() {
+    ZERO ^= 1;
+    UNO ^= 1;
+}
+
+void Dati::yesNo() {
+    // Characters other than N, S, n and s, line ends included, are passed over in silence.
+    GotoXY(45, 4);
+    do {
+        ReadChar(CC);
+    } while (!oneOf(CC, "NSns"));
+}
+
+char Dati::keyFilter(const char* accepted) {
+    char k;
+    do {
+        k = ReadKey();
+    } while (k != 13 && !oneOf(k, accepted));
+    return k;
+}
+
+// --- opening and length ---------------------------------------------------------------------------
+
+void Dati::opening() {
+    InitGraph(DGR, MGR, "");
+    SetActivePage(0);
+    SetVisualPage(0);
+    SetBkColor(0);
+    SetFillStyle(1, 65);
+    // The inner area fills clockwise from its edge to its centre, ring after ring.
+    for (T = 0; T <= 9; ++T) {
+        Bar(static_cast<Whole>(BORDOX + DX * T), static_cast<Whole>(BORDOY + DY * T), static_cast<Whole>(640 - BORDOX - DX * T),
+            static_cast<Whole>(BORDOY + DY + DY * T));
+        Delay(100);
+        Bar(static_cast<Whole>(640 - BORDOX - DX * T), static_cast<Whole>(BORDOY + DY + DY * T),
+            static_cast<Whole>(640 - BORDOX - DX - DX * T), static_cast<Whole>(350 - BORDOY - DY * T));
+        Delay(100);
+        Bar(static_cast<Whole>(640 - BORDOX - DX - DX * T), static_cast<Whole>(350 - BORDOY - DY * T),
+            static_cast<Whole>(BORDOX + DX * T), static_cast<Whole>(350 - BORDOY - DY - DY * T));
+        Delay(100);
+        Bar(static_cast<Whole>(BORDOX + DX * T), static_cast<Whole>(350 - BORDOY - DY - DY * T),
+            static_cast<Whole>(BORDOX + DX + DX * T), static_cast<Whole>(BORDOY + DY + DY * T));
+        Delay(100);
+    }
+    SetColor(15);
+    screenFrame();
+    SetLineStyle(0, 0, 3);
+    SetColor(10);
+    Line(400, 275, 400, 75);
+    OutTextXY(80, 47, "vuoi modificare le dimensioni ?          lunghezza cm 100 ");
+    TextBackground(1);
+    TextColor(10);
+    yesNo();
+    LUNG = 100;
+    ZERO = 0;
+    UNO = 1;
+}
+
+void Dati::stepLength(Whole newLength) {
+    pageExchange();
+    SetVisualPage(static_cast<Word>(UNO));
+    SetActivePage(static_cast<Word>(ZERO));
+    ClearDevice();
+    SetColor(15);
+    SetLineStyle(0, 0, 1);
+    screenFrame();
+    SetLineStyle(0, 0, 3);
+    SetColor(10);
+    innerArea();
+    uprightRod(newLength);
+    OutTextXY(80, 57, "R=restringi    A=allunga   OK=enter         cm  ");
+    ST = wholeText(LUNG);  // the number of the length before the step
+    OutTextXY(500, 57, ST);
+}
+
+void Dati::lengthEditor() {
+    OutTextXY(80, 57, "R=restringi    A=allunga   OK=enter         cm  ");
+    ST = wholeText(LUNG);
+    OutTextXY(500, 57, ST);
+    do {
+        D = keyFilter("ARar");
+        // Both limits are tested for every key, Enter included.
+        if ((D == 'A' || D == 'a') && LUNG < 149) {
+            stepLength(static_cast<Whole>(LUNG + 1));
+            ++LUNG;
+        } else if (LUNG >= 149) {
+            errorTone();
+            SetVisualPage(static_cast<Word>(ZERO));
+        }
+        if ((D == 'R' || D == 'r') && LUNG > 1) {
+            stepLength(static_cast<Whole>(LUNG - 1));
+            --LUNG;
+        } else if (LUNG <= 1) {
+            errorTone();
+            pageExchange();
+            SetVisualPage(static_cast<Word>(ZERO));
+        }
+    } while (D != 13);
+    R.LON = LUNG;
+}
+
+// --- impact point ---------------------------------------------------------------------------------
+
+void Dati::impactPointEditor() {
+    ZERO = 0;
+    UNO = 1;
+    SetVisualPage(0);
+    SetActivePage(1);
+    ClearDevice();
+    innerArea();
+    // The arrow, drawn once on the blue of the inner area and from then on only pasted.
+    SetColor(5);
+    SetFillStyle(1, 5);
+    Bar(320, 165, 380, 185);
+    FillPoly(4, TRIANGLE);
+    SIZE = ImageSize(320, 158, 398, 192);
+    GetMem(P, SIZE);
+    GetImage(320, 158, 398, 192, P);
+
+    ClearDevice();
+    SetColor(15);
+    SetLineStyle(0, 0, 1);
+    screenFrame();
+    SetLineStyle(0, 0, 3);
+    SetColor(10);
+    SetFillStyle(1, 65);
+    innerArea();
+    uprightRod(R.LON);
+    OutTextXY(80, 47, "Dove vuoi colpire l'asta ?");
+    OutTextXY(80, 57, "B=più in basso   A=più in alto   OK=enter    cm dal CM  0");
+    PutImage(320, 158, P, 2);
+    Y = 158;
+    do {
+        pageExchange();
+        SetVisualPage(static_cast<Word>(ZERO));
+        SetActivePage(static_cast<Word>(UNO));
+        D = keyFilter("ABab");
+        const bool up = D == 'A' || D == 'a', down = D == 'B' || D == 'b';
+        if (up) Y = static_cast<Whole>(Y - 2);
+        if (down) Y = static_cast<Whole>(Y + 2);
+        if (up || down) {
+            innerArea();
+            uprightRod(R.LON);
+            OutTextXY(80, 57, "B=più in basso   A=più in alto   OK=enter    cm dal CM");
+            Whole d = static_cast<Whole>((175 - Y - 17) / 2);
+            const Whole half = static_cast<Whole>(R.LON / 2);
+            const bool undone = (up && d > half) || (down && d < -half);
+            if (undone) {
+                Y = static_cast<Whole>(up ? Y + 2 : Y - 2);
+                d = static_cast<Whole>((175 - Y - 17) / 2);
+            }
+            ST = wholeText(d);
+            OutTextXY(530, 57, ST);
+            PutImage(320, Y, P, 2);
+            if (undone) errorTone();
+        }
+    } while (D != 13);
+    R.DIST = static_cast<Whole>((175 - Y - 17) / 2);
+    FreeMem(P);
+}
+
+// --- angles -----------------------------------------------------------------------------------------
+
+// The picture of one step of an angle editor, drawn on the page not on view.
+void Dati::anglePicture(Whole degrees, bool withImpulse) {
+    pageExchange();
+    SetVisualPage(static_cast<Word>(UNO));
+    SetActivePage(static_cast<Word>(ZERO));
+    ClearDevice();
+    SetColor(15);
+    SetLineStyle(0, 0, 1);
+    screenFrame();
+    SetColor(10);
+    SetLineStyle(0, 0, 3);
+    innerArea();
+    if (withImpulse) {
+        inclinedRod(R.TETA);
+        SetColor(12);
+        SetLineStyle(0, 0, 1);
+        impulseLine(degrees * kPi / 180);
+        SetColor(10);
+        SetLineStyle(0, 0, 3);
+    } else {
+        inclinedRod(degrees * kPi / 180);
+    }
+    OutTextXY(80, 57, "D=diminuisci   A=aumenta   OK=enter        gradi ");
+    ST = wholeText(degrees);
+    OutTextXY(500, 57, ST);
+}
+
+void Dati::inclinationEditor() {
+    ZERO = 0;
+    UNO = 1;
+    ClearDevice();
+    SetVisualPage(0);
+    SetActivePage(0);
+    SetColor(15);
+    SetLineStyle(0, 0, 1);
+    screenFrame();
+    SetColor(10);
+    SetLineStyle(0, 0, 3);
+    innerArea();
+    uprightRod(R.LON);
+    OutTextXY(80, 47, "vuoi modificare l'inclinazione ?          inclinazione 0 ");
+    TextBackground(1);
+    yesNo();
+    ANG = 0;
+    R.TETA = 0;
+    if (CC != 'S' && CC != 's') return;
+    OutTextXY(80, 57, "D=diminuisci   A=aumenta   OK=enter       gradi");
+    OutTextXY(500, 57, "0");
+    D1 = 0;
+    do {
+        D = keyFilter("ADad");
+        if (D != 13) D1 = D;
+        if (D == 'A' || D == 'a') ANG = static_cast<Whole>(ANG + 1);
+        if (D == 'D' || D == 'd') ANG = static_cast<Whole>(ANG - 1);
+        if (D != 13) anglePicture(ANG, false);
+    } while (D != 13);
+    // The picture on view is one key behind: store the angle it shows.
+    if (D1 == 'D' || D1 == 'd') ANG = static_cast<Whole>(ANG + 1);
+    if (D1 == 'A' || D1 == 'a') ANG = static_cast<Whole>(ANG - 1);
+    R.TETA = ANG * kPi / 180;
+}
+
+void Dati::directionEditor() {
+    D1 = 0;
+    R.BETA = 0;
+    ANG1 = 0;
+    ZERO = 0;
+    UNO = 1;
+    SetVisualPage(0);
+    SetActivePage(0);
+    ClearDevice();
+    SetColor(15);
+    SetLineStyle(0, 0, 1);
+    screenFrame();
+    SetColor(10);
+    SetLineStyle(0, 0, 3);
+    innerArea();
+    TextBackground(1);
+    inclinedRod(R.TETA);
+    SetLineStyle(0, 0, 1);
+    SetColor(12);
+    // The impact point, LON/2 + DIST cm from the lower end along the rod: worked out once.
+    const Whole along = pc::add16(R.LON, pc::mul16(2, R.DIST));
+    XF = static_cast<Whole>(rnd(400 + kHalfScaleX * along * std::sin(R.TETA)));
+    YF = static_cast<Whole>(rnd(175 + R.LON - along * std::cos(R.TETA)));
+    impulseLine(ANG1 * kPi / 180);
+    SetColor(10);
+    SetLineStyle(0, 0, 3);
+    OutTextXY(80, 47, "direzione della quntità di moto rispetto all'asse X    gradi  0");
+    OutTextXY(80, 57, "D=diminuisci   A=aumenta   OK=enter       gradi");
+    OutTextXY(500, 57, "0");
+    do {
+        D = keyFilter("ADad");
+        if (D != 13) D1 = D;
+        if (D == 'A' || D == 'a') ANG1 = static_cast<Whole>(ANG1 + 1);
+        if (D == 'D' || D == 'd') ANG1 = static_cast<Whole>(ANG1 - 1);
+        if (D != 13) anglePicture(ANG1, true);
+    } while (D != 13);
+    if (D1 == 'D' || D1 == 'd') ANG1 = static_cast<Whole>(ANG1 + 1);
+    if (D1 == 'A' || D1 == 'a') ANG1 = static_cast<Whole>(ANG1 - 1);
+    R.BETA = ANG1 * kPi / 180;
+    CloseGraph();
+}
+
+void Dati::finalConfiguration() {
+    InitGraph(DGR, MGR, "");
+    ZERO = 1;
+    UNO = 0;
+    SetVisualPage(1);
+    SetActivePage(1);
+    ClearDevice();
+    SetFillStyle(1, 65);
+    SetColor(15);
+    SetLineStyle(0, 0, 1);
+    screenFrame();
+    SetColor(10);
+    innerArea();
+    TextBackground(1);
+    OutTextXY(80, 57, "Configurazione finale ");
+    SetLineStyle(0, 0, 3);
+    SetColor(10);
+    inclinedRod(R.TETA);
+    SetLineStyle(0, 0, 1);
+    SetColor(12);
+    impulseLine(ANG1 * kPi / 180);
+    OutTextXY(80, 310, "Premere un tasto per proseguire ");
+    while (!KeyPressed()) {
+    }
+    CC = ReadKey();
+}
+
+// --- the data form ----------------------------------------------------------------------------------
+
+void Dati::INSERISCI(Real& VARIABILE, Real MIN, Real MAX, Whole X, Whole Y_, Whole COL, Whole PAGE1, Whole PAGE2) {
+    SetActivePage(static_cast<Word>(PAGE1));
+    bool CONTROLLO = false;
+    do {
+        CONTROLLO = false;
+        SetFillStyle(1, static_cast<Word>(COL));
+        Whole io = 0;
+        do {
+            // Six cells, and one pixel more each way: the box is one cell wider than elsewhere.
+            Bar(static_cast<Whole>((X - 1) * 8), static_cast<Whole>((Y_ - 1) * 14), static_cast<Whole>((X + 5) * 8),
+                static_cast<Whole>(Y_ * 14));
+            GotoXY(static_cast<std::uint8_t>(X), static_cast<std::uint8_t>(Y_));
+            ReadReal(VARIABILE);
+            io = IOResult();
+            if (io != 0) errorTone();
+        } while (io != 0);
+        if (VARIABILE <= MAX && VARIABILE >= MIN) CONTROLLO = true;
+        else errorTone();
+    } while (!CONTROLLO);
+    SetActivePage(static_cast<Word>(PAGE2));
+}
+
+char Dati::option(Whole row, const char* question) {
+    OutTextXY(80, row, question);
+    char answer;
+    for (;;) {
+        answer = ReadKey();
+        if (oneOf(answer, "NSns")) break;
+        errorTone();
+    }
+    OutTextXY(360, row, Text::fromChar(answer));
+    return answer;
+}
+
+void Dati::dataForm() {
+    SetColor(13);
+    Bar(50, 300, 380, 325);  // wipes the prompt of the final configuration
+    SetFillStyle(1, 3);
+    Bar(65, 40, 420, 250);
+    Rectangle(65, 40, 420, 250);
+    SetColor(0);
+    OutTextXY(80, 60, "lunghezza dell'asta cm ");
+    OutTextXY(270, 60, wholeText(R.LON));
+    OutTextXY(80, 80, "distanza della percossa dal CM  cm");
+    OutTextXY(360, 80, wholeText(R.DIST));
+    OutTextXY(80, 100, "inclinazione dell'asta       gradi");
+    OutTextXY(360, 100, wholeText(ANG));
+    OutTextXY(80, 120, "inclinazione della Q.Moto    gradi");
+    OutTextXY(360, 120, wholeText(ANG1));
+    Line(146, 137, 309, 137);
+
+    OutTextXY(80, 145, "Massa dell'asta  (kg)?       massa");
+    INSERISCI(R.MASSA, 0.01L, 100, 46, 11, 3, UNO, ZERO);
+    OutTextXY(360, 145, fixed2(R.MASSA, 4));
+    OutTextXY(80, 160, "Percossa impressa (kg*m/s)?    mv:");
+    INSERISCI(R.MV, 0, 1000, 46, 12, 3, UNO, ZERO);
+    OutTextXY(360, 160, fixed2(R.MV, 5));
+    OutTextXY(80, 175, "Incremento del tempo (0.01 # 0.1):");
+    INSERISCI(R.INC, 0.01L, 0.1L, 46, 13, 3, UNO, ZERO);
+    OutTextXY(360, 175, fixed2(R.INC, 3));
+
+    R.VECCHIO = option(190, "Vuoi vedere tutti i frames ?");
+    R.QUANTITAO = option(205, "Vuoi vedere la quantità di moto ?");
+    R.TRAIETTAO = option(220, "Vuoi vedere la traiettoria ?");
+
+    while (!KeyPressed()) {
+    }
+    CC = ReadKey();
+    CloseGraph();
+}
+
+void Dati::run() {
+    opening();
+    if (CC == 'S' || CC == 's') lengthEditor();
+    else R.LON = 100;
+    impactPointEditor();
+    inclinationEditor();
+    directionEditor();
+    finalConfiguration();
+    dataForm();
+}
 
 }  // namespace rod

@@ -1,1 +1,78 @@
 #include "rod/rod_motion.h"
+
+#include <cmath>
+
+namespace rod {
+
+using namespace platform;
+using pc::add16;
+using pc::add32;
+using pc::mul16;
+using pc::sub32;
+
+void RodMotion::startOfMotion() {
+    ALFA0 = R.TETA;
+    BETA0 = R.BETA;
+    LUN = mul16(2, R.LON);
+    TEMPO = 0;
+    XCENTRO = 50;
+    YCENTRO = 100;
+    L = LUN / 2;
+    V0 = R.MV / R.MASSA;
+    V0X = V0 * std::cos(static_cast<long double>(BETA0));
+    V0Y = V0 * std::sin(static_cast<long double>(BETA0));
+    // The angular momentum of the blow about the centre, 3·DIST formed as a whole number.
+    const long double tripleDist = mul16(3, R.DIST);
+    OMEGA = tripleDist * R.MV * std::cos(ALFA0 + BETA0) / (R.MASSA * L * L);
+    Q0X = rnd(R.MASSA * V0X);
+    Q0Y = rnd(R.MASSA * V0Y);
+}
+
+// A rod that flies off with no key to stop it keeps going: V0X·TEMPO and the fall pass the
+// 32-bit range after some hours of flight. rnd then gives the nearest 32-bit limit and the sum
+// with the start of the flight wraps around, so from there on the centre stays at one place
+// about 2^31 away, and so do the ends (their rows are rounded from it, again at the limit if
+// need be). Nothing is undefined and no contact or edge can be met there; the screen draws the
+// positions at their low 16 bits, as it draws any position.
+void RodMotion::frameGeometry() {
+    XC = add32(XCENTRO, rnd(V0X * TEMPO));
+    YC = sub32(YCENTRO, rnd(-4.905L * TEMPO * TEMPO + V0Y * TEMPO));
+    ALFAT = OMEGA * TEMPO + ALFA0;
+    const Long s = rnd(L * std::sin(static_cast<long double>(ALFAT)));
+    XIASTA = sub32(XC, s);
+    XFASTA = add32(XC, s);
+    // The whole model row is scaled, then rounded once.
+    const long double h = L * std::cos(static_cast<long double>(ALFAT));
+    YIASTA = rnd((YC + h) * SCALA);
+    YFASTA = rnd((YC - h) * SCALA);
+}
+
+void RodMotion::step(const std::function<void()>& frameStep) {
+    frameGeometry();
+    frameStep();
+    TEMPO = TEMPO + R.INC;
+}
+
+// Contacts are exact hits of the floor row: an end that jumps past it between two steps goes on
+// falling. The first contact is at PAVIMENTO; each bounce moves the floor two rows down, so that
+// the end that has just bounced does not meet it again at once, and the floor comes back to
+// PAVIMENTO as soon as a step begins with the centre above ALTO.
+void RodMotion::run(const std::function<void()>& frameStep, const std::function<bool()>& keyTest) {
+    do {
+        step(frameStep);
+    } while (!(keyTest() || YIASTA == PAVIMENTO || YFASTA == PAVIMENTO || XC == BORDO1));
+
+    PAR = PAVIMENTO;
+    do {
+        if (YFASTA == PAR || YIASTA == PAR) {
+            bounceStep(*this);
+            PAR = add16(PAR, 2);
+        }
+        do {
+            if (YC < ALTO) PAR = PAVIMENTO;
+            step(frameStep);
+        } while (!(keyTest() || YIASTA == PAR || YFASTA == PAR || XC == BORDO2));
+    } while (!(keyTest() || XC == BORDO2));
+}
+
+}  // namespace rod

@@ -353,4 +353,29 @@ TEST(Pendulum, ModelFiveIsClippedAtBothSideEdges) {
     EXPECT_GT(right, 0);
 }
 
+// --- the rod's set-up ---------------------------------------------------------------------------
+
+TEST(RodSetUp, FromTheIndexThroughEveryScreenAndBack) {
+    const Outcome r = run("4{wait 4590}{shot @opening.png}{wait 10}s{Enter}AA{Enter}AAA{Enter}s{Enter}AAAAAA{Enter}AAAA{Enter}"
+                          "{wait 100}{shot @final.png}{wait 10}x1.5{Enter}12{Enter}0.02{Enter}Nsn{wait 100}{shot @form.png}"
+                          "{wait 10}k");
+    // The wipe and the length question; then every screen in its order.
+    const auto opening = r.shot("opening.png");
+    EXPECT_EQ(opening.height, 350);
+    EXPECT_EQ(opening.at(320, 175), (hosts::Rgb{0, 0, 170}));    // the inner area, blue
+    EXPECT_EQ(opening.at(400, 175), (hosts::Rgb{85, 255, 85}));  // the upright rod, light green
+    EXPECT_EQ(opening.at(20, 175), (hosts::Rgb{0, 0, 0}));
+    const auto form = r.shot("form.png");
+    EXPECT_EQ(form.at(200, 200), (hosts::Rgb{0, 170, 170}));  // the cyan box of the form
+    EXPECT_EQ(form.at(65, 100), (hosts::Rgb{255, 85, 255}));  // its light magenta edge
+    EXPECT_FALSE(r.shot("final.png").pixels == form.pixels);
+    std::vector<std::string> shown;
+    for (const Call* c : r.named("OutTextXY"))
+        if (c->arg(0) == 360 || c->arg(0) == 270) shown.push_back(c->args[2]);
+    const std::vector<std::string> expected = {"\"102\"", "\"3\"", "\"5\"", "\"3\"", "\"1.50\"", "\"12.00\"", "\"0.02\"",
+                                               "\"N\"",   "\"s\"", "\"n\""};
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(r.named("InitGraph").size(), 1u + 2u + 1u);  // the index, the set-up twice, the index again
+}
+
 }  // namespace

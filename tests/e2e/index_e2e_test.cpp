@@ -95,7 +95,8 @@ TEST_F(E2E, ADemonstrationReturnsToAFreshlyDrawnIndex) {
                                   "0.3{Enter}0{Enter}20{Enter}n{wait 200}xnk";
     const std::string helix = "2{wait 600}50{Enter}1{Enter}2{Enter}{wait 200}xlnk";
     const std::string pendulum = "3{wait 600}1{wait 200}xn";
-    for (const std::string& keys : {rotations, helix, pendulum, std::string("4")}) {
+    const std::string rod = "4n{Enter}{Enter}n{Enter}{Enter}x2{Enter}20{Enter}0.05{Enter}nss{wait 100}k";
+    for (const std::string& keys : {rotations, helix, pendulum, rod}) {
         const auto r = runProgram(kMotograf, {"--headless", "--keys", "{wait 10}{shot " + file("first.png") + "}{wait 10}" + keys,
                                               "--shot", file("again.png")});
         EXPECT_EQ(r.exitCode, 3) << keys;  // back at the index, waiting for a key the script lacks
