@@ -4,6 +4,74 @@
 
 namespace rod {
 
+using namespace platform;
+
+void Asta::openRodScreen() {
+    // As on the PC, the result is not tested: this pair was open a moment before, in DATI.
+    InitGraph(DGR, MGR, "");
+    SetColor(11);
+    SetWriteMode(3);
+    SetLineStyle(0, 1, 3);
+    SetActivePage(static_cast<Word>(ZERO));
+    if (VECCHI) SetVisualPage(static_cast<Word>(UNO));
+    else SetVisualPage(static_cast<Word>(ZERO));
+    ClearDevice();
+}
+
+void Asta::frameStep() {
+    Line(low16(M.XIASTA), low16(M.YIASTA), low16(M.XFASTA), low16(M.YFASTA));
+    if (TRAIETTA) {
+        // On both pages, so that the trail stays whichever page is on view; the centre's row is
+        // truncated, not rounded.
+        const Whole yc = low16(trunc(M.YC * RodMotion::SCALA));
+        for (const Whole page : {UNO, ZERO}) {
+            SetActivePage(static_cast<Word>(page));
+            PutPixel(low16(M.XC), yc, 2);
+            PutPixel(low16(M.XFASTA), low16(M.YFASTA), 12);
+            PutPixel(low16(M.XIASTA), low16(M.YIASTA), 12);
+        }
+    }
+    if (QUANTITA) {
+        SetColor(14);
+        SetLineStyle(0, 1, 1);
+        // The momentum at this instant: MASSA·V0X across, MASSA·V0Y less MASSA·GRAV·TEMPO up,
+        // one pixel per kg·m/s, scaled like every row.
+        XIMOTO = M.XC;
+        YIMOTO = rnd(M.YC * RodMotion::SCALA);
+        XFMOTO = pc::add32(M.XC, M.Q0X);
+        YFMOTO = rnd((pc::sub32(M.YC, M.Q0Y) + R.MASSA * RodMotion::GRAV * M.TEMPO) * RodMotion::SCALA);
+        Line(low16(XIMOTO), low16(YIMOTO), low16(XFMOTO), low16(YFMOTO));
+        SetColor(11);
+        SetLineStyle(0, 1, 3);
+    }
+    if (VECCHI) {
+        // Show the page just drawn; on the other one, draw the rod of the step before again,
+        // which removes it (lines combine by exclusive-or).
+        UNO ^= 1;
+        ZERO ^= 1;
+        SetVisualPage(static_cast<Word>(UNO));
+        SetActivePage(static_cast<Word>(ZERO));
+        Line(low16(XIVASTA), low16(YIVASTA), low16(XFVASTA), low16(YFVASTA));
+        if (QUANTITA) {
+            SetColor(14);
+            SetLineStyle(0, 1, 1);
+            Line(low16(XIVMOTO), low16(YIVMOTO), low16(XFVMOTO), low16(YFVMOTO));
+            SetColor(11);
+            SetLineStyle(0, 1, 3);
+            XIVMOTO = XIMOTO;
+            YIVMOTO = YIMOTO;
+            XFVMOTO = XFMOTO;
+            YFVMOTO = YFMOTO;
+        }
+        XIVASTA = M.XIASTA;
+        YIVASTA = M.YIASTA;
+        XFVASTA = M.XFASTA;
+        YFVASTA = M.YFASTA;
+    }
+    // The steps follow each other at the frame rate, not as fast as the machine can go.
+    PaceFrame();
+}
+
 void Asta::run() {
     DGR = 4;
     MGR = 1;
@@ -12,6 +80,15 @@ void Asta::run() {
     VECCHI = R.VECCHIO != 'S' && R.VECCHIO != 's';
     QUANTITA = R.QUANTITAO == 'S' || R.QUANTITAO == 's';
     TRAIETTA = R.TRAIETTAO == 'S' || R.TRAIETTAO == 's';
+    ZERO = 0;
+    UNO = 1;
+    openRodScreen();
+    XIVASTA = YIVASTA = XFVASTA = YFVASTA = -1;
+    XIVMOTO = YIVMOTO = XFVMOTO = YFVMOTO = -1;
+    M.startOfMotion();
+    M.run([this] { frameStep(); }, [] { return KeyPressed(); });
+    CC = ReadKey();
+    CloseGraph();
 }
 
 }  // namespace rod

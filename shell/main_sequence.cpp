@@ -2,6 +2,7 @@
 
 #include "platform/graphics.h"
 #include "shell/maschera.h"
+#include "shell/rigidi.h"
 
 namespace shell {
 
@@ -16,6 +17,7 @@ void mainSequence() {
     using namespace platform;
     // The coprocessor is always there on the machines this runs on, and the console and the
     // graphics library need no preparing: the program starts at the title screen.
+    Rigidi().run();
     Maschera().run();
     SALUTI();
     CloseGraph();

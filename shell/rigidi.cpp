@@ -16,8 +16,8 @@ void Rigidi::Ellissi::punto() {
     Z = B * B - q * q;
     Y1 = std::sqrt(Z.value());
     Y2 = -std::sqrt(Z.value());
-    // Sine and cosine are taken anew in every term, and each sum is rounded once, as the points
-    // on the screen came out of the coprocessor.
+    // Sine and cosine are taken anew in every term and each sum is rounded once, left to right:
+    // near a half pixel the last bits decide which pixel is set.
     XR1 = rnd(I * std::cos(ALFA.value()) + Y1 * std::sin(ALFA.value()) + X);
     YR1 = rnd((-I) * std::sin(ALFA.value()) + Y1 * std::cos(ALFA.value()) + Y);
     XR2 = rnd(I * std::cos(ALFA.value()) + Y2 * std::sin(ALFA.value()) + X);

@@ -43,12 +43,16 @@ struct Outcome {
     }
 };
 
-// Runs motograf with a script in which "@" stands for the run's folder (for shots).
+// Two keys leave the title page (cutting its ellipse short) and the credits; the index is
+// then on view from 340 ms, and the script's own keys start at 400 ms.
+const std::string kPastTheTitle = "tc{wait 400}";
+
+// Runs motograf past the title with a script in which "@" stands for the run's folder.
 Outcome run(const std::string& script) {
     Outcome r;
     r.dir = testing_support::scratchDir();
     std::string s;
-    for (char c : script) {
+    for (char c : kPastTheTitle + script) {
         if (c == '@') s += r.dir + "/";
         else s.push_back(c);
     }
@@ -176,10 +180,10 @@ TEST(Rotations, QuestionsTakeOnlyTheirKeysAndTheEndNeedsOneMore) {
     const Outcome r = run("1{wait 600}" + nine + "x7S" + nine + "N{wait 500}q{wait 10}N");
     EXPECT_EQ(r.exitCode, 3);  // waits for the one more key
     EXPECT_EQ(r.named("ReadReal").size(), 18u);
-    EXPECT_EQ(r.named("CloseGraph").size(), 0u);
+    EXPECT_EQ(r.named("CloseGraph").size(), 1u);  // the title's only
     const Outcome back = run("1{wait 600}" + nine + "n{wait 500}qn{wait 10}k{wait 10}{shot @index.png}");
     EXPECT_EQ(back.exitCode, 3);
-    EXPECT_EQ(back.named("CloseGraph").size(), 1u);
+    EXPECT_EQ(back.named("CloseGraph").size(), 2u);  // the title's and the demonstration's
     EXPECT_EQ(back.calls.back().name, "ReadKey");
     EXPECT_EQ(back.shot("index.png").height, 480);  // the index again
     // "s" to the closing question: a new run on a cleared screen, the buffers released first.
@@ -261,11 +265,10 @@ TEST(Helix, ASteepPitchLeavesTheTopAndIsClipped) {
 
 TEST(Helix, SAgainStartsANewRunWithTheStaticPicture) {
     const Outcome r = helix("30", "1", "2", "{wait 100}xlS{wait 10}" + fields({"40", "1", "1"}) + "{wait 100}ylN{wait 10}z");
-    EXPECT_EQ(r.named("Rectangle").size() >= 2, true);
     int statics = 0;
     for (const Call* c : r.named("Rectangle")) statics += c->line.ends_with("Rectangle 7 13 275 190");
     EXPECT_EQ(statics, 2);
-    EXPECT_EQ(r.named("CloseGraph").size(), 1u);
+    EXPECT_EQ(r.named("CloseGraph").size(), 2u);  // the title's and the helix's
 }
 
 // --- damped double pendulum ------------------------------------------------------------------
@@ -284,13 +287,18 @@ TEST(Pendulum, RejectedKeysStayDrawnUnderTheAcceptedDigit) {
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0]->args[0], "\"9\"");
     EXPECT_EQ(texts[3]->args[0], "\"3\"");
-    for (const Call* m : r.named("MoveTo")) EXPECT_EQ(m->line.substr(m->line.find(' ') + 1), "MoveTo 520 280");
+    const std::size_t pendulum = r.index("InitGraph", r.index("InitGraph", r.index("InitGraph") + 1) + 1);
+    const auto moves = r.named("MoveTo", pendulum);
+    ASSERT_EQ(moves.size(), 4u);
+    for (const Call* m : moves) EXPECT_EQ(m->line.substr(m->line.find(' ') + 1), "MoveTo 520 280");
     // Model 3 is loaded: its curve starts at (480, 109), half a second after the digit.
     const auto lines = traceLines(r);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0]->arg(0), 480);
     EXPECT_EQ(lines[0]->arg(1), 109);
-    EXPECT_EQ(r.named("Delay")[0]->time + 500, r.named("ClearDevice")[1]->time);
+    const auto delays = r.named("Delay", pendulum);
+    EXPECT_EQ(delays[0]->line.substr(delays[0]->line.find(' ') + 1), "Delay 500");
+    EXPECT_EQ(delays[0]->time + 500, r.named("ClearDevice", pendulum)[1]->time);
     // The echo spot holds more ink than the digit alone would.
     auto ink = [](const hosts::RgbImage& img) {
         int n = 0;
@@ -315,9 +323,9 @@ TEST(Pendulum, TheTraceIsPacedByItsDelays) {
     const Outcome r = run("3{wait 600}1{wait 60000}x");
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const auto lines = traceLines(r);
-    // From 1.1 s (the digit at 0.6 s and its half second) to the key at 60.6 s, 20 ms a step.
+    // From 1.5 s (the digit at 1 s and its half second) to the key at 61 s, 20 ms a step.
     EXPECT_EQ(lines.size(), 2975u);
-    EXPECT_EQ(lines.back()->time, 60580);
+    EXPECT_EQ(lines.back()->time, 60980);
     EXPECT_LT(real, 10.0);  // a minute of tracing in moments (well under a second unsanitised)
 }
 
@@ -336,7 +344,7 @@ TEST(Pendulum, StopThenTheQuestionWithItsEchoes) {
     EXPECT_EQ(index.height, 480);
     EXPECT_EQ(index.at(320, 240), (hosts::Rgb{170, 0, 170}));
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_EQ(r.named("CloseGraph").size(), 1u);
+    EXPECT_EQ(r.named("CloseGraph").size(), 2u);  // the title's and the pendulum's
 }
 
 TEST(Pendulum, ModelFiveIsClippedAtBothSideEdges) {
@@ -358,7 +366,7 @@ TEST(Pendulum, ModelFiveIsClippedAtBothSideEdges) {
 TEST(RodSetUp, FromTheIndexThroughEveryScreenAndBack) {
     const Outcome r = run("4{wait 4590}{shot @opening.png}{wait 10}s{Enter}AA{Enter}AAA{Enter}s{Enter}AAAAAA{Enter}AAAA{Enter}"
                           "{wait 100}{shot @final.png}{wait 10}x1.5{Enter}12{Enter}0.02{Enter}Nsn{wait 100}{shot @form.png}"
-                          "{wait 10}k");
+                          "{wait 10}k{wait 8000}x");
     // The wipe and the length question; then every screen in its order.
     const auto opening = r.shot("opening.png");
     EXPECT_EQ(opening.height, 350);
@@ -370,12 +378,14 @@ TEST(RodSetUp, FromTheIndexThroughEveryScreenAndBack) {
     EXPECT_EQ(form.at(65, 100), (hosts::Rgb{255, 85, 255}));  // its light magenta edge
     EXPECT_FALSE(r.shot("final.png").pixels == form.pixels);
     std::vector<std::string> shown;
-    for (const Call* c : r.named("OutTextXY"))
+    const std::size_t setUp = r.index("InitGraph", r.index("InitGraph") + 1) + 1;
+    for (const Call* c : r.named("OutTextXY", setUp))
         if (c->arg(0) == 360 || c->arg(0) == 270) shown.push_back(c->args[2]);
     const std::vector<std::string> expected = {"\"102\"", "\"3\"", "\"5\"", "\"3\"", "\"1.50\"", "\"12.00\"", "\"0.02\"",
                                                "\"N\"",   "\"s\"", "\"n\""};
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(r.named("InitGraph").size(), 1u + 2u + 1u);  // the index, the set-up twice, the index again
+    EXPECT_EQ(r.named("InitGraph").size(), 1u + 1u + 2u + 1u + 1u);  // title, index, set-up twice, rod, index
+    EXPECT_EQ(r.exitCode, 3);
 }
 
 }  // namespace

@@ -15,6 +15,10 @@ const std::string kMotograf = MOTOGRAF_EXE;
 const std::string kCinegraf = CINEGRAF_EXE;
 constexpr hosts::Rgb kMagenta{170, 0, 170}, kYellow{255, 255, 85}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
+// Two keys leave the title page (cutting its ellipse short) and the credits; the index is
+// then on view from 340 ms, and the script's own keys start at 400 ms.
+const std::string kPastTheTitle = "tc{wait 400}";
+
 struct E2E : ::testing::Test {
     std::string dir = testing_support::scratchDir();
     std::string file(const std::string& name) const { return dir + "/" + name; }
@@ -35,7 +39,7 @@ struct E2E : ::testing::Test {
 
 TEST_F(E2E, ZeroEndsTheProgramWithExitCodeZero) {
     for (const auto& exe : {kMotograf, kCinegraf}) {
-        const auto r = runProgram(exe, {"--headless", "--keys", "0{wait 100}{shot " + file("echo.png") + "}", "--shot", file("end.png")},
+        const auto r = runProgram(exe, {"--headless", "--keys", kPastTheTitle + "0{wait 100}{shot " + file("echo.png") + "}", "--shot", file("end.png")},
                                   {}, 30);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "");
@@ -49,7 +53,7 @@ TEST_F(E2E, ZeroEndsTheProgramWithExitCodeZero) {
 }
 
 TEST_F(E2E, TheIndexAsItIsDrawn) {
-    const auto r = runProgram(kMotograf, {"--headless", "--keys", "{wait 10}{shot " + file("index.png") + "}{wait 10}0{wait 100}{shot " + file("zero.png") + "}"});
+    const auto r = runProgram(kMotograf, {"--headless", "--keys", kPastTheTitle + "{shot " + file("index.png") + "}{wait 10}0{wait 100}{shot " + file("zero.png") + "}"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto img = shot("index.png");
     ASSERT_EQ(img.width, 640);
@@ -68,7 +72,7 @@ TEST_F(E2E, WrongKeysAreEchoedAndIgnored) {
     // "5", a letter, and F7, which gives 0 and then 65 ("A"): each echoed for half a second.
     const auto r = runProgram(kMotograf,
                               {"--headless", "--trace", file("trace.txt"), "--keys",
-                               "5{wait 100}{shot " + file("five.png") + "}{wait 500}x{wait 100}{shot " + file("x.png") + "}{wait 500}"
+                               kPastTheTitle + "5{wait 100}{shot " + file("five.png") + "}{wait 500}x{wait 100}{shot " + file("x.png") + "}{wait 500}"
                                "{F7}{wait 100}{shot " + file("zero.png") + "}{wait 500}{shot " + file("a.png") + "}{wait 1000}{shot " + file("still.png") + "}"});
     EXPECT_EQ(r.exitCode, 3);  // the script ends while the index waits for a key
     const auto five = shot("five.png"), x = shot("x.png"), zero = shot("zero.png"), a = shot("a.png");
@@ -83,10 +87,10 @@ TEST_F(E2E, WrongKeysAreEchoedAndIgnored) {
     std::stringstream s;
     s << t.rdbuf();
     const std::string trace = s.str();
-    EXPECT_NE(trace.find("0 OutTextXY 520 420 \"5\"\n0 Delay 500\n500 ReadKey\n"), std::string::npos) << trace.substr(0, 3000);
+    EXPECT_NE(trace.find("\n400 OutTextXY 520 420 \"5\"\n400 Delay 500\n900 ReadKey\n"), std::string::npos) << trace.substr(0, 3000);
     EXPECT_NE(trace.find("OutTextXY 520 420 \"\\x00\"\n"), std::string::npos);
     EXPECT_NE(trace.find("OutTextXY 520 420 \"A\"\n"), std::string::npos);
-    EXPECT_EQ(trace.find("InitGraph", 10), std::string::npos);  // never left the index
+    EXPECT_EQ(trace.find("InitGraph", trace.find("InitGraph 9 2", trace.find("CloseGraph")) + 5), std::string::npos);  // never left the index
 }
 
 TEST_F(E2E, ADemonstrationReturnsToAFreshlyDrawnIndex) {
@@ -95,9 +99,9 @@ TEST_F(E2E, ADemonstrationReturnsToAFreshlyDrawnIndex) {
                                   "0.3{Enter}0{Enter}20{Enter}n{wait 200}xnk";
     const std::string helix = "2{wait 600}50{Enter}1{Enter}2{Enter}{wait 200}xlnk";
     const std::string pendulum = "3{wait 600}1{wait 200}xn";
-    const std::string rod = "4n{Enter}{Enter}n{Enter}{Enter}x2{Enter}20{Enter}0.05{Enter}nss{wait 100}k";
+    const std::string rod = "4n{Enter}{Enter}n{Enter}{Enter}x2{Enter}20{Enter}0.05{Enter}nss{wait 100}k{wait 8000}x";
     for (const std::string& keys : {rotations, helix, pendulum, rod}) {
-        const auto r = runProgram(kMotograf, {"--headless", "--keys", "{wait 10}{shot " + file("first.png") + "}{wait 10}" + keys,
+        const auto r = runProgram(kMotograf, {"--headless", "--keys", kPastTheTitle + "{shot " + file("first.png") + "}{wait 10}" + keys,
                                               "--shot", file("again.png")});
         EXPECT_EQ(r.exitCode, 3) << keys;  // back at the index, waiting for a key the script lacks
         const auto first = shot("first.png"), again = shot("again.png");
@@ -153,14 +157,14 @@ TEST_F(E2E, WithoutADisplayTheWindowCannotOpenAndTheProgramEndsWithOne) {
 }
 
 TEST_F(E2E, TraceLinesGiveTimeNameAndArguments) {
-    const auto r = runProgram(kMotograf, {"--headless", "--keys", "0", "--trace", file("t.txt")});
+    const auto r = runProgram(kMotograf, {"--headless", "--keys", kPastTheTitle + "0", "--trace", file("t.txt")});
     ASSERT_EQ(r.exitCode, 0);
     std::ifstream t(file("t.txt"));
     std::string first, line, last;
     std::getline(t, first);
-    EXPECT_EQ(first, "0 InitGraph 9 2 \"\"");
+    EXPECT_EQ(first, "0 DetectGraph");
     while (std::getline(t, line)) last = line;
-    EXPECT_EQ(last, "500 CloseGraph");
+    EXPECT_EQ(last, "900 CloseGraph");
 }
 
 }  // namespace

@@ -26,8 +26,6 @@ std::string rep(const std::string& s, int n) {
     return out;
 }
 
-// The rest of a set-up after the impact point, with nothing changed and no mistake.
-const std::string kAfterImpact = "n{Enter}{Enter}x2{Enter}20{Enter}0.05{Enter}nssk";
 
 struct Session {
     explicit Session(const std::string& script) : rig(std::make_unique<Rig>(script)) {
@@ -54,7 +52,7 @@ struct Session {
 
 TEST(RodSetUp, AWholeRunWithoutMistakesSoundsNoToneAndFillsTheRecord) {
     Session s("s{Enter}AAA{Enter}" + rep("A", 10) + "{Enter}s{Enter}" + rep("A", 30) + "{Enter}" + rep("A", 45) +
-            "{Enter}x2{Enter}20{Enter}0.05{Enter}nssk");
+            "{Enter}x2{Enter}20{Enter}0.05{Enter}nssk{wait 10000}x");  // x stops the flight
     EXPECT_EQ(s.exitCode, 0);
     EXPECT_EQ(s.tones(), 0);
     EXPECT_EQ(s.r().LON, 103);
@@ -68,6 +66,7 @@ TEST(RodSetUp, AWholeRunWithoutMistakesSoundsNoToneAndFillsTheRecord) {
     EXPECT_TRUE(s.asta.quantita());
     EXPECT_TRUE(s.asta.traietta());
     EXPECT_EQ(s.calls.back().name, "CloseGraph");
+    EXPECT_GT(s.calls.size(), 1000u);  // the flight ran between the set-up and the key
     // The opening wipe: forty strips of 100 ms before the first question.
     for (const auto& c : s.calls)
         if (c.name == "ReadChar") {
@@ -205,7 +204,7 @@ TEST(RodSetUp, FormBoundsAreInclusiveAndMistakesSound) {
         {"2 50{Enter}0.05{Enter}", 2, 50, 0.05L, 0},                              // two numbers on one line
     };
     for (const auto& c : cases) {
-        Session s("n{Enter}{Enter}n{Enter}{Enter}x" + c.typed + "nssk");
+        Session s("n{Enter}{Enter}n{Enter}{Enter}x" + c.typed + "nsskx");
         EXPECT_EQ(s.exitCode, 0) << c.typed;
         EXPECT_EQ(static_cast<long double>(s.r().MASSA), static_cast<long double>(Real(c.massa))) << c.typed;
         EXPECT_EQ(static_cast<long double>(s.r().MV), static_cast<long double>(Real(c.mv))) << c.typed;
@@ -228,7 +227,7 @@ TEST(RodSetUp, OptionsTakeOnlyNSnsAndTheSwitchesFollow) {
         {"{Delete}{Delete}{Delete}", false, true, true, 3},  // 0 sounds, 83 ("S") answers yes
     };
     for (const auto& c : cases) {
-        Session s("n{Enter}{Enter}n{Enter}{Enter}x1{Enter}1{Enter}0.1{Enter}" + c.keys + "k");
+        Session s("n{Enter}{Enter}n{Enter}{Enter}x1{Enter}1{Enter}0.1{Enter}" + c.keys + "kx");
         EXPECT_EQ(s.exitCode, 0) << c.keys;
         EXPECT_EQ(s.asta.vecchi(), c.vecchi) << c.keys;
         EXPECT_EQ(s.asta.quantita(), c.quantita) << c.keys;
