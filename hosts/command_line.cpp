@@ -48,6 +48,15 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
             if (auto e = flag(o.help)) return *e;
         } else if (name == "--version") {
             if (auto e = flag(o.version)) return *e;
+        } else if (name == "--speed") {
+            std::string v;
+            if (!value(v)) return UsageError{"option --speed needs a value"};
+            double x = 0;
+            const auto r = std::from_chars(v.data(), v.data() + v.size(), x);
+            if (v.empty() || r.ec != std::errc{} || r.ptr != v.data() + v.size() || !(x >= 0.1 && x <= 10))
+                return UsageError{"option --speed needs a number from 0.1 to 10, not \"" + v + "\""};
+            if (o.speed) return UsageError{"option --speed is given twice"};
+            o.speed = x;
         } else if (name == "--keys" || name == "--keys-file" || name == "--shot" || name == "--trace" ||
                    name == "--linger") {
             std::string v;
@@ -82,7 +91,8 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
 }
 
 std::string helpText(const std::string& p) {
-    return "Usage: " + p + " [--headless [--keys TEXT | --keys-file FILE] [--shot FILE] [--linger MS]] [--trace FILE]\n"
+    return "Usage: " + p + " [--speed X] [--trace FILE]\n"
+           "       " + p + " --headless [--keys TEXT | --keys-file FILE] [--shot FILE] [--linger MS] [--trace FILE]\n"
            "\n"
            "Without options the program runs in a window, as it always did.\n"
            "\n"
@@ -98,19 +108,26 @@ std::string helpText(const std::string& p) {
            "                     by single blanks; texts in double quotes (\\\" and \\\\ inside, control\n"
            "                     characters as \\xNN), image buffers as [size], booleans as\n"
            "                     true/false\n"
+           "  --speed X          program time runs X times as fast as real time (0.1 to 10) in\n"
+           "                     the window: slower flights, a quicker title; the pictures stay\n"
+           "                     the same (headless runs live on program time and ignore it)\n"
            "  --help             this text\n"
            "  --version          the program's version\n"
            "\n"
            "Key script: every character stands for the key that types it (UTF-8, code page 437);\n"
-           "line breaks are ignored. {Enter} {Esc} {Backspace} {Tab} {F1}..{F12} {Home} {End}\n"
+           "line breaks are ignored. {Enter} {Esc} {Backspace} {Tab} {F1}..{F11} {Home} {End}\n"
            "{PgUp} {PgDn} {Up} {Down} {Left} {Right} {Insert} {Delete} name the other keys (the\n"
            "keys without a character arrive as 0 and their scan code); {{ is a literal \"{\".\n"
            "Script time starts at 0; {wait MS} moves it on by MS milliseconds, and the keys after\n"
            "it arrive at that program time. {shot FILE} writes the picture on view to FILE when\n"
            "program time passes that point. No key of a script is lost.\n"
            "\n"
-           "Window keys: Alt+Enter switches full screen on and off; closing the window ends the\n"
-           "program.\n"
+           "Window keys (the program never sees them):\n"
+           "  Alt+Enter          full screen on and off\n"
+           "  Pause              the program stands still; the next key resumes it\n"
+           "  Print Screen, F12  the picture on view saved as PROGRAM-DATE-TIME.png in the\n"
+           "                     current folder\n"
+           "Closing the window ends the program. In a key script {Pause} pauses as the key does.\n"
            "\n"
            "Exit codes: 0 the program ended; 1 graphics could not be opened; 2 a bad option or key\n"
            "script; 3 the key script was used up while the program still waited for keys.\n";

@@ -101,7 +101,7 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
     } else {
         std::string title = name;
         std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        host = std::make_unique<SdlHost>(title);
+        host = std::make_unique<SdlHost>(title, o.speed.value_or(1.0));
     }
 
     int code = 0;

@@ -1,8 +1,9 @@
 #include "hosts/headless/headless_host.h"
 
+#include <algorithm>
 #include <iostream>
 
-#include "hosts/headless/png_io.h"
+#include "hosts/png_io.h"
 
 namespace hosts {
 
@@ -19,8 +20,31 @@ void HeadlessHost::attach(const Display& display, KeySink& keys) {
 
 void HeadlessHost::setTone(int hz) { tones_.push_back({now_, hz}); }
 
+void HeadlessHost::settlePauses(Micros now, bool before) {
+    for (;;) {
+        std::size_t pause = 0;
+        while (pause < pending_.size() &&
+               !(pending_[pause].pause && (before ? pending_[pause].time < now : pending_[pause].time <= now)))
+            ++pause;
+        if (pause == pending_.size()) return;
+        const Micros at = pending_[pause].time;
+        // The next key resumes; neither reaches the program, and the time between them is taken
+        // out of everything that follows, as if the machine had stood still.
+        std::size_t resume = pause + 1;
+        while (resume < pending_.size() && pending_[resume].pause) ++resume;
+        if (resume == pending_.size()) scriptUsedUp(at, "stands paused");
+        const Micros stood = pending_[resume].time - at;
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(resume));
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(pause));
+        for (std::size_t k = pause; k < pending_.size(); ++k) pending_[k].time = std::max(at, pending_[k].time - stood);
+        for (auto& shot : shots_)
+            if (shot.time > at) shot.time = std::max(at, shot.time - stood);
+    }
+}
+
 void HeadlessHost::deliverKeys(Micros now) {
     now_ = std::max(now_, now);
+    settlePauses(now);
     // A full keyboard buffer refuses a key; it then waits in the script, never lost.
     while (!pending_.empty() && pending_.front().time <= now && keys_->offerKey(pending_.front().key))
         pending_.pop_front();
@@ -36,6 +60,7 @@ void HeadlessHost::shoot(const std::string& file) {
 
 void HeadlessHost::passTime(Micros from, Micros to) {
     (void)from;
+    settlePauses(to, true);
     // A shot at script time t shows the picture as it stands once the program has done all it
     // does at t, that is when the clock moves past t.
     while (!shots_.empty() && shots_.front().time < to) {
@@ -53,6 +78,7 @@ void HeadlessHost::scriptUsedUp(Micros now, const char* what) {
 }
 
 Micros HeadlessHost::waitForKey(Micros now) {
+    settlePauses(std::max(now, pending_.empty() ? now : pending_.front().time));
     if (pending_.empty()) scriptUsedUp(now, "waits for a key");
     const Micros t = std::max(now, pending_.front().time);
     passTime(now, t);
@@ -61,6 +87,7 @@ Micros HeadlessHost::waitForKey(Micros now) {
 }
 
 Micros HeadlessHost::nothingPressed(Micros now, bool idle) {
+    if (idle && !pending_.empty()) settlePauses(std::max(now, pending_.front().time));
     if (!pending_.empty()) {
         if (!idle) return now;
         // Only waiting: move on to the next key of the script.

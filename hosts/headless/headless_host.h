@@ -41,6 +41,9 @@ public:
 
 private:
     [[noreturn]] void scriptUsedUp(Micros now, const char* what);
+    // Takes out of the script the pauses reached by program time `now` (all those at or before
+    // it, or only those before it when `before` is set), with the keys that end them.
+    void settlePauses(Micros now, bool before = false);
     void shoot(const std::string& file);
 
     const Display* display_ = nullptr;

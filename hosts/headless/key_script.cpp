@@ -20,7 +20,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"enter", {13, 0}},    {"esc", {27, 0}},       {"backspace", {8, 0}},  {"tab", {9, 0}},
     {"f1", {0, 59}},       {"f2", {0, 60}},        {"f3", {0, 61}},        {"f4", {0, 62}},
     {"f5", {0, 63}},       {"f6", {0, 64}},        {"f7", {0, 65}},        {"f8", {0, 66}},
-    {"f9", {0, 67}},       {"f10", {0, 68}},       {"f11", {0, 133}},      {"f12", {0, 134}},
+    {"f9", {0, 67}},       {"f10", {0, 68}},       {"f11", {0, 133}},
     {"home", {0, 71}},     {"up", {0, 72}},        {"pgup", {0, 73}},      {"left", {0, 75}},
     {"right", {0, 77}},    {"end", {0, 79}},       {"down", {0, 80}},      {"pgdn", {0, 81}},
     {"insert", {0, 82}},   {"delete", {0, 83}},
@@ -60,6 +60,10 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
                 if (arg.empty() || r.ec != std::errc{} || r.ptr != arg.data() + arg.size() || ms < 0 || ms > 1'000'000'000)
                     return ScriptError{"{wait MS} needs a whole number of milliseconds from 0 to 1000000000" + at(i)};
                 now += static_cast<Micros>(ms) * 1000;
+            } else if (word == "pause" && space == std::string_view::npos) {
+                script.keys.push_back({now, {}, true});
+            } else if ((word == "f12" || word == "printscreen") && space == std::string_view::npos) {
+                return ScriptError{"{" + std::string(inner) + "} saves the picture in the window; a script writes it with {shot FILE}" + at(i)};
             } else if (word == "shot") {
                 if (arg.empty()) return ScriptError{"{shot FILE} needs a file name" + at(i)};
                 script.shots.push_back({now, std::string(arg)});

@@ -4,8 +4,10 @@
 //   text       each character is the key that types it (UTF-8, mapped to code page 437);
 //              line breaks are ignored, so that a script file can be wrapped
 //   {Enter} {Esc} {Backspace} {Tab}            keys with a control character
-//   {F1}..{F12} {Home} {End} {PgUp} {PgDn} {Up} {Down} {Left} {Right} {Insert} {Delete}
+//   {F1}..{F11} {Home} {End} {PgUp} {PgDn} {Up} {Down} {Left} {Right} {Insert} {Delete}
 //              keys without a character: 0 and then their scan code
+//   {Pause}    the program stands still from that point; the next key resumes it, and neither
+//              reaches the program (program time does not pass meanwhile)
 //   {wait MS}  script time moves on by MS milliseconds; later keys arrive then
 //   {shot FILE} the picture on view is written to FILE when program time passes that point
 //   {{         a literal "{"
@@ -22,6 +24,7 @@ namespace hosts {
 struct ScriptKey {
     Micros time = 0;
     Key key;
+    bool pause = false;  // the Pause key, which the host keeps for itself
 };
 struct ScriptShot {
     Micros time = 0;

@@ -11,9 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
 #include <thread>
 #include <utility>
 
+#include "hosts/png_io.h"
 #include "pc/cp437.h"
 
 namespace hosts {
@@ -32,7 +36,7 @@ constexpr std::array kScanKeys = {
     ScanOf{SDLK_F1, 59},       ScanOf{SDLK_F2, 60},     ScanOf{SDLK_F3, 61},
     ScanOf{SDLK_F4, 62},       ScanOf{SDLK_F5, 63},     ScanOf{SDLK_F6, 64},
     ScanOf{SDLK_F7, 65},       ScanOf{SDLK_F8, 66},     ScanOf{SDLK_F9, 67},
-    ScanOf{SDLK_F10, 68},      ScanOf{SDLK_F11, 133},   ScanOf{SDLK_F12, 134},
+    ScanOf{SDLK_F10, 68},      ScanOf{SDLK_F11, 133},
     ScanOf{SDLK_HOME, 71},     ScanOf{SDLK_UP, 72},     ScanOf{SDLK_PAGEUP, 73},
     ScanOf{SDLK_LEFT, 75},     ScanOf{SDLK_RIGHT, 77},  ScanOf{SDLK_END, 79},
     ScanOf{SDLK_DOWN, 80},     ScanOf{SDLK_PAGEDOWN, 81}, ScanOf{SDLK_INSERT, 82},
@@ -58,6 +62,9 @@ KeyDownResult mapKeyDown(std::int32_t keycode, std::uint16_t modifiers) {
     case SDLK_KP_ENTER:
         if ((modifiers & KMOD_ALT) != 0) return {KeyDownAction::toggleFullScreen, {}};
         return deliver(13, 0);
+    case SDLK_PAUSE: return {KeyDownAction::pause, {}};
+    case SDLK_PRINTSCREEN:
+    case SDLK_F12: return {KeyDownAction::screenshot, {}};
     case SDLK_BACKSPACE: return deliver(8, 0);
     case SDLK_ESCAPE: return deliver(27, 0);
     case SDLK_TAB: return deliver(9, 0);
@@ -132,6 +139,16 @@ void SquareWave::fill(std::span<std::int16_t> out, int hz) {
         position_ += hz;
         if (position_ >= rate_) position_ -= rate_;
     }
+}
+
+std::string screenshotName(const std::string& program, const std::tm& when,
+                           const std::function<bool(const std::string&)>& exists) {
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &when);
+    const std::string base = program + "-" + stamp;
+    std::string name = base + ".png";
+    for (int n = 2; exists(name); ++n) name = base + "-" + std::to_string(n) + ".png";
+    return name;
 }
 
 }  // namespace sdl
@@ -248,15 +265,15 @@ struct SdlHost::Speaker {
     }
 };
 
-SdlHost::SdlHost(std::string title)
-    : title_(std::move(title)), speaker_(std::make_unique<Speaker>()) {}
+SdlHost::SdlHost(std::string title, double speed)
+    : title_(std::move(title)), time_(speed), speaker_(std::make_unique<Speaker>()) {}
 
 SdlHost::~SdlHost() { closeEverything(); }
 
 void SdlHost::attach(const Display& display, KeySink& keys) {
     display_ = &display;
     keys_ = &keys;
-    epoch_ = Clock::now();
+    time_.start(Clock::now());
 }
 
 bool SdlHost::openGraphics() {
@@ -366,8 +383,67 @@ void SdlHost::readRefreshRate() {
         std::chrono::duration<double>(0.9 / hz));
 }
 
-Micros SdlHost::programNow() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch_).count();
+Micros SdlHost::programNow() const { return time_.programAt(Clock::now()); }
+
+void SdlHost::showTitle() {
+    if (window_ == nullptr) return;
+    std::string t = title_;
+    if (paused_) t += " - in pausa (un tasto per riprendere)";
+    if (!notice_.empty()) t += " - " + notice_;
+    SDL_SetWindowTitle(window_, t.c_str());
+}
+
+void SdlHost::saveScreenshot() {
+    std::string program = title_;
+    std::transform(program.begin(), program.end(), program.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string name = sdl::screenshotName(program, local, [](const std::string& f) {
+        std::error_code ec;
+        return std::filesystem::exists(f, ec);
+    });
+    std::string error;
+    if (writePng(name, display_->picture(), error)) {
+        notice_ = "immagine salvata in " + name;
+    } else {
+        notice_ = "impossibile salvare l'immagine " + name;
+        std::cerr << program << ": cannot save the screenshot " << error << "\n";
+    }
+    noticeUntil_ = Clock::now() + 4s;
+    showTitle();
+}
+
+void SdlHost::pauseUntilAKey() {
+    // As the old PC's Pause key did: the program stands still, and the next key only resumes it.
+    const auto start = Clock::now();
+    const int tone = speaker_->hz.exchange(0);
+    paused_ = true;
+    showTitle();
+    for (;;) {
+        if (presentPending()) present(Clock::now());
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0) {
+            std::this_thread::sleep_for(10ms);
+            continue;
+        }
+        if (event.type == SDL_QUIT) throw ProgramExit{0};
+        if (event.type == SDL_WINDOWEVENT) {
+            handle(event);  // close ends the program; expose and resize repaint
+            continue;
+        }
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym != SDLK_PAUSE &&
+            !(event.key.keysym.sym >= SDLK_LCTRL && event.key.keysym.sym <= SDLK_RGUI))
+            break;
+    }
+    // The key that resumed may also have typed a character: it is not the program's either.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_TEXTINPUT);
+    paused_ = false;
+    time_.standStill(Clock::now() - start);
+    speaker_->hz.store(tone);
+    showTitle();
 }
 
 bool SdlHost::presentPending() const {
@@ -503,6 +579,10 @@ void SdlHost::handle(const SDL_Event& event) {
         const auto r = sdl::mapKeyDown(event.key.keysym.sym, event.key.keysym.mod);
         if (r.action == sdl::KeyDownAction::deliver) {
             offer(r.key);
+        } else if (r.action == sdl::KeyDownAction::pause && event.key.repeat == 0) {
+            pauseUntilAKey();
+        } else if (r.action == sdl::KeyDownAction::screenshot && event.key.repeat == 0) {
+            saveScreenshot();
         } else if (r.action == sdl::KeyDownAction::toggleFullScreen && event.key.repeat == 0 &&
                    window_ != nullptr) {
             const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -517,6 +597,10 @@ void SdlHost::handle(const SDL_Event& event) {
 
 void SdlHost::drainEvents() {
     if (window_ == nullptr) return;
+    if (!notice_.empty() && Clock::now() >= noticeUntil_) {
+        notice_.clear();
+        showTitle();
+    }
     // Not SDL_PollEvent: it stops at a marker of its own, which a ProgramExit thrown from an
     // earlier drain may have left in the queue, and would then hide the events behind it.
     SDL_PumpEvents();
@@ -529,6 +613,10 @@ bool SdlHost::runUntil(Clock::time_point deadline, bool stopOnKey) {
     drainEvents();
     for (;;) {
         auto now = Clock::now();
+        if (!notice_.empty() && now >= noticeUntil_) {
+            notice_.clear();
+            showTitle();
+        }
         if (presentPending() && now >= nextPresent_) {
             present(now);
             now = Clock::now();
@@ -538,6 +626,7 @@ bool SdlHost::runUntil(Clock::time_point deadline, bool stopOnKey) {
 
         auto until = deadline;
         if (presentPending()) until = std::min(until, nextPresent_);
+        if (!notice_.empty()) until = std::min(until, noticeUntil_);  // the title has to change back
         SDL_Event event;
         if (until == Clock::time_point::max()) {
             if (SDL_WaitEvent(&event) != 0) {
@@ -565,15 +654,11 @@ bool SdlHost::runUntil(Clock::time_point deadline, bool stopOnKey) {
 void SdlHost::deliverKeys(Micros) { drainEvents(); }
 
 void SdlHost::passTime(Micros, Micros to) {
-    // Clamped to a century so that the clock's nanoseconds cannot overflow.
-    constexpr Micros kCentury = 100LL * 365 * 24 * 3600 * 1000000;
-    const auto offset = std::chrono::microseconds(std::clamp(to, -kCentury, kCentury));
-    const auto now = Clock::now();
-    if (now - (epoch_ + offset) > kForgivenLag) epoch_ = now - offset;
+    time_.forgiveLag(to, Clock::now(), kForgivenLag);
     if (window_ == nullptr)
-        std::this_thread::sleep_until(epoch_ + offset);  // before InitGraph: nothing to show or read
+        std::this_thread::sleep_until(time_.realAt(to));  // before InitGraph: nothing to show or read
     else
-        runUntil(epoch_ + offset, false);
+        runUntil(time_.realAt(to), false);
 }
 
 Micros SdlHost::waitForKey(Micros now) {

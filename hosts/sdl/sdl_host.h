@@ -2,6 +2,8 @@
 // The window host: the picture in a resizable SDL window, keys from the keyboard, the speaker
 // through the sound card, and program time kept in step with the wall clock.
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "hosts/host.h"
+#include "hosts/time_map.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -25,6 +28,8 @@ enum class KeyDownAction {
     ignore,            // not a key the PC would report, or one that arrives as text input instead
     deliver,           // hand `key` to the keyboard buffer
     toggleFullScreen,  // Alt+Enter: the window's business, not the program's
+    screenshot,        // Print Screen, F12: the picture on view saved as a PNG
+    pause,             // Pause: the program stands still until the next key
 };
 
 struct KeyDownResult {
@@ -75,11 +80,16 @@ private:
     std::int64_t position_ = 0;  // where the wave is within its period, a period being rate_ long
 };
 
+// The file a screenshot goes to: the program's name, the date and the time, and a number when a
+// file of that name exists already (exists(name) tells).
+std::string screenshotName(const std::string& program, const std::tm& when, const std::function<bool(const std::string&)>& exists);
+
 }  // namespace sdl
 
 class SdlHost final : public Host {
 public:
-    explicit SdlHost(std::string title);
+    // `title` names the window ("MOTOGRAF"); program time runs `speed` times as fast as real time.
+    explicit SdlHost(std::string title, double speed = 1.0);
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
@@ -106,6 +116,9 @@ private:
     void destroyTextures();
 
     Micros programNow() const;
+    void pauseUntilAKey();
+    void saveScreenshot();
+    void showTitle();
     bool presentPending() const;
     void present(Clock::time_point now);
     // Handles events as they come until `deadline`, presenting when due; with stopOnKey it returns
@@ -118,7 +131,10 @@ private:
     std::string title_;
     const Display* display_ = nullptr;
     KeySink* keys_ = nullptr;
-    Clock::time_point epoch_{};
+    TimeMap time_;
+    bool paused_ = false;
+    std::string notice_;               // said in the title for a while (where a screenshot went)
+    Clock::time_point noticeUntil_{};
 
     bool triedOpening_ = false;
     SDL_Window* window_ = nullptr;

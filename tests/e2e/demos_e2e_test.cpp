@@ -5,7 +5,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "hosts/headless/png_io.h"
+#include "hosts/png_io.h"
 #include "tests/support/run.h"
 #include "tests/support/trace.h"
 

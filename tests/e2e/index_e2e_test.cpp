@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "hosts/headless/png_io.h"
+#include "hosts/png_io.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -128,6 +128,11 @@ TEST_F(E2E, BadOptionsEndWithExitCodeTwoAndOneLine) {
         {{"--headless", "--keys", "{shot /nonexistent-folder/y.png}"}, "/nonexistent-folder"},
         {{"--headless=yes"}, "--headless"},
         {{"stray"}, "stray"},
+        {{"--speed", "11"}, "--speed"},
+        {{"--speed", "0.05"}, "--speed"},
+        {{"--speed", "fast"}, "--speed"},
+        {{"--speed"}, "--speed"},
+        {{"--headless", "--keys", "{F12}"}, "{shot FILE}"},
     };
     for (const auto& c : cases) {
         const auto r = runProgram(kMotograf, c.args);
@@ -141,8 +146,8 @@ TEST_F(E2E, BadOptionsEndWithExitCodeTwoAndOneLine) {
 TEST_F(E2E, HelpAndVersion) {
     const auto help = runProgram(kMotograf, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* word : {"--headless", "--keys", "--keys-file", "--shot", "--trace", "--linger", "{wait MS}",
-                             "{shot FILE}", "Alt+Enter"})
+    for (const char* word : {"--headless", "--keys", "--keys-file", "--shot", "--trace", "--linger", "--speed",
+                             "{wait MS}", "{shot FILE}", "{Pause}", "Alt+Enter", "Pause", "Print Screen, F12"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     const auto v = runProgram(kCinegraf, {"--version"});
     EXPECT_EQ(v.exitCode, 0);
@@ -154,6 +159,26 @@ TEST_F(E2E, WithoutADisplayTheWindowCannotOpenAndTheProgramEndsWithOne) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
+}
+
+TEST_F(E2E, APausedAnimationResumesExactlyWhereItStopped) {
+    // The helix of one turn (631 frames, 10.5 s): a pause of 5 s in the middle of it, ended by a
+    // key that the program never sees; the picture at the end is the one of a run without it.
+    const std::string helix = kPastTheTitle + "2{wait 600}50{Enter}1{Enter}3{Enter}{wait 4000}";
+    const auto plain = runProgram(kMotograf, {"--headless", "--keys", helix + "{wait 9000}{shot " + file("plain.png") + "}"});
+    const auto paused = runProgram(kMotograf, {"--headless", "--keys", helix + "{Pause}{wait 5000}x{wait 9000}{shot " + file("paused.png") + "}",
+                                               "--trace", file("trace.txt")});
+    EXPECT_EQ(plain.exitCode, 3);
+    EXPECT_EQ(paused.exitCode, 3);
+    const auto a = shot("plain.png"), b = shot("paused.png");
+    EXPECT_TRUE(a.pixels == b.pixels);
+    std::ifstream t(file("trace.txt"));
+    std::stringstream s;
+    s << t.rdbuf();
+    const std::string trace = s.str();
+    std::size_t frames = 0;
+    for (std::size_t at = trace.find("PaceFrame"); at != std::string::npos; at = trace.find("PaceFrame", at + 1)) ++frames;
+    EXPECT_EQ(frames, 631u);  // the resuming key did not end the animation
 }
 
 TEST_F(E2E, TraceLinesGiveTimeNameAndArguments) {

@@ -22,7 +22,9 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$win" ] || { echo "no MOTOGRAF window appeared"; kill "$pid"; exit 1; }
-sleep 1  # the index is drawn and presented
+xdotool mousemove --window "$win" 200 200
+xdotool key a b  # leave the title page and the credits
+sleep 1          # the index is drawn and presented
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 before="$(ticks)"
 sleep "$idle"
@@ -32,8 +34,7 @@ echo "CPU while idle at the index for ${idle} s: $(( (after - before) * 1000 / h
 if [ $(( (after - before) * 10 )) -ge "$hz" ]; then
   echo "waiting at the index used 0.1 s of CPU or more"; kill "$pid"; exit 1
 fi
-xdotool mousemove --window "$win" 200 200
-xdotool key --window "$win" 0 2>/dev/null || xdotool key 0
+xdotool key 0
 for _ in $(seq 1 50); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
@@ -45,7 +46,7 @@ wait "$pid"
 code=$?
 [ "$code" -eq 0 ] || { echo "exit code $code"; cat "$work/stderr"; exit 1; }
 [ -s "$work/stderr" ] && { echo "the program wrote on standard error:"; cat "$work/stderr"; exit 1; }
-head -n 1 "$work/trace" | grep -qx '0 InitGraph 9 2 ""' || { echo "the index was not opened"; exit 1; }
+grep -q ' InitGraph 9 2 ""' "$work/trace" || { echo "the index was not opened"; exit 1; }
 grep -q 'OutTextXY 150 420 "Inserisci la scelta (0 = uscita) : "' "$work/trace" || { echo "the index was not drawn"; exit 1; }
 grep -q 'OutTextXY 520 420 "0"' "$work/trace" || { echo "the key 0 was not read"; exit 1; }
 exit 0

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "hosts/command_line.h"
-#include "hosts/headless/png_io.h"
+#include "hosts/png_io.h"
 #include "tests/support/rig.h"
 #include "tests/support/run.h"
 
@@ -20,15 +20,17 @@ KeyScript parse(const std::string& text) {
 }
 
 TEST(KeyScript, CharactersNamesAndTimes) {
-    const auto s = parse("aà{Enter}{f7}{wait 250}{{x}{DELETE}\n{Tab}{shot out.png}é");
+    const auto s = parse("aà{Enter}{f7}{wait 250}{{x}{DELETE}\n{Tab}{shot out.png}é{Pause}");
     const std::vector<std::pair<hosts::Micros, Key>> expected = {
         {0, {'a', 0}},      {0, {133, 0}},      {0, {13, 0}},       {0, {0, 65}},  {250000, {'{', 0}},
         {250000, {'x', 0}}, {250000, {'}', 0}}, {250000, {0, 83}},  {250000, {9, 0}}, {250000, {130, 0}},
+        {250000, {0, 0}},
     };
     ASSERT_EQ(s.keys.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(s.keys[i].time, expected[i].first) << i;
         EXPECT_EQ(s.keys[i].key, expected[i].second) << i;
+        EXPECT_EQ(s.keys[i].pause, i + 1 == expected.size()) << i;
     }
     ASSERT_EQ(s.shots.size(), 1u);
     EXPECT_EQ(s.shots[0].time, 250000);
@@ -74,9 +76,20 @@ TEST(Shots, TakenWhenProgramTimePassesTheirPointWithThePictureThen) {
     EXPECT_EQ(b->at(5, 5), (hosts::Rgb{0, 170, 0}));
 }
 
+TEST(Pause, ThePauseAndTheKeyAfterItTakeNoProgramTimeAndNeverReachTheProgram) {
+    testing_support::Rig rig("a{wait 100}{Pause}{wait 5000}x{wait 100}b{wait 100}{Pause}c");
+    using namespace platform;
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_EQ(ReadKey(), 'b');
+    EXPECT_EQ(rig.machine.now(), 200000);  // 5200 ms of script time, less the 5000 ms paused
+    EXPECT_THROW(ReadKey(), hosts::ProgramExit);  // paused at the end: nothing more comes
+    EXPECT_EQ(rig.machine.keyboard().queued(), 0u);
+}
+
 TEST(CommandLine, AcceptedForms) {
-    const char* argv[] = {"motograf", "--headless", "--keys=1{Enter}", "--shot", "s.png", "--trace=t.txt", "--linger", "500"};
-    const auto r = hosts::parseCommandLine(8, argv);
+    const char* argv[] = {"motograf", "--headless", "--keys=1{Enter}", "--shot", "s.png", "--trace=t.txt", "--linger", "500",
+                          "--speed", "0.5"};
+    const auto r = hosts::parseCommandLine(10, argv);
     const auto* o = std::get_if<hosts::Options>(&r);
     ASSERT_NE(o, nullptr);
     EXPECT_TRUE(o->headless);
@@ -84,6 +97,7 @@ TEST(CommandLine, AcceptedForms) {
     EXPECT_EQ(o->shot, "s.png");
     EXPECT_EQ(o->trace, "t.txt");
     EXPECT_EQ(o->linger, 500000);
+    EXPECT_EQ(o->speed, 0.5);
     const char* none[] = {"motograf"};
     const auto plain = hosts::parseCommandLine(1, none);
     ASSERT_TRUE(std::holds_alternative<hosts::Options>(plain));

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <ctime>
+#include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +44,28 @@ constexpr KeyDownResult deliver(std::uint8_t ch, std::uint8_t scan) {
 }
 constexpr KeyDownResult kIgnored{};
 constexpr KeyDownResult kToggle{KeyDownAction::toggleFullScreen, {}};
+constexpr KeyDownResult kScreenshot{KeyDownAction::screenshot, {}};
+constexpr KeyDownResult kPause{KeyDownAction::pause, {}};
+
+TEST(SdlScreenshots, NamesSayProgramDateAndTimeAndNeverRepeat) {
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 22;
+    when.tm_hour = 9;
+    when.tm_min = 5;
+    when.tm_sec = 7;
+    std::set<std::string> taken;
+    auto exists = [&](const std::string& f) { return taken.count(f) > 0; };
+    const std::string first = hosts::sdl::screenshotName("motograf", when, exists);
+    EXPECT_EQ(first, "motograf-2026-12-22-090507.png");
+    taken.insert(first);
+    const std::string second = hosts::sdl::screenshotName("motograf", when, exists);
+    EXPECT_EQ(second, "motograf-2026-12-22-090507-2.png");
+    taken.insert(second);
+    EXPECT_EQ(hosts::sdl::screenshotName("motograf", when, exists), "motograf-2026-12-22-090507-3.png");
+    EXPECT_EQ(hosts::sdl::screenshotName("cinegraf", when, exists), "cinegraf-2026-12-22-090507.png");
+}
 
 TEST(SdlKeyMapping, KeyDownEventsBecomePcKeys) {
     const KeyDownCase cases[] = {
@@ -59,7 +84,9 @@ TEST(SdlKeyMapping, KeyDownEventsBecomePcKeys) {
         {"F9", SDLK_F9, KMOD_NONE, deliver(0, 67)},
         {"F10", SDLK_F10, KMOD_NONE, deliver(0, 68)},
         {"F11", SDLK_F11, KMOD_NONE, deliver(0, 133)},
-        {"F12", SDLK_F12, KMOD_NONE, deliver(0, 134)},
+        {"F12 saves the picture", SDLK_F12, KMOD_NONE, kScreenshot},
+        {"Print Screen saves the picture", SDLK_PRINTSCREEN, KMOD_NONE, kScreenshot},
+        {"Pause", SDLK_PAUSE, KMOD_NONE, kPause},
         {"Shift+F5 as F5", SDLK_F5, KMOD_LSHIFT, deliver(0, 63)},
         {"Home", SDLK_HOME, KMOD_NONE, deliver(0, 71)},
         {"Up", SDLK_UP, KMOD_NONE, deliver(0, 72)},

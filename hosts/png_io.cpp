@@ -1,4 +1,4 @@
-#include "hosts/headless/png_io.h"
+#include "hosts/png_io.h"
 
 #include <png.h>
 
