@@ -31,9 +31,9 @@ void bounceStep(RodMotion& m) {
     // What the new flight's speed does not carry of the energy turns the rod (V0 is the speed
     // the blow gave). The balance can come out negative; its size is taken.
     const long double massa = m.R.MASSA;
-    const long double inertia = massa * m.L * m.L;
-    const long double energy = massa / 2 * (m.V0 * m.V0 - m.VFQUADRO) + inertia * 1.5L * turn * turn + massa * g;
-    m.OMEGA = std::sqrt(std::fabs(6 / inertia * energy));
+    const long double mll = massa * m.L * m.L;  // three times the rod's inertia
+    const long double energy = massa / 2 * (m.V0 * m.V0 - m.VFQUADRO) + mll * 1.5L * turn * turn + massa * g;
+    m.OMEGA = std::sqrt(std::fabs(6 / mll * energy));
 }
 
 }  // namespace rod

@@ -21,7 +21,8 @@ void RodMotion::startOfMotion() {
     V0 = R.MV / R.MASSA;
     V0X = V0 * std::cos(static_cast<long double>(BETA0));
     V0Y = V0 * std::sin(static_cast<long double>(BETA0));
-    // The angular momentum of the blow about the centre, 3·DIST formed as a whole number.
+    // The blow's moment about the centre over the rod's inertia, MASSA·L·L/3 (3·DIST is formed
+    // as a whole number).
     const long double tripleDist = mul16(3, R.DIST);
     OMEGA = tripleDist * R.MV * std::cos(ALFA0 + BETA0) / (R.MASSA * L * L);
     Q0X = rnd(R.MASSA * V0X);
@@ -29,11 +30,13 @@ void RodMotion::startOfMotion() {
 }
 
 // A rod that flies off with no key to stop it keeps going: V0X·TEMPO and the fall pass the
-// 32-bit range after some hours of flight. rnd then gives the nearest 32-bit limit and the sum
-// with the start of the flight wraps around, so from there on the centre stays at one place
-// about 2^31 away, and so do the ends (their rows are rounded from it, again at the limit if
-// need be). Nothing is undefined and no contact or edge can be met there; the screen draws the
-// positions at their low 16 bits, as it draws any position.
+// 32-bit range after some hours of flight at the hardest blow. rnd then gives the nearest 32-bit
+// limit and the sum with the start of the flight wraps around, so from there on the centre stays
+// at one place at the far end of the range (a rod flown off to the right or down stays far to the
+// left, or far up) and the ends turn around it, far from the floor row and the edge columns. Once
+// the fall has passed the range, the rows are about 1.7e9 above the screen and their low 16 bits,
+// at which the screen draws them, are near -2500: the rod is not seen. Nothing is undefined; the
+// run goes on until a key.
 void RodMotion::frameGeometry() {
     XC = add32(XCENTRO, rnd(V0X * TEMPO));
     YC = sub32(YCENTRO, rnd(-4.905L * TEMPO * TEMPO + V0Y * TEMPO));

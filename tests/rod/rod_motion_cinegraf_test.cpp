@@ -1,3 +1,159 @@
-#include <gtest/gtest.h>
+// The rod's motion with CINEGRAF's bounce: the vertical velocity reversed to a whole number, the
+// horizontal one kept, the turning rate from the new direction of flight.
+#include <cmath>
 
-TEST(RodMotionPlaceholder, Builds) {}
+#include "tests/rod/rod_motion_support.h"
+
+namespace rodtest {
+namespace {
+
+// A contact seen TEMPO seconds into a flight, L = 50, MASSA = 2, the centre at (123, 456).
+RodMotion contactAt(const RodProblem& p, long double v0x, long double v0y, long double tempo, long double alfat) {
+    RodMotion m(p);
+    m.LUN = 100;
+    m.L = 50;
+    m.V0 = 10;
+    m.V0X = v0x;
+    m.V0Y = v0y;
+    m.TEMPO = tempo;
+    m.OMEGA = 0.5L;
+    m.ALFA0 = 0.1L;
+    m.ALFAT = alfat;
+    m.BETA0 = 0.25L;
+    m.VFQUADRO = 7;
+    m.XC = 123;
+    m.YC = 456;
+    return m;
+}
+
+TEST(CinegrafBounce, TheNewDirectionOfFlightSetsTheTurning) {
+    struct Case {
+        const char* what;
+        long double V0X, V0Yin, TEMPO, ALFAT;
+        long double V0Y, BETA0;
+        Long Q0X, Q0Y;
+        long double OMEGA;
+    };
+    const Case cases[] = {
+        {"thrown to the right, falling", 10, 0, 2, 0, 20, 1, 20, 40, 0.724892L},
+        {"thrown to the left: the arc tangent, not the quadrant", -10, 0, 2, 0.5L, 20, -1, -20, 40, 1.177401L},
+        {"to the left, still rising at the contact", -10, 30, 2, 0, -10, 1, -20, -20, 0.458462L},
+        {"almost vertical", 1, 0, 10, 0, 98, 2, 2, 196, -2.447071L},
+        {"almost flat", 10, 0, 0.5L, 0, 5, 0, 20, 10, 0.670820L},
+        {"vertical, falling", 0, 0, 2, 0, 20, 2, 0, 40, -0.499376L},
+        {"vertical, rising", 0, 30, 2, 0, -10, -2, 0, -20, -0.249688L},
+        {"vertical, at rest", 0, 19.62L, 2, 0, 0, 0, 0, 0, 0},
+        {"at rest from the start", 0, 0.4L, 0, 1, 0, 0, 0, 0, 0},
+    };
+    const RodProblem p = problem(50, 0, 0, 0, 2, 20, 0.1L);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RodMotion m = contactAt(p, c.V0X, c.V0Yin, c.TEMPO, c.ALFAT);
+        rod::bounceStep(m);
+        EXPECT_EQ(m.V0Y, c.V0Y);
+        EXPECT_EQ(m.V0X, c.V0X);
+        EXPECT_EQ(m.BETA0, c.BETA0);
+        EXPECT_EQ(m.Q0X, c.Q0X);
+        EXPECT_EQ(m.Q0Y, c.Q0Y);
+        EXPECT_NEAR(m.OMEGA, c.OMEGA, 1e-6L);
+        EXPECT_FALSE(std::isnan(m.OMEGA));
+        EXPECT_EQ(m.TEMPO, 0);
+        EXPECT_EQ(m.ALFA0, m.ALFAT);
+        EXPECT_EQ(m.XCENTRO, 123);
+        EXPECT_EQ(m.YCENTRO, 456);
+        EXPECT_EQ(m.VFQUADRO, 7);  // not this program's
+    }
+}
+
+TEST(CinegrafBounce, TheVerticalVelocityIsReversedToAWholeNumber) {
+    struct Case {
+        long double V0Yin, TEMPO, V0Y;
+    };
+    const Case cases[] = {
+        {0.5L, 0, 0}, {-0.5L, 0, 0}, {0.49L, 0, 0},   {1.5L, 0, -2},     {2.5L, 0, -2},
+        {-2.5L, 0, 2}, {-3.5L, 0, 4}, {19.3L, 2, 0},  {20.1L, 2, 0},     {20.2L, 2, -1},
+        {19.62L, 2, 0}, {19.1L, 2, 1}, {-80.4L, 1, 90},
+    };
+    const RodProblem p = problem(50, 0, 0, 0, 2, 20, 0.1L);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "V0Y " << static_cast<double>(c.V0Yin) << " at "
+                                        << static_cast<double>(c.TEMPO));
+        RodMotion m = contactAt(p, 10, c.V0Yin, c.TEMPO, 0);
+        rod::bounceStep(m);
+        EXPECT_EQ(m.V0Y, c.V0Y);
+        if (c.V0Y == 0) {
+            EXPECT_FALSE(std::signbit(m.V0Y.value()));  // no negative zero
+        }
+        EXPECT_EQ(m.Q0Y, std::lround(2 * c.V0Y));
+    }
+}
+
+TEST(CinegrafBounce, ARodStruckWithNothingBouncesVerticallyWithoutDividingByZero) {
+    const RodProblem p = droppedRod();
+    RodMotion m(p);
+    m.startOfMotion();
+    const Recording r = record(m, kDroppedRodContact + 1);  // the key stops it right after the bounce
+    ASSERT_EQ(r.frames.size(), kDroppedRodContact + 2);
+    EXPECT_EQ(m.V0Y, 70);
+    EXPECT_EQ(m.V0X, 0);
+    EXPECT_EQ(m.BETA0, 2);
+    EXPECT_EQ(m.Q0Y, 70);
+    EXPECT_NEAR(m.OMEGA, 3 * 70 * std::cos(2.0L) / 100, 1e-9L);
+}
+
+// However many bounces, the vertical velocity and the direction stay whole and the horizontal
+// velocity is the blow's.
+TEST(CinegrafRun, BouncesKeepWholeNumbers) {
+    const RodProblem problems[] = {droppedRod(), lowBouncer(), problem(83, -8, 107, 178, 63.14L, 4.43L, 0.02L),
+                                   problem(1, 0, 0, 0, 100, 0, 0.01L)};
+    for (const auto& p : problems) {
+        SCOPED_TRACE(p.LON);
+        RodMotion m(p);
+        m.startOfMotion();
+        const long double v0x = m.V0X;
+        long steps = 0, bounces = 0;
+        m.run(
+            [&] {
+                if (steps > 20000 + static_cast<long>(kStepsPastTheKey)) throw KeyIgnored();
+                ++steps;
+                if (steps == 1 || m.TEMPO != 0) return;
+                ++bounces;
+                ASSERT_EQ(m.V0Y, std::nearbyint(m.V0Y.value()));
+                ASSERT_EQ(m.BETA0, std::nearbyint(m.BETA0.value()));
+                ASSERT_GE(m.BETA0, -2);
+                ASSERT_LE(m.BETA0, 2);
+                ASSERT_EQ(m.V0X, v0x);
+            },
+            [&] { return steps >= 20000; });
+        EXPECT_GT(bounces, 0);
+    }
+}
+
+// The lowBouncer never lifts its centre above model row 175, and the later bounces send it down
+// again: each contact is looked for two rows lower than the one before.
+TEST(CinegrafRun, AfterALowBounceTheFloorIsTwoRowsLower) {
+    struct Contact {
+        std::size_t step;
+        Whole row;
+        bool firstEnd;
+    };
+    const Contact contacts[] = {{156, 348, true}, {161, 350, false}, {166, 352, false}, {170, 354, true}};
+    const RodProblem p = lowBouncer();
+    RodMotion m(p);
+    m.startOfMotion();
+    const Recording r = record(m, 200);
+    const auto b = r.bounces();
+    ASSERT_GE(b.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const Frame& f = r.frames[contacts[k].step];
+        EXPECT_EQ(b[k], contacts[k].step + 1);
+        EXPECT_EQ(f.PAR, contacts[k].row);
+        EXPECT_EQ(contacts[k].firstEnd ? f.YIASTA : f.YFASTA, contacts[k].row);
+        EXPECT_EQ(r.frames[b[k]].PAR, contacts[k].row + 2);
+    }
+    for (std::size_t i = b[0]; i <= b[3]; ++i) ASSERT_GE(r.frames[i].YC, 175) << i;
+}
+
+}  // namespace
+}  // namespace rodtest
