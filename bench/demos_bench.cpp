@@ -7,6 +7,7 @@
 #include "demos/bipendolo_modelli.h"
 #include "demos/bipendolo_modelli.h"
 #include "hosts/headless/headless_host.h"
+#include "rod/rod_motion.h"
 #include "pc/machine.h"
 #include "platform/graphics.h"
 
@@ -124,6 +125,55 @@ void BM_PendulumStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PendulumStep);
+
+// One step of the struck rod: the frame geometry and the frame step with every option on, in the
+// mode that erases the step before (the pacing call, which costs no real time, left out).
+void BM_RodStep(benchmark::State& state) {
+    hosts::HeadlessHost host{hosts::HeadlessOptions{}};
+    pc::Machine machine(host);
+    Whole d = 4, m = 1;
+    InitGraph(d, m, "");
+    SetColor(11);
+    SetWriteMode(3);
+    SetLineStyle(0, 1, 3);
+    rod::RodProblem p;
+    p.MASSA = 2;
+    p.MV = 40;
+    p.INC = 0.01L;
+    p.DIST = 30;
+    p.BETA = 0.5L;
+    rod::RodMotion r(p);
+    r.startOfMotion();
+    Whole zero = 0, uno = 1;
+    Long xi = -1, yi = -1, xf = -1, yf = -1;
+    for (auto _ : state) {
+        r.frameGeometry();
+        Line(low16(r.XIASTA), low16(r.YIASTA), low16(r.XFASTA), low16(r.YFASTA));
+        const Whole yc = low16(trunc(r.YC * rod::RodMotion::SCALA));
+        for (const Whole page : {uno, zero}) {
+            SetActivePage(static_cast<Word>(page));
+            PutPixel(low16(r.XC), yc, 2);
+            PutPixel(low16(r.XFASTA), low16(r.YFASTA), 12);
+            PutPixel(low16(r.XIASTA), low16(r.YIASTA), 12);
+        }
+        SetColor(14);
+        SetLineStyle(0, 1, 1);
+        Line(low16(r.XC), low16(rnd(r.YC * rod::RodMotion::SCALA)), low16(pc::add32(r.XC, r.Q0X)),
+             low16(rnd((pc::sub32(r.YC, r.Q0Y) + p.MASSA * rod::RodMotion::GRAV * r.TEMPO) * rod::RodMotion::SCALA)));
+        SetColor(11);
+        SetLineStyle(0, 1, 3);
+        uno ^= 1;
+        zero ^= 1;
+        SetVisualPage(static_cast<Word>(uno));
+        SetActivePage(static_cast<Word>(zero));
+        Line(low16(xi), low16(yi), low16(xf), low16(yf));
+        xi = r.XIASTA, yi = r.YIASTA, xf = r.XFASTA, yf = r.YFASTA;
+        r.TEMPO = r.TEMPO + p.INC;
+        if (r.TEMPO > 5) r.TEMPO = 0;  // stay on the screen
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RodStep);
 
 }  // namespace
 

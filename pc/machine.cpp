@@ -54,21 +54,24 @@ char Machine::waitKey() {
         if (t > now_) now_ = t;
         host_.deliverKeys(now_);
     }
-    lastPollEmpty_ = false;
+    emptyPolls_ = 0;
     return keyboard_.take();
 }
 
 bool Machine::keyPressed() {
     if (!keyboard_.hasKey()) host_.deliverKeys(now_);
     if (keyboard_.hasKey()) {
-        lastPollEmpty_ = false;
+        emptyPolls_ = 0;
         return true;
     }
-    const bool idle = lastPollEmpty_ && activity_ == activityAtPoll_ && now_ == timeAtPoll_;
+    // A program that only waits polls again and again with nothing in between. Two polls in a
+    // row are not enough to tell: the rod's flight tests the keyboard twice between two steps.
+    if (activity_ != activityAtPoll_ || now_ != timeAtPoll_) emptyPolls_ = 0;
+    const bool idle = emptyPolls_ >= 2;
     const hosts::Micros t = host_.nothingPressed(now_, idle);
     if (t > now_) now_ = t;
     if (!keyboard_.hasKey()) host_.deliverKeys(now_);
-    lastPollEmpty_ = true;
+    ++emptyPolls_;
     activityAtPoll_ = activity_;
     timeAtPoll_ = now_;
     return keyboard_.hasKey();

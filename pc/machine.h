@@ -49,7 +49,7 @@ public:
     unsigned tone() const { return tone_; }
 
     // Every platform operation other than KeyPressed counts as activity: a KeyPressed that
-    // follows another with no activity and no time between them is a program only waiting.
+    // follows two others with no activity and no time between them is a program only waiting.
     void noteActivity() { ++activity_; }
 
     // --- tracing of platform operations ---
@@ -71,7 +71,7 @@ private:
     hosts::Micros now_ = 0;
     unsigned tone_ = 0;
     std::uint64_t activity_ = 0;
-    bool lastPollEmpty_ = false;
+    int emptyPolls_ = 0;  // KeyPressed calls in a row that found nothing, with nothing between
     std::uint64_t activityAtPoll_ = 0;
     hosts::Micros timeAtPoll_ = 0;
     std::ostream* trace_ = nullptr;

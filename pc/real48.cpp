@@ -12,7 +12,7 @@ long double roundToReal(long double x) {
     if (std::isinf(x)) throw RuntimeError{205};
     int e = 0;
     const long double m = std::frexp(x, &e);  // x = m * 2^e, 0.5 <= |m| < 1
-    const long double r = std::ldexp(std::nearbyint(std::ldexp(m, 40)), e - 40);
+    const long double r = std::ldexp(std::rint(std::ldexp(m, 40)), e - 40);
     if (std::fabs(r) < kRealMin) return 0.0L;
     if (std::fabs(r) > kRealMax) throw RuntimeError{205};
     return r;
@@ -29,7 +29,7 @@ Long saturate(long double w) {
 
 }  // namespace
 
-Long rnd(long double x) { return saturate(std::nearbyint(x)); }
+Long rnd(long double x) { return saturate(std::rint(x)); }
 
 Long trunc(long double x) { return saturate(std::trunc(x)); }
 

@@ -39,7 +39,7 @@ private:
     double v_ = 0.0;  // 40 significant bits always fit in a double
 };
 
-// Nearest whole number, halves to the even neighbour, as a 32-bit value.
+// Nearest whole number, halves to the even neighbour (the default rounding mode), as a 32-bit value.
 Long rnd(long double x);
 // Whole part, towards zero, as a 32-bit value.
 Long trunc(long double x);

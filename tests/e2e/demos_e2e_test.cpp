@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <sstream>
+#include <tuple>
 
 #include "hosts/png_io.h"
 #include "tests/support/run.h"
@@ -14,6 +15,7 @@ namespace {
 using testing_support::Call;
 
 const std::string kMotograf = MOTOGRAF_EXE;
+const std::string kCinegraf = CINEGRAF_EXE;
 constexpr hosts::Rgb kYellow{255, 255, 85}, kLightCyan{85, 255, 255}, kLightMagenta{255, 85, 255}, kWhite{255, 255, 255};
 
 struct Outcome {
@@ -47,8 +49,8 @@ struct Outcome {
 // then on view from 340 ms, and the script's own keys start at 400 ms.
 const std::string kPastTheTitle = "tc{wait 400}";
 
-// Runs motograf past the title with a script in which "@" stands for the run's folder.
-Outcome run(const std::string& script) {
+// Runs a program past the title with a script in which "@" stands for the run's folder.
+Outcome run(const std::string& script, const std::string& program = kMotograf) {
     Outcome r;
     r.dir = testing_support::scratchDir();
     std::string s;
@@ -56,7 +58,7 @@ Outcome run(const std::string& script) {
         if (c == '@') s += r.dir + "/";
         else s.push_back(c);
     }
-    const auto res = testing_support::runProgram(kMotograf, {"--headless", "--keys", s, "--trace", r.dir + "/trace"});
+    const auto res = testing_support::runProgram(program, {"--headless", "--keys", s, "--trace", r.dir + "/trace"});
     r.exitCode = res.exitCode;
     r.calls = testing_support::readTrace(r.dir + "/trace");
     return r;
@@ -386,6 +388,109 @@ TEST(RodSetUp, FromTheIndexThroughEveryScreenAndBack) {
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(r.named("InitGraph").size(), 1u + 1u + 2u + 1u + 1u);  // title, index, set-up twice, rod, index
     EXPECT_EQ(r.exitCode, 3);
+}
+
+// --- the rod in flight --------------------------------------------------------------------------
+
+// The set-up left alone but for the form: mass, impulse, time step and the three answers.
+std::string rodScript(const std::string& form, const std::string& answers, const std::string& after) {
+    return "4n{Enter}{Enter}n{Enter}{Enter}x" + form + answers + "{wait 100}k" + after;
+}
+
+// The calls of the animation: from the rod screen's opening to the key that ends it.
+std::pair<std::size_t, std::size_t> flight(const Outcome& r) {
+    std::size_t open = r.calls.size();
+    for (std::size_t i = 0; i < r.calls.size(); ++i)
+        if (r.calls[i].name == "SetWriteMode") open = i;
+    return {open, r.index("ReadKey", open)};
+}
+
+TEST(RodFlight, AllFramesKeptOnPageZeroOrOnlyTheNewestSeen) {
+    // "S": every rod stays on page 0, the page shown; nothing is drawn twice.
+    // (The flight starts at 4.9 s of program time, after the 4 s of the opening wipe; the
+    // shots are taken a quarter of a second, fifteen steps, into it.)
+    const Outcome all = run(rodScript("2{Enter}20{Enter}0.1{Enter}", "Snn", "{wait 4650}{shot @all.png}{wait 2000}x"));
+    auto [from, to] = flight(all);
+    ASSERT_LT(to, all.calls.size());
+    for (const Call* c : all.named("SetVisualPage", from, to)) EXPECT_EQ(c->arg(0), 0) << c->line;
+    const auto steps = all.named("PaceFrame", from, to).size();
+    EXPECT_EQ(all.named("Line", from, to).size(), steps);  // one rod a step, never an erase
+    EXPECT_GT(steps, 100u);
+    // "N": page 1, blank, is shown first; then each step shows the page just drawn and erases,
+    // on the other, the rod of the step before: the first erase is off the screen.
+    const Outcome newest = run(rodScript("2{Enter}20{Enter}0.1{Enter}", "Nns", "{wait 4650}{shot @newest.png}{wait 2000}x"));
+    std::tie(from, to) = flight(newest);
+    EXPECT_EQ(newest.calls[from + 2].line.substr(newest.calls[from + 2].line.find(' ') + 1), "SetActivePage 0");
+    EXPECT_EQ(newest.calls[from + 3].line.substr(newest.calls[from + 3].line.find(' ') + 1), "SetVisualPage 1");
+    const auto lines = newest.named("Line", from, to);
+    ASSERT_GT(lines.size(), 4u);
+    EXPECT_EQ(lines[1]->line.substr(lines[1]->line.find(' ') + 1), "Line -1 -1 -1 -1");
+    EXPECT_EQ(lines[3]->args, lines[0]->args);  // the second erase removes the first rod
+    // On view: one rod (cyan) and the trail of dots: green for the centre and light red for the
+    // ends, or, where a rod was drawn over a dot and erased, the dot's colour xor light cyan.
+    const auto img = newest.shot("newest.png");
+    int cyan = 0, trail = 0;
+    const hosts::Rgb dots[] = {{0, 170, 0}, {255, 85, 85}, {85, 85, 255}, {170, 170, 170}};
+    for (const auto& p : img.pixels) {
+        cyan += p == kLightCyan;
+        trail += std::count(std::begin(dots), std::end(dots), p) > 0;
+    }
+    EXPECT_GT(cyan, 3 * 150);  // a rod 200 rows long in 3-pixel lines, less what crosses its trail
+    EXPECT_LT(cyan, 3 * 230);
+    EXPECT_GT(trail, 3 * 12);  // three dots a step for a quarter of a second
+    const auto kept = all.shot("all.png");
+    int keptCyan = 0;
+    for (const auto& p : kept.pixels) keptCyan += p == kLightCyan;
+    EXPECT_GT(keptCyan, 2 * cyan);  // every frame left on the screen
+}
+
+TEST(RodFlight, TheMomentumVectorOfAStep) {
+    // MASSA 2, an impulse of 20 along +x: at TEMPO 1 the centre is at (60, 105) in the model,
+    // the vector runs from (60, 82) to (80, 97) and the centre's dot is at (60, 81).
+    const Outcome r = run(rodScript("2{Enter}20{Enter}0.1{Enter}", "sss", "{wait 8000}x"));
+    auto [from, to] = flight(r);
+    const auto dots = r.named("PutPixel", from, to);
+    const auto lines = r.named("Line", from, to);
+    ASSERT_GT(lines.size(), 22u);
+    EXPECT_EQ(lines[21]->line.substr(lines[21]->line.find(' ') + 1), "Line 60 82 80 97");  // step 11: TEMPO = 1
+    EXPECT_EQ(dots[60]->line.substr(dots[60]->line.find(' ') + 1), "PutPixel 60 81 2");     // 6 dots a step
+}
+
+TEST(RodFlight, AKeyEndsTheFlightAndTheIndexComesBack) {
+    // A key with two codes: the 0 ends the flight, the 65 ("A") is left for the index.
+    const Outcome r = run(rodScript("1{Enter}10{Enter}0.05{Enter}", "nnn", "{wait 6000}{F7}{wait 600}{shot @index.png}"));
+    EXPECT_EQ(r.exitCode, 3);
+    const auto echoes = r.named("OutTextXY", r.lastIndex("InitGraph"));
+    ASSERT_FALSE(echoes.empty());
+    EXPECT_EQ(echoes.back()->line.substr(echoes.back()->line.find(' ') + 1), "OutTextXY 520 420 \"A\"");
+    EXPECT_EQ(r.shot("index.png").height, 480);
+}
+
+TEST(RodFlight, TheTwoProgramsDifferAfterTheFirstBounceAndNowhereBefore) {
+    // Struck with nothing, the rod falls straight down at x = 50 and lands on row 348.
+    const std::string script = rodScript("2{Enter}0{Enter}0.06{Enter}", "nnn", "{wait 30000}x");
+    const Outcome m = run(script, kMotograf), c = run(script, kCinegraf);
+    EXPECT_EQ(m.exitCode, 3);
+    EXPECT_EQ(c.exitCode, 3);
+    std::size_t differ = 0;
+    while (differ < std::min(m.calls.size(), c.calls.size()) && m.calls[differ].line == c.calls[differ].line) ++differ;
+    ASSERT_LT(differ, m.calls.size());
+    // Until the landing everything is the same; the rod stands on row 348 straight up.
+    std::size_t landing = 0;
+    for (std::size_t i = flight(m).first; i < differ; ++i)
+        if (m.calls[i].name == "Line" && m.calls[i].arg(1) == 348) {
+            landing = i;
+            break;
+        }
+    ASSERT_GT(landing, 0u);
+    for (std::size_t i = flight(m).first; i < landing; ++i)
+        if (m.calls[i].name == "Line" && m.calls[i].args[0] != "-1") {
+            EXPECT_EQ(m.calls[i].arg(0), 50) << m.calls[i].line;
+        }
+    // The bounce repeats the landing position; the first step after it differs.
+    const std::size_t stepsBetween = m.named("PaceFrame", landing, differ).size();
+    EXPECT_EQ(stepsBetween, 2u);
+    EXPECT_EQ(m.calls[differ].name, "Line");
 }
 
 }  // namespace

@@ -1,0 +1,452 @@
+// The programs in the browser: the site served from a folder on the loopback address, driven
+// by key presses in a real Chromium, its canvas compared pixel for pixel with what the native
+// headless host shows after the same keys.
+//
+//   MOTOGRAF_SITE    the built site (build-web/site)
+//   MOTOGRAF_NATIVE  the native build with motograf and cinegraf (build)
+//   CHROMIUM         the browser (/usr/bin/chromium, or chromium on PATH)
+//   MOTOGRAF_OUT     where pictures of a failed comparison go (a fresh temporary folder)
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, mkdirSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+import { readPng } from './png.mjs';
+import { serve } from './serve.mjs';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const SITE = resolve(process.env.MOTOGRAF_SITE ?? join(repo, 'build-web/site'));
+const NATIVE = resolve(process.env.MOTOGRAF_NATIVE ?? join(repo, 'build'));
+const OUT = process.env.MOTOGRAF_OUT ?? mkdtempSync(join(tmpdir(), 'motograf-web-'));
+mkdirSync(OUT, { recursive: true });
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  if (existsSync('/usr/bin/chromium')) return '/usr/bin/chromium';
+  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      if (dir && existsSync(join(dir, name))) return join(dir, name);
+    }
+  }
+  throw new Error('no chromium found: install the Debian package chromium or set CHROMIUM');
+}
+
+// Key scripts in the headless host's grammar; the browser presses the same keys.
+const KEY_NAMES = {
+  enter: 'Enter', esc: 'Escape', backspace: 'Backspace', tab: 'Tab', home: 'Home', end: 'End',
+  pgup: 'PageUp', pgdn: 'PageDown', up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft',
+  right: 'ArrowRight', insert: 'Insert', delete: 'Delete',
+};
+function keysOf(script) {
+  const keys = [];
+  for (let i = 0; i < script.length;) {
+    if (script[i] === '{') {
+      const end = script.indexOf('}', i);
+      const name = script.slice(i + 1, end).toLowerCase();
+      keys.push(KEY_NAMES[name] ?? (/^f\d+$/.test(name) ? name.toUpperCase() : null));
+      assert.ok(keys.at(-1), `no key is named {${name}}`);
+      i = end + 1;
+    } else {
+      const ch = String.fromCodePoint(script.codePointAt(i));
+      keys.push(ch);
+      i += ch.length;
+    }
+  }
+  return keys;
+}
+const fields = (...values) => values.map((v) => `${v}{Enter}`).join('');
+
+// Every run starts at the title: one key cuts its ellipse short, one leaves the credits.
+const PAST_THE_TITLE = 'tc';
+
+// The native program's picture after the keys: the run ends (exit code 3) when it waits for a
+// key the script does not have, and --shot takes the picture it waits with.
+function headlessShot(program, script, name) {
+  const file = join(OUT, `${name}.headless.png`);
+  const r = spawnSync(join(NATIVE, program), ['--headless', '--keys', PAST_THE_TITLE + script, '--shot', file],
+                      { encoding: 'utf8', timeout: 60000 });
+  assert.equal(r.status, 3, `${program} --headless ended with ${r.status}: ${r.stderr}`);
+  return readPng(file);
+}
+
+let server, browser;
+const problems = [];  // page errors, console errors and requests outside the origin, of every page
+
+before(async () => {
+  for (const program of ['motograf', 'cinegraf']) {
+    assert.ok(existsSync(join(SITE, `${program}.js`)), `${SITE} has no ${program}.js: build the site first`);
+    assert.ok(existsSync(join(NATIVE, program)), `${NATIVE} has no ${program}: build natively first`);
+  }
+  server = await serve(SITE);
+  browser = await chromium.launch({
+    executablePath: findChromium(),
+    // Chromium's sandbox cannot run as root; Playwright leaves it off unless asked.
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+           '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Records what the page asks of the sound card: the oscillator's type, its frequency and its gain.
+function recordSound() {
+  const events = [];
+  window.__sound = events;
+  const Original = window.AudioContext;
+  if (!Original) return;
+  const watch = (param, what) => {
+    const set = param.setValueAtTime.bind(param);
+    param.setValueAtTime = (value, when) => {
+      events.push({ what, value, at: performance.now() });
+      return set(value, when);
+    };
+  };
+  window.AudioContext = class extends Original {
+    createOscillator() {
+      const o = super.createOscillator();
+      watch(o.frequency, 'frequency');
+      const start = o.start.bind(o);
+      o.start = (...args) => {
+        events.push({ what: 'start', value: o.type, at: performance.now() });
+        return start(...args);
+      };
+      return o;
+    }
+    createGain() {
+      const g = super.createGain();
+      watch(g.gain, 'gain');
+      return g;
+    }
+  };
+}
+
+async function open(path, { viewport = { width: 1024, height: 768 } } = {}) {
+  const context = await browser.newContext({ viewport });
+  await context.addInitScript(recordSound);
+  const outside = (url) => !url.startsWith(server.origin + '/');
+  await context.route('**/*', (route) => {
+    const url = route.request().url();
+    if (outside(url)) {
+      problems.push(`a request outside the origin: ${url}`);
+      return route.abort();
+    }
+    return route.continue();
+  });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => problems.push(`a page error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`a console error: ${m.text()}`); });
+  page.on('request', (r) => { if (outside(r.url())) problems.push(`a request outside the origin: ${r.url()}`); });
+  await page.goto(server.origin + path);
+  return { page, context };
+}
+
+const status = (page) => page.evaluate(() => window.motograf?.status() ?? null);
+
+async function openProgram(program, options) {
+  const opened = await open(`/#${program}`, options);
+  await opened.page.waitForFunction(() => (window.motograf?.status()?.presents ?? 0) > 0, null, { timeout: 20000 });
+  return opened;
+}
+
+// The program does nothing but wait for a key, every key pressed has been taken, and the
+// canvas shows the picture as it stands (or the program has ended).
+async function ready(page, timeout = 30000) {
+  await page.waitForFunction(() => {
+    const s = window.motograf?.status();
+    return s && (s.ended !== null || (s.waitingForKey && s.upToDate && s.keysAtWait === s.keysDelivered));
+  }, null, { timeout, polling: 20 });
+}
+
+async function press(page, key) {
+  if ([...key].length === 1 && !/^[\x20-\x7e]$/.test(key)) {
+    // A character no US keyboard has: sent as the browser's input layer sends it.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, text: key });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key });
+    await cdp.detach();
+  } else {
+    await page.keyboard.press(key);
+  }
+}
+
+// Types as a person would: each key once the program waits for it.
+async function type(page, script, timeout) {
+  for (const key of keysOf(script)) {
+    await ready(page, timeout);
+    await press(page, key);
+  }
+  await ready(page, timeout);
+}
+
+async function leaveTitle(page) {
+  await press(page, PAST_THE_TITLE[0]);  // while the ellipse is still being traced
+  await type(page, PAST_THE_TITLE.slice(1));
+}
+
+async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, rgba: btoa(text), png: canvas.toDataURL('image/png') };
+  }).then((c) => ({ ...c, rgba: Buffer.from(c.rgba, 'base64') }));
+}
+
+function assertSamePicture(shown, expected, name) {
+  const fail = (what) => {
+    writeFileSync(join(OUT, `${name}.browser.png`), Buffer.from(shown.png.split(',')[1], 'base64'));
+    assert.fail(`${name}: ${what} (the pictures are in ${OUT})`);
+  };
+  if (shown.width !== expected.width || shown.height !== expected.height)
+    fail(`the canvas is ${shown.width} x ${shown.height}, the headless picture ${expected.width} x ${expected.height}`);
+  let differ = 0, first = null;
+  for (let p = 0; p < expected.width * expected.height; ++p) {
+    for (let c = 0; c < 4; ++c) {
+      if (shown.rgba[p * 4 + c] !== expected.rgba[p * 4 + c]) {
+        differ += 1;
+        first ??= `(${p % expected.width}, ${Math.floor(p / expected.width)})`;
+        break;
+      }
+    }
+  }
+  if (differ > 0) fail(`${differ} pixels differ, the first at ${first}`);
+}
+
+describe('the canvas shows what the headless host shows after the same keys', () => {
+  const cases = [
+    { name: 'index', program: 'motograf', keys: '' },
+    { name: 'index-cinegraf', program: 'cinegraf', keys: '' },
+    { name: 'rotations-form', program: 'motograf', keys: '1' + fields(0.1, 0, 50, 0.2, 0, 30, 0.3, 0, 20) },
+    { name: 'pendulum-title', program: 'motograf', keys: '3' },
+    { name: 'rod-length-editor', program: 'cinegraf', keys: '4s{Enter}AAA' },
+    // 631 frames at 60 a second, then the equations box and the trajectory.
+    { name: 'helix-one-turn', program: 'motograf', keys: '2' + fields(50, 1, 1), timeout: 60000 },
+    // A key without a character: 0 and then its scan code, which the index echoes as "H".
+    { name: 'index-arrow-up', program: 'motograf', keys: '{Up}' },
+    // A character of code page 437 beyond ASCII, echoed by the index.
+    { name: 'index-accented', program: 'motograf', keys: 'à' },
+  ];
+  for (const c of cases) {
+    test(c.name, { timeout: (c.timeout ?? 30000) + 30000 }, async () => {
+      const expected = headlessShot(c.program, c.keys, c.name);
+      const { page, context } = await openProgram(c.program);
+      try {
+        await leaveTitle(page);
+        await type(page, c.keys, c.timeout);
+        assertSamePicture(await canvasPixels(page), expected, c.name);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
+describe('the browser host', () => {
+  test('the error tone sounds where the program asks for it: the rod one past 149 cm', { timeout: 90000 }, async () => {
+    const { page, context } = await openProgram('motograf');
+    try {
+      await leaveTitle(page);
+      await type(page, '4s{Enter}' + 'A'.repeat(49));
+      const before = await page.evaluate(() => window.__sound.slice());
+      assert.ok(before.some((e) => e.what === 'start' && e.value === 'square'), 'a square-wave oscillator');
+      assert.ok(!before.some((e) => e.what === 'gain' && e.value > 0), 'silence while the rod grows to 149 cm');
+      await type(page, '{Enter}');
+      const sound = (await page.evaluate(() => window.__sound.slice())).slice(before.length);
+      const on = sound.findIndex((e) => e.what === 'gain' && e.value > 0);
+      assert.ok(on >= 0, `the tone sounds: ${JSON.stringify(sound)}`);
+      assert.ok(sound.slice(0, on + 1).some((e) => e.what === 'frequency' && e.value === 220), 'at 220 Hz');
+      const off = sound.findIndex((e, i) => i > on && e.what === 'gain' && e.value === 0);
+      assert.ok(off > on, 'and stops');
+      const length = sound[off].at - sound[on].at;
+      assert.ok(length >= 150 && length < 1000, `for about 200 ms, not ${length} ms`);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('0 at the index ends the program and the page says so', async () => {
+    const { page, context } = await openProgram('motograf');
+    try {
+      await leaveTitle(page);
+      await type(page, '0');
+      await page.waitForFunction(() => !document.getElementById('fine').hidden);
+      assert.equal((await status(page)).ended, 0);
+      assert.equal(await page.textContent('#fine-testo'), 'Programma terminato (codice 0)');
+      // Starting again is a fresh page with a fresh machine, at the title.
+      await page.click('#ricomincia');
+      await page.waitForFunction(() => (window.motograf?.status()?.presents ?? 0) > 0 && window.motograf.status().ended === null);
+      assert.equal(await page.isHidden('#fine'), true);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // The stop is thrown as the program's exit from inside the wait that the browser woke.
+  const stops = [
+    { name: 'while the index waits for a key', keys: '', running: false },
+    { name: 'in the middle of an animation', keys: '1' + fields(0.5, 0, 100, 0.5, 0, 50, 0.5, 0, 50) + 'n', running: true },
+  ];
+  for (const s of stops) {
+    test(`ending the run from the page unwinds the program ${s.name}`, async () => {
+      const { page, context } = await openProgram('motograf');
+      try {
+        await leaveTitle(page);
+        for (const key of keysOf(s.keys)) {
+          await ready(page);
+          await press(page, key);
+        }
+        if (s.running) {
+          const frames = (await status(page)).presents;
+          await page.waitForFunction((n) => window.motograf.status().presents > n + 30, frames);
+          assert.equal((await status(page)).waitingForKey, false);
+        } else {
+          await ready(page);
+        }
+        await page.evaluate(() => window.motograf.stop());
+        await page.waitForFunction(() => !document.getElementById('fine').hidden);
+        assert.equal((await status(page)).ended, 0);
+        assert.equal(await page.textContent('#fine-testo'), 'Programma terminato (codice 0)');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test('program time follows real time', async () => {
+    const { page, context } = await openProgram('motograf');
+    try {
+      // The title's ellipse is traced with delays of 20 ms for some ten seconds.
+      const sample = () => page.evaluate(() => [window.motograf.status().programTime, performance.now()]);
+      await page.waitForTimeout(500);
+      const [p0, r0] = await sample();
+      await page.waitForTimeout(1500);
+      const [p1, r1] = await sample();
+      assert.ok(Math.abs((p1 - p0) - (r1 - r0)) < 150, `program time moved ${p1 - p0} ms in ${r1 - r0} ms`);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('waiting for a key costs no wake-ups', async () => {
+    const { page, context } = await openProgram('motograf');
+    try {
+      await leaveTitle(page);
+      const before = (await status(page)).waits;
+      await page.waitForTimeout(1000);
+      const now = await status(page);
+      assert.equal(now.waits, before, 'the program slept through a second at the index');
+      assert.equal(now.waitingForKey, true);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('keys the program takes are kept from the browser, the others are not', async () => {
+    const { page, context } = await openProgram('motograf');
+    try {
+      await leaveTitle(page);
+      const cases = [
+        { key: 'Tab', taken: true }, { key: 'Backspace', taken: true }, { key: 'F5', taken: true },
+        { key: 'ArrowDown', taken: true }, { key: ' ', taken: true }, { key: 'Enter', alt: true, taken: true },
+        { key: 'r', ctrl: true, taken: false }, { key: 'Shift', taken: false }, { key: 'Dead', taken: false },
+        { key: '€', taken: false },  // not in code page 437
+      ];
+      const results = await page.evaluate((list) => list.map((c) => {
+        const e = new KeyboardEvent('keydown', { key: c.key, altKey: !!c.alt, ctrlKey: !!c.ctrl, cancelable: true, bubbles: true });
+        window.dispatchEvent(e);
+        return e.defaultPrevented;
+      }), cases);
+      assert.deepEqual(results, cases.map((c) => c.taken));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the keyboard buffer holds 15 keys and drops the rest', async () => {
+    const { page, context } = await openProgram('motograf');
+    try {
+      await leaveTitle(page);
+      await press(page, 'x');  // echoed, then half a second of Delay, the buffer empty
+      const results = await page.evaluate(() => {
+        const delivered = window.motograf.status().keysDelivered;
+        const prevented = [];
+        for (let i = 0; i < 20; ++i) {
+          const e = new KeyboardEvent('keydown', { key: 'y', cancelable: true, bubbles: true });
+          window.dispatchEvent(e);
+          prevented.push(e.defaultPrevented);
+        }
+        return { taken: window.motograf.status().keysDelivered - delivered, prevented };
+      });
+      assert.equal(results.taken, 15);
+      assert.deepEqual(results.prevented, Array(20).fill(true));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('Alt+Enter toggles full screen and is not delivered', async () => {
+    const { page, context } = await openProgram('motograf');
+    try {
+      await leaveTitle(page);
+      const before = (await status(page)).keysDelivered;
+      await page.keyboard.press('Alt+Enter');
+      await page.waitForFunction(() => document.fullscreenElement !== null);
+      await page.keyboard.press('Alt+Enter');
+      await page.waitForFunction(() => document.fullscreenElement === null);
+      assert.equal((await status(page)).keysDelivered, before);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the site', () => {
+  test('offers both programs and starts the chosen one', async () => {
+    const { page, context } = await open('/');
+    try {
+      const offered = await page.$$eval('a.programma', (links) => links.map((a) => [a.textContent.trim(), a.getAttribute('href')]));
+      assert.deepEqual(offered, [['MOTOGRAF', '#motograf'], ['CINEGRAF', '#cinegraf']]);
+      await page.click('text=CINEGRAF');
+      await page.waitForFunction(() => (window.motograf?.status()?.presents ?? 0) > 0);
+      assert.equal(await page.evaluate(() => window.motograf.program), 'cinegraf');
+      assert.equal(await page.title(), 'CINEGRAF');
+    } finally {
+      await context.close();
+    }
+  });
+
+  // The largest 4:3 box the window holds, centred, its pixels enlarged without smoothing.
+  const windows = [{ width: 1280, height: 720 }, { width: 600, height: 900 }, { width: 800, height: 600 }];
+  for (const viewport of windows) {
+    test(`the picture fills a ${viewport.width} x ${viewport.height} window at 4:3, sharp`, async () => {
+      const { page, context } = await openProgram('motograf', { viewport });
+      try {
+        const box = await page.evaluate(() => {
+          const c = document.getElementById('canvas');
+          const r = c.getBoundingClientRect();
+          return { x: r.x, y: r.y, w: r.width, h: r.height, rendering: getComputedStyle(c).imageRendering };
+        });
+        const w = Math.min(viewport.width, (viewport.height * 4) / 3), h = Math.min(viewport.height, (viewport.width * 3) / 4);
+        assert.ok(Math.abs(box.w - w) < 1 && Math.abs(box.h - h) < 1, `${box.w} x ${box.h}, not ${w} x ${h}`);
+        assert.ok(Math.abs(box.x - (viewport.width - w) / 2) < 1 && Math.abs(box.y - (viewport.height - h) / 2) < 1);
+        assert.equal(box.rendering, 'pixelated');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test('asks for nothing outside its own folder, with no page or console errors', () => {
+    assert.ok(server.requests.includes('/motograf.wasm') && server.requests.includes('/cinegraf.wasm'));
+    assert.deepEqual(problems, []);
+  });
+});
