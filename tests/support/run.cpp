@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,7 +69,10 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     for (auto& f : fds)
         if (f.fd >= 0) close(f.fd);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    r.maxRssKb = usage.ru_maxrss;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - (deadline - std::chrono::seconds(timeoutSeconds))).count();
     r.exitCode = (!timedOut && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
     return r;
 }

@@ -8,6 +8,8 @@ namespace testing_support {
 struct RunResult {
     int exitCode = -1;  // -1: killed by a signal or timed out
     std::string out, err;
+    long maxRssKb = 0;     // the child's peak resident memory
+    double seconds = 0;    // real time it took
 };
 
 // Runs `program` with `args`; `unsetEnv` names variables removed from the child's environment.
