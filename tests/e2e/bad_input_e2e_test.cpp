@@ -1,0 +1,97 @@
+// Input a person or a script may throw at the program, end to end: malformed and extreme
+// numbers, very long lines, floods of keys, keys without a character where a digit is wanted.
+#include <gtest/gtest.h>
+
+#include "tests/support/run.h"
+#include "tests/support/trace.h"
+
+namespace {
+
+using testing_support::Call;
+using testing_support::readTrace;
+using testing_support::runProgram;
+
+const std::string kMotograf = MOTOGRAF_EXE;
+const std::string kPastTheTitle = "tc{wait 400}";
+
+struct Traced {
+    int exitCode;
+    std::vector<Call> calls;
+    int tones() const {
+        int n = 0;
+        for (const auto& c : calls) n += c.line.ends_with("Sound 220");
+        return n;
+    }
+    std::vector<std::string> formValues() const {  // what the rod's data form writes at x = 360
+        std::vector<std::string> v;
+        bool form = false;
+        for (const auto& c : calls) {
+            form = form || c.line.ends_with("Rectangle 65 40 420 250");
+            if (form && c.name == "OutTextXY" && c.arg(0) == 360) v.push_back(c.args[2]);
+        }
+        return v;
+    }
+};
+
+Traced traced(const std::string& keys) {
+    const std::string dir = testing_support::scratchDir();
+    const auto r = runProgram(kMotograf, {"--headless", "--keys", kPastTheTitle + keys, "--trace", dir + "/t"});
+    return {r.exitCode, readTrace(dir + "/t")};
+}
+
+TEST(BadNumbers, AreRefusedWithTheToneAndAskedAgainNeverTakenAsSomethingElse) {
+    // The rod's data form: every refusal sounds the tone; the value shown is the one accepted.
+    struct Case {
+        const char* typed;  // for the mass, then 2
+        int tones;
+    };
+    const std::string longLine = std::string(200, '1');  // 127 ones are kept: 1.1e126, beyond the reals
+    for (const Case c : {Case{"1e999", 1}, Case{"-1e999", 1}, Case{"1e-999", 1} /* 0: below 0.01 */, Case{"nan", 1},
+                         Case{"inf", 1}, Case{"0x10", 1}, Case{"1..2", 1}, Case{"--1", 1}, Case{"1,5", 1},
+                         Case{"{F7}{Home}", 0} /* no text at all: the line is empty, and empty lines are passed over */,
+                         Case{longLine.c_str(), 1}}) {
+        const auto t = traced("4n{Enter}{Enter}n{Enter}{Enter}x" + std::string(c.typed) + "{Enter}2{Enter}5{Enter}0.05{Enter}nnnk{wait 8000}x{wait 600}0");
+        EXPECT_EQ(t.exitCode, 0) << c.typed;
+        EXPECT_EQ(t.tones(), c.tones) << c.typed;
+        const auto v = t.formValues();
+        ASSERT_GE(v.size(), 7u) << c.typed;
+        EXPECT_EQ(v[3], "\"2.00\"") << c.typed;   // the mass (after distance and the two angles)
+        EXPECT_EQ(v[4], "\" 5.00\"") << c.typed;  // the impulse
+    }
+    // Where 0 is allowed, a number too small for the reals reads as 0.
+    const auto zero = traced("4n{Enter}{Enter}n{Enter}{Enter}x1{Enter}1e-999{Enter}0.05{Enter}nnnk{wait 8000}x{wait 600}0");
+    EXPECT_EQ(zero.tones(), 0);
+    EXPECT_EQ(zero.formValues()[4], "\" 0.00\"");
+}
+
+TEST(BadNumbers, AnExtendedKeyInAFieldIsNoText) {
+    // F7 gives 0 and 65 ("A"), which a typed line ignores: "5{F7}0" reads as 50.
+    const auto t = traced("4n{Enter}{Enter}n{Enter}{Enter}x5{F7}0{Enter}1{Enter}0.1{Enter}nnnk{wait 8000}x{wait 600}0");
+    EXPECT_EQ(t.formValues()[3], "\"50.00\"");
+    EXPECT_EQ(t.tones(), 0);
+}
+
+TEST(KeyFloods, TenThousandKeysAtOnceAreAllTakenInOrder) {
+    std::string keys;
+    for (int i = 0; i < 10000; ++i) keys.push_back(static_cast<char>('5' + i % 5));  // 5..9, never a choice
+    const auto t = traced(keys + "0");
+    EXPECT_EQ(t.exitCode, 0);
+    std::string echoed;
+    for (const auto& c : t.calls)
+        if (c.name == "OutTextXY" && c.arg(0) == 520) echoed += c.args[2][1];
+    EXPECT_EQ(echoed, keys + "0");
+    EXPECT_EQ(t.calls.back().time, 400 + 10001 * 500);  // half a second a key
+}
+
+TEST(ExtendedKeys, WhereADigitIsWantedTheyAreShownAndIgnored) {
+    // The pendulum's model choice: F1 gives 0 and 59 (";"), Home 0 and 71 ("G"); then 2.
+    const auto t = traced("3{wait 600}{F1}{Home}2{wait 100}x{wait 10}n{wait 600}0");
+    EXPECT_EQ(t.exitCode, 0);
+    std::vector<std::string> drawn;
+    for (const auto& c : t.calls)
+        if (c.name == "OutText") drawn.push_back(c.args[0]);
+    const std::vector<std::string> expected = {"\"\\x00\"", "\";\"", "\"\\x00\"", "\"G\"", "\"2\""};
+    EXPECT_EQ(drawn, expected);
+}
+
+}  // namespace
