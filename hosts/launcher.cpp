@@ -1,6 +1,10 @@
 #include "hosts/launcher.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <cctype>
@@ -21,7 +25,8 @@ namespace hosts {
 namespace {
 
 // A shot is written at the end of a run or in its middle; a path that cannot be written is
-// told before anything runs, not found out at the end.
+// told before anything runs, not found out at the end. Opening the file (without emptying it)
+// is the only sure test: permissions, read-only or special file systems, a full directory.
 bool writable(const std::string& path, std::string& why) {
     namespace fs = std::filesystem;
     const fs::path p(path);
@@ -35,10 +40,12 @@ bool writable(const std::string& path, std::string& why) {
         why = "the folder " + dir.string() + " does not exist";
         return false;
     }
-    if (fs::exists(p, ec) ? access(path.c_str(), W_OK) != 0 : access(dir.c_str(), W_OK | X_OK) != 0) {
-        why = path + " cannot be written";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = path + " cannot be written: " + std::strerror(errno);
         return false;
     }
+    ::close(fd);
     return true;
 }
 

@@ -126,6 +126,8 @@ TEST_F(E2E, BadOptionsEndWithExitCodeTwoAndOneLine) {
         {{"--headless", "--shot", "/nonexistent-folder/x.png"}, "/nonexistent-folder"},
         {{"--headless", "--keys-file", "/nonexistent-folder/k.txt"}, "/nonexistent-folder/k.txt"},
         {{"--headless", "--keys", "{shot /nonexistent-folder/y.png}"}, "/nonexistent-folder"},
+        {{"--headless", "--shot", "/proc/x.png"}, "/proc/x.png cannot be written"},  // not even by root
+        {{"--headless", "--trace", "/proc/t.txt"}, "/proc/t.txt cannot be written"},
         {{"--headless=yes"}, "--headless"},
         {{"stray"}, "stray"},
         {{"--speed", "11"}, "--speed"},
