@@ -263,6 +263,20 @@ void Dati::anglePicture(Whole degrees, bool withImpulse) {
     OutTextXY(500, 57, ST);
 }
 
+// The key loop of an angle editor: a degree a key, the picture one key behind, Enter to end.
+void Dati::angleKeys(Whole& degrees, bool withImpulse) {
+    do {
+        D = keyFilter("ADad");
+        if (D != 13) D1 = D;
+        if (D == 'A' || D == 'a') degrees = static_cast<Whole>(degrees + 1);
+        if (D == 'D' || D == 'd') degrees = static_cast<Whole>(degrees - 1);
+        if (D != 13) anglePicture(degrees, withImpulse);
+    } while (D != 13);
+    // The closing correction undoes the last step: the angle stored is the one on view.
+    if (D1 == 'D' || D1 == 'd') degrees = static_cast<Whole>(degrees + 1);
+    if (D1 == 'A' || D1 == 'a') degrees = static_cast<Whole>(degrees - 1);
+}
+
 void Dati::inclinationEditor() {
     ZERO = 0;
     UNO = 1;
@@ -285,16 +299,7 @@ void Dati::inclinationEditor() {
     OutTextXY(80, 57, "D=diminuisci   A=aumenta   OK=enter       gradi");
     OutTextXY(500, 57, "0");
     D1 = 0;
-    do {
-        D = keyFilter("ADad");
-        if (D != 13) D1 = D;
-        if (D == 'A' || D == 'a') ANG = static_cast<Whole>(ANG + 1);
-        if (D == 'D' || D == 'd') ANG = static_cast<Whole>(ANG - 1);
-        if (D != 13) anglePicture(ANG, false);
-    } while (D != 13);
-    // The picture on view is one key behind: store the angle it shows.
-    if (D1 == 'D' || D1 == 'd') ANG = static_cast<Whole>(ANG + 1);
-    if (D1 == 'A' || D1 == 'a') ANG = static_cast<Whole>(ANG - 1);
+    angleKeys(ANG, false);
     R.TETA = ANG * kPi / 180;
 }
 
@@ -327,15 +332,7 @@ void Dati::directionEditor() {
     OutTextXY(80, 47, "direzione della quntità di moto rispetto all'asse X    gradi  0");
     OutTextXY(80, 57, "D=diminuisci   A=aumenta   OK=enter       gradi");
     OutTextXY(500, 57, "0");
-    do {
-        D = keyFilter("ADad");
-        if (D != 13) D1 = D;
-        if (D == 'A' || D == 'a') ANG1 = static_cast<Whole>(ANG1 + 1);
-        if (D == 'D' || D == 'd') ANG1 = static_cast<Whole>(ANG1 - 1);
-        if (D != 13) anglePicture(ANG1, true);
-    } while (D != 13);
-    if (D1 == 'D' || D1 == 'd') ANG1 = static_cast<Whole>(ANG1 + 1);
-    if (D1 == 'A' || D1 == 'a') ANG1 = static_cast<Whole>(ANG1 - 1);
+    angleKeys(ANG1, true);
     R.BETA = ANG1 * kPi / 180;
     CloseGraph();
 }

@@ -40,6 +40,7 @@ private:
     void yesNo();
     char keyFilter(const char* accepted);
     void anglePicture(platform::Whole degrees, bool withImpulse);
+    void angleKeys(platform::Whole& degrees, bool withImpulse);
     void stepLength(platform::Whole newLength);
 
     // The numeric field of the form: the page parameters and the error tone are its own.

@@ -1,30 +1,21 @@
 #!/usr/bin/env bash
 # The window's own keys under a virtual X display: F12 and Print Screen save the picture on view
 # as a PNG in the current folder and are not delivered; Pause stops the program until the next
-# key, which is not delivered either; the title says so.
+# key, which is not delivered either; the title says so. A screenshot that cannot be written is
+# told, and the program goes on.
 set -u
+lib="$(dirname "$0")/window_lib.sh"
+source "$lib"
+skip_without_tools
 exe="$1"
-for tool in xvfb-run xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-exe="$1"; work="$2"
+exe="$1"; work="$2"; source "$3"
 cd "$work"
-"$exe" --trace "$work/trace" 2>"$work/stderr" &
-pid=$!
-win=""
-for _ in $(seq 1 100); do
-  win="$(xdotool search --name '^MOTOGRAF$' 2>/dev/null | head -n 1)"
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "no MOTOGRAF window appeared"; kill "$pid"; exit 1; }
-xdotool mousemove --window "$win" 200 200
-fail() { echo "$1"; kill "$pid" 2>/dev/null; exit 1; }
+start_program --trace "$work/trace"
 sleep 0.5
 xdotool key F12
 sleep 0.5
@@ -46,10 +37,7 @@ xdotool getwindowname "$win" | grep -q "pausa" && fail "still paused after a key
 xdotool key a b      # leave the title page and the credits
 sleep 1
 xdotool key 0
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end"
-wait "$pid"; code=$?
-[ "$code" -eq 0 ] || fail "exit code $code"
+end_program "0 at the index"
 grep -q 'ReadKey' "$work/trace" || fail "no key was read"
 # Neither F12, Print Screen, Pause nor the resuming x reached the program: the title page took "a".
 grep -q '"x"' "$work/trace" && fail "the resuming key reached the program"
@@ -62,27 +50,16 @@ done
 
 # A folder that cannot be written (not even by root): the failure is told and the program goes on.
 cd /proc
-"$exe" 2>"$work/stderr2" &
-pid=$!
-win=""
-for _ in $(seq 1 100); do
-  win="$(xdotool search --name '^MOTOGRAF$' 2>/dev/null | head -n 1)"
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no second MOTOGRAF window appeared"
-xdotool mousemove --window "$win" 200 200
+start_program
 sleep 0.5
 xdotool key F12
 sleep 0.5
 xdotool getwindowname "$win" | grep -q "impossibile salvare" || fail "the title does not tell the failure"
-grep -q "cannot save the screenshot" "$work/stderr2" || fail "standard error does not tell the failure"
+grep -q "cannot save the screenshot" "$work/stderr" || fail "standard error does not tell the failure"
 xdotool key a b
 sleep 1
 xdotool key 0
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-wait "$pid"; code=$?
-[ "$code" -eq 0 ] || fail "exit code $code after a failed screenshot"
+end_program "0 after a failed screenshot"
 exit 0
 INSIDE
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" "$exe" "$work"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" "$exe" "$work" "$lib"
