@@ -28,14 +28,15 @@ void HeadlessHost::settlePauses(Micros now, bool before) {
             ++pause;
         if (pause == pending_.size()) return;
         const Micros at = pending_[pause].time;
-        // The next key resumes; neither reaches the program, and the time between them is taken
+        // The next key other than Pause resumes, as in the window: a Pause pressed meanwhile
+        // changes nothing. None of them reaches the program, and the time between them is taken
         // out of everything that follows, as if the machine had stood still.
         std::size_t resume = pause + 1;
         while (resume < pending_.size() && pending_[resume].pause) ++resume;
         if (resume == pending_.size()) scriptUsedUp(at, "stands paused");
         const Micros stood = pending_[resume].time - at;
-        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(resume));
-        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(pause));
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(pause),
+                       pending_.begin() + static_cast<std::ptrdiff_t>(resume) + 1);
         for (std::size_t k = pause; k < pending_.size(); ++k) pending_[k].time = std::max(at, pending_[k].time - stood);
         for (auto& shot : shots_)
             if (shot.time > at) shot.time = std::max(at, shot.time - stood);

@@ -86,6 +86,15 @@ TEST(Pause, ThePauseAndTheKeyAfterItTakeNoProgramTimeAndNeverReachTheProgram) {
     EXPECT_EQ(rig.machine.keyboard().queued(), 0u);
 }
 
+TEST(Pause, APausePressedWhilePausedChangesNothing) {
+    // As in the window: only a key other than Pause resumes, and it is not the program's.
+    testing_support::Rig rig("{Pause}{wait 300}{Pause}{wait 300}ab{Enter}");
+    using namespace platform;
+    EXPECT_EQ(ReadKey(), 'b');
+    EXPECT_EQ(ReadKey(), 13);
+    EXPECT_EQ(rig.machine.now(), 0);  // the 600 ms stood still
+}
+
 TEST(CommandLine, AcceptedForms) {
     const char* argv[] = {"motograf", "--headless", "--keys=1{Enter}", "--shot", "s.png", "--trace=t.txt", "--linger", "500",
                           "--speed", "0.5"};

@@ -65,10 +65,11 @@ const PAST_THE_TITLE = 'tc';
 
 // The native program's picture after the keys: the run ends (exit code 3) when it waits for a
 // key the script does not have, and --shot takes the picture it waits with.
-function headlessShot(program, script, name) {
+// A run that stays at the title polls the keyboard: it lingers past the end of the ellipse.
+function headlessShot(program, script, name, { atTitle = false } = {}) {
   const file = join(OUT, `${name}.headless.png`);
-  const r = spawnSync(join(NATIVE, program), ['--headless', '--keys', PAST_THE_TITLE + script, '--shot', file],
-                      { encoding: 'utf8', timeout: 60000 });
+  const args = atTitle ? ['--keys', '', '--linger', '30000'] : ['--keys', PAST_THE_TITLE + script];
+  const r = spawnSync(join(NATIVE, program), ['--headless', ...args, '--shot', file], { encoding: 'utf8', timeout: 60000 });
   assert.equal(r.status, 3, `${program} --headless ended with ${r.status}: ${r.stderr}`);
   return readPng(file);
 }
@@ -96,7 +97,8 @@ after(async () => {
   await server?.close();
 });
 
-// Records what the page asks of the sound card: the oscillator's type, its frequency and its gain.
+// Records what the page asks of the sound card: the oscillator's type, its frequency and its
+// gain, and when the audio context is resumed and suspended.
 function recordSound() {
   const events = [];
   window.__sound = events;
@@ -110,6 +112,17 @@ function recordSound() {
     };
   };
   window.AudioContext = class extends Original {
+    constructor(...args) {
+      super(...args);
+      window.__audio = this;
+      for (const what of ['resume', 'suspend']) {
+        const call = this[what].bind(this);
+        this[what] = () => {
+          events.push({ what, at: performance.now() });
+          return call();
+        };
+      }
+    }
     createOscillator() {
       const o = super.createOscillator();
       watch(o.frequency, 'frequency');
@@ -128,9 +141,19 @@ function recordSound() {
   };
 }
 
-async function open(path, { viewport = { width: 1024, height: 768 } } = {}) {
+// A display that refreshes every `ms` milliseconds, its refreshes counted.
+function slowDisplay(ms) {
+  window.__refreshes = 0;
+  window.requestAnimationFrame = (callback) => setTimeout(() => {
+    window.__refreshes += 1;
+    callback(performance.now());
+  }, ms);
+}
+
+async function open(path, { viewport = { width: 1024, height: 768 }, refreshEvery = 0 } = {}) {
   const context = await browser.newContext({ viewport });
   await context.addInitScript(recordSound);
+  if (refreshEvery > 0) await context.addInitScript(slowDisplay, refreshEvery);
   const outside = (url) => !url.startsWith(server.origin + '/');
   await context.route('**/*', (route) => {
     const url = route.request().url();
@@ -178,13 +201,14 @@ async function press(page, key) {
 }
 
 // Types as a person would: each key once the program waits for it.
-async function type(page, script, timeout) {
-  for (const key of keysOf(script)) {
+async function typeKeys(page, keys, timeout) {
+  for (const key of keys) {
     await ready(page, timeout);
     await press(page, key);
   }
   await ready(page, timeout);
 }
+const type = (page, script, timeout) => typeKeys(page, keysOf(script), timeout);
 
 async function leaveTitle(page) {
   await press(page, PAST_THE_TITLE[0]);  // while the ellipse is still being traced
@@ -223,6 +247,8 @@ function assertSamePicture(shown, expected, name) {
 
 describe('the canvas shows what the headless host shows after the same keys', () => {
   const cases = [
+    // The title's ellipse, traced for some eleven seconds, with the rounding of every point.
+    { name: 'title', program: 'motograf', atTitle: true, timeout: 40000 },
     { name: 'index', program: 'motograf', keys: '' },
     { name: 'index-cinegraf', program: 'cinegraf', keys: '' },
     { name: 'rotations-form', program: 'motograf', keys: '1' + fields(0.1, 0, 50, 0.2, 0, 30, 0.3, 0, 20) },
@@ -237,11 +263,15 @@ describe('the canvas shows what the headless host shows after the same keys', ()
   ];
   for (const c of cases) {
     test(c.name, { timeout: (c.timeout ?? 30000) + 30000 }, async () => {
-      const expected = headlessShot(c.program, c.keys, c.name);
+      const expected = headlessShot(c.program, c.keys, c.name, c);
       const { page, context } = await openProgram(c.program);
       try {
-        await leaveTitle(page);
-        await type(page, c.keys, c.timeout);
+        if (c.atTitle) {
+          await ready(page, c.timeout);
+        } else {
+          await leaveTitle(page);
+          await type(page, c.keys, c.timeout);
+        }
         assertSamePicture(await canvasPixels(page), expected, c.name);
       } finally {
         await context.close();
@@ -264,10 +294,14 @@ describe('the browser host', () => {
       const on = sound.findIndex((e) => e.what === 'gain' && e.value > 0);
       assert.ok(on >= 0, `the tone sounds: ${JSON.stringify(sound)}`);
       assert.ok(sound.slice(0, on + 1).some((e) => e.what === 'frequency' && e.value === 220), 'at 220 Hz');
+      assert.ok(sound.slice(on).some((e) => e.what === 'resume'), 'with the audio context running');
       const off = sound.findIndex((e, i) => i > on && e.what === 'gain' && e.value === 0);
       assert.ok(off > on, 'and stops');
       const length = sound[off].at - sound[on].at;
       assert.ok(length >= 150 && length < 1000, `for about 200 ms, not ${length} ms`);
+      // Silence costs nothing: the context is stopped again.
+      assert.equal(sound.at(-1).what, 'suspend');
+      await page.waitForFunction(() => window.__audio.state === 'suspended');
     } finally {
       await context.close();
     }
@@ -315,6 +349,46 @@ describe('the browser host', () => {
         await page.waitForFunction(() => !document.getElementById('fine').hidden);
         assert.equal((await status(page)).ended, 0);
         assert.equal(await page.textContent('#fine-testo'), 'Programma terminato (codice 0)');
+        // And from there back to the choice of programs.
+        await page.click('#indice');
+        await page.waitForSelector('#scelta', { state: 'visible' });
+        assert.equal(await page.isHidden('#schermo'), true);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  // Each animation waits for its frames or delays inside its screen (the rod's through the
+  // callbacks of its motion model): it runs at its pace until a key stops it.
+  const animations = [
+    { name: 'the coupled rotations', keys: '1' + fields(0.5, 0, 100, 0.5, 0, 50, 0.5, 0, 50) + 'n' },
+    { name: 'the helix', keys: '2' + fields(60, 7, 3) },
+    { name: 'the double pendulum', keys: '31' },
+    { name: "the rod's flight", keys: '4s{Enter}AA{Enter}AAA{Enter}s{Enter}AAAAAA{Enter}AAAA{Enter}x' +
+                                       fields(1.5, 12, 0.02) + 'Nsnk' },
+  ];
+  for (const a of animations) {
+    test(`${a.name} runs in real time until a key stops it`, async () => {
+      const { page, context } = await openProgram('motograf');
+      try {
+        await leaveTitle(page);
+        const keys = keysOf(a.keys);
+        await typeKeys(page, keys.slice(0, -1));
+        const pressed = await status(page);
+        await press(page, keys.at(-1));
+        // Program time is told at each wait: the first sample is taken once the frames flow.
+        await page.waitForFunction((n) => window.motograf.status().presents > n + 10, pressed.presents);
+        const [start, realStart] = await page.evaluate(() => [window.motograf.status(), performance.now()]);
+        await page.waitForTimeout(1500);
+        const [running, realNow] = await page.evaluate(() => [window.motograf.status(), performance.now()]);
+        const real = realNow - realStart, program = running.programTime - start.programTime;
+        assert.equal(running.waitingForKey, false, 'still running');
+        assert.ok(running.presents - start.presents > 30, `${running.presents - start.presents} pictures in ${real} ms`);
+        assert.ok(Math.abs(program - real) < 150, `${program} ms of program time in ${real} ms`);
+        await press(page, 'x');
+        await ready(page);
+        assert.equal((await status(page)).ended, null);
       } finally {
         await context.close();
       }
@@ -336,15 +410,50 @@ describe('the browser host', () => {
     }
   });
 
-  test('waiting for a key costs no wake-ups', async () => {
-    const { page, context } = await openProgram('motograf');
+  // A program waiting for a key sleeps until the key comes; one that only polls the keyboard
+  // looks a few times a second.
+  const waits = [
+    { where: 'the index, waiting for a key', keys: PAST_THE_TITLE, most: 0 },
+    { where: 'the credits page, polling the keyboard', keys: PAST_THE_TITLE.slice(0, 1), most: 25 },
+  ];
+  for (const w of waits) {
+    test(`an idle page wakes up rarely: ${w.where}`, async () => {
+      const { page, context } = await openProgram('motograf');
+      try {
+        await press(page, w.keys[0]);
+        await type(page, w.keys.slice(1));
+        const before = await status(page);
+        await page.waitForTimeout(1000);
+        const now = await status(page);
+        assert.ok(now.waits - before.waits <= w.most, `${now.waits - before.waits} wake-ups in a second`);
+        assert.equal(now.presents, before.presents, 'nothing to show again');
+        assert.equal(now.waitingForKey, true);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  // With a display that refreshes 20 times a second, an animation of 60 frames a second
+  // keeps its pace and is shown 20 times a second.
+  test('an animation is put on the canvas once a display refresh at most', async () => {
+    const { page, context } = await openProgram('motograf', { refreshEvery: 50 });
     try {
       await leaveTitle(page);
-      const before = (await status(page)).waits;
-      await page.waitForTimeout(1000);
-      const now = await status(page);
-      assert.equal(now.waits, before, 'the program slept through a second at the index');
-      assert.equal(now.waitingForKey, true);
+      await type(page, '1' + fields(0.5, 0, 100, 0.5, 0, 50, 0.5, 0, 50));
+      await press(page, 'n');
+      const sample = () => page.evaluate(() => [window.motograf.status(), window.__refreshes, performance.now()]);
+      await page.waitForTimeout(300);
+      const [s0, r0, t0] = await sample();
+      await page.waitForTimeout(2000);
+      const [s1, r1, t1] = await sample();
+      const pictures = s1.presents - s0.presents, refreshes = r1 - r0;
+      // One more than the refreshes counted: a refresh just before the count may be used after it.
+      assert.ok(pictures <= refreshes + 1, `${pictures} pictures in ${refreshes} refreshes`);
+      assert.ok(pictures <= (t1 - t0) / 50 + 2, `${pictures} pictures in ${t1 - t0} ms`);
+      assert.ok(pictures >= refreshes / 2, `only ${pictures} pictures in ${refreshes} refreshes`);
+      const program = s1.programTime - s0.programTime, real = t1 - t0;
+      assert.ok(Math.abs(program - real) < 150, `${program} ms of program time in ${real} ms`);
     } finally {
       await context.close();
     }

@@ -31,16 +31,17 @@ const type = async (page, keys) => {
 };
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-// Ticks of CPU (user and system) of this process's chromium processes, by kind.
+// Ticks of CPU (user and system) of this process's chromium processes: pid -> {kind, ticks}.
 function chromiumTicks() {
-  const ticks = {};
+  const ticks = new Map();
   for (const pid of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
     try {
-      const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'latin1').split('\0');
-      if (!/chrom/.test(cmdline[0]) || !isOurs(pid)) continue;
-      const kind = (cmdline.find((a) => a.startsWith('--type=')) ?? '--type=browser').slice(7);
+      // Chromium rewrites its processes' titles: the arguments may be one string.
+      const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'latin1').replaceAll('\0', ' ');
+      if (!/^\S*chrom/.test(cmdline) || !isOurs(pid)) continue;
+      const kind = /--type=(\S+)/.exec(cmdline)?.[1] ?? 'browser';
       const fields = readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
-      ticks[kind] = (ticks[kind] ?? 0) + Number(fields[11]) + Number(fields[12]);
+      ticks.set(pid, { kind, ticks: Number(fields[11]) + Number(fields[12]) });
     } catch {
       // a process that has just gone
     }
@@ -64,6 +65,25 @@ try {
   }
   console.log(`page load to the title's first picture: median ${median(loads).toFixed(0)} ms (${loads.map((x) => x.toFixed(0)).join(', ')})`);
 
+  const hz = 100;  // the kernel's clock ticks (USER_HZ) on Linux
+  // Share of one CPU over 10 s, by kind of process, of the processes alive throughout.
+  const idleCpu = async () => {
+    const before = chromiumTicks();
+    await new Promise((done) => setTimeout(done, 10000));
+    const after = chromiumTicks();
+    const byKind = {};
+    for (const [pid, { kind, ticks }] of after) {
+      if (before.has(pid)) byKind[kind] = (byKind[kind] ?? 0) + ticks - before.get(pid).ticks;
+    }
+    return Object.entries(byKind).map(([k, t]) => `${k} ${((t / hz / 10) * 100).toFixed(1)} %`).join(', ');
+  };
+  // For comparison, the site's own page with no program on it.
+  const blank = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+  await blank.goto(`${server.origin}/`);
+  await blank.waitForTimeout(2000);  // past the start of its renderer
+  console.log(`CPU with the choice of programs on view, over 10 s: ${await idleCpu()}`);
+  await blank.close();
+
   const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
   await page.goto(`${server.origin}/#motograf`);
   await page.waitForFunction(() => (window.motograf?.status()?.presents ?? 0) > 0);
@@ -71,12 +91,10 @@ try {
   await type(page, ['c']);
   await ready(page);
 
-  const hz = 100;  // the kernel's clock ticks (USER_HZ) on Linux
-  const before = chromiumTicks();
-  await page.waitForTimeout(10000);
-  const afterIdle = chromiumTicks();
-  const idle = Object.keys(afterIdle).map((k) => `${k} ${(((afterIdle[k] - (before[k] ?? 0)) / hz / 10) * 100).toFixed(1)} %`);
-  console.log(`CPU while the index waits for a key, over 10 s: ${idle.join(', ')}`);
+  const waitsBefore = (await status(page)).waits;
+  const idle = await idleCpu();
+  console.log(`CPU while the index waits for a key, over 10 s: ${idle}; ` +
+              `the program woke ${(await status(page)).waits - waitsBefore} times`);
 
   // The coupled rotations with the arms of the native frame measure (tests/web/frame_cost.cpp).
   const keys = [];

@@ -1,8 +1,8 @@
 // What one frame of the coupled rotations costs: the calls of the animation's frame, timed over
 // many frames. Built natively and for the browser with the programs' own flags, so that the two
 // figures tell what the browser adds (docs/web.md).
-//   native:  build/web_frame_cost [frames]
-//   browser: node build-web/frame_cost/web_frame_cost.js [frames]
+//   native:  build/tests/web/web_frame_cost [frames]   (cmake --build build --target web_frame_cost)
+//   browser: node --no-experimental-fetch build-web/frame_cost/web_frame_cost.js [frames]
 #include <algorithm>
 #include <chrono>
 #include <cmath>

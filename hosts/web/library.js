@@ -1,0 +1,193 @@
+// The page's side of the browser host (web_host.cpp): waits that give the browser its thread,
+// the canvas, the speaker and the keyboard. Built into each program's .js.
+mergeInto(LibraryManager.library, {
+  $Motograf__postset:
+    "Module['motografKey'] = Motograf.key;" +
+    "Module['motografStop'] = Motograf.stop;" +
+    "Module['motografStatus'] = Motograf.status;" +
+    "addOnPreMain(function() { Motograf.runningSince = performance.now(); });",
+  $Motograf: {
+    // What the page and its tests may read; none of it steers the program.
+    status: {
+      programTime: 0,       // ms of program time at the last wait
+      waitingForKey: false, // the program is doing nothing but wait for a key
+      upToDate: true,       // the canvas shows the picture as it stands
+      keysDelivered: 0,     // keys that went into the keyboard buffer
+      keysAtWait: 0,        // keysDelivered when the current wait for a key began
+      presents: 0,          // pictures put on the canvas
+      waits: 0,             // times the program gave the browser its thread
+      busyMs: 0,            // time the program has held the thread since it started
+      firstPictureAt: null, // page time of the first picture on the canvas
+      ended: null,          // the exit code, once the program has ended
+    },
+    sleeper: null,      // the program's current wait: {flags, wake}
+    runningSince: null, // page time at which the program last got the thread
+    frameDue: false,    // a display refresh has come since the last present
+    framePending: false,
+    context: null,
+    encoder: null,
+    audio: null,        // null: not tried yet; false: none to be had
+    hz: 0,
+
+    // Flags of a wait, as web_host.cpp gives them.
+    WAKE_AT_FRAME: 1,
+    WAKE_ON_KEY: 2,
+    WAITING_FOR_KEY: 4,
+
+    sleep: function(timeoutMs, flags, programTimeMs, wakeUp) {
+      var status = Motograf.status;
+      status.waits++;
+      var now = performance.now();
+      if (Motograf.runningSince !== null) status.busyMs += now - Motograf.runningSince;
+      status.programTime = programTimeMs;
+      status.waitingForKey = (flags & Motograf.WAITING_FOR_KEY) !== 0;
+      status.upToDate = (flags & Motograf.WAKE_AT_FRAME) === 0;
+      if (status.waitingForKey) status.keysAtWait = status.keysDelivered;
+      var done = false;
+      var timer = 0;
+      var wake = function(reason) {
+        if (done) return;
+        done = true;
+        if (timer) clearTimeout(timer);
+        Motograf.sleeper = null;
+        status.waitingForKey = false;
+        Motograf.runningSince = performance.now();
+        wakeUp(reason);
+      };
+      Motograf.sleeper = {flags: flags, wake: wake};
+      if ((flags & Motograf.WAKE_AT_FRAME) && !Motograf.framePending) {
+        Motograf.framePending = true;
+        requestAnimationFrame(Motograf.onFrame);
+      }
+      // Timers count whole milliseconds and may round down: rounding up wakes the program once,
+      // at or just after its deadline, instead of a little early and then again.
+      if (timeoutMs >= 0) timer = setTimeout(function() { wake(0); }, Math.ceil(timeoutMs));
+    },
+
+    onFrame: function() {
+      Motograf.framePending = false;
+      Motograf.frameDue = true;
+      var s = Motograf.sleeper;
+      // The program wakes inside this callback, so its present lands on this refresh.
+      if (s && (s.flags & Motograf.WAKE_AT_FRAME)) s.wake(1);
+    },
+
+    present: function(ptr, width, height) {
+      var canvas = Module['canvas'];
+      if (!canvas) return;
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      if (!Motograf.context || Motograf.context.canvas !== canvas)
+        Motograf.context = canvas.getContext('2d', {alpha: false});
+      var pixels = new Uint8ClampedArray(HEAPU8.buffer, ptr, width * height * 4);
+      Motograf.context.putImageData(new ImageData(pixels, width, height), 0, 0);
+      Motograf.frameDue = false;
+      if (Motograf.status.presents++ === 0) Motograf.status.firstPictureAt = performance.now();
+    },
+
+    // The speaker: one square-wave oscillator, switched by its gain. Browsers let sound start
+    // only from a gesture, so the context comes with the first key.
+    startAudio: function() {
+      if (Motograf.audio !== null) return;
+      Motograf.audio = false;
+      var AudioContextType = window.AudioContext || window.webkitAudioContext;
+      if (!AudioContextType) return;
+      try {
+        var context = new AudioContextType();
+        var oscillator = context.createOscillator();
+        oscillator.type = 'square';
+        var gain = context.createGain();
+        gain.gain.value = 0;
+        oscillator.connect(gain);
+        gain.connect(context.destination);
+        oscillator.start();
+        Motograf.audio = {context: context, oscillator: oscillator, gain: gain};
+        Motograf.applyTone();
+      } catch (e) {
+        Motograf.audio = false;
+      }
+    },
+
+    applyTone: function() {
+      var a = Motograf.audio;
+      if (!a) return;
+      var t = a.context.currentTime;
+      if (Motograf.hz > 0) {
+        a.oscillator.frequency.setValueAtTime(Motograf.hz, t);
+        // Square waves are harsh: a tenth of full scale is loud enough.
+        a.gain.gain.setValueAtTime(0.1, t);
+        // Asked for whatever the state: a suspend still under way would otherwise win.
+        a.context.resume().catch(function() {});
+      } else {
+        a.gain.gain.setValueAtTime(0, t);
+        // A silent context still computes its samples: stopped, it costs nothing.
+        a.context.suspend().catch(function() {});
+      }
+    },
+
+    key: function(key, modifiers) {
+      if (Motograf.status.ended !== null || typeof key !== 'string') return 0;
+      Motograf.startAudio();
+      if (!Motograf.encoder) Motograf.encoder = new TextEncoder();
+      var bytes = Motograf.encoder.encode(key);
+      if (bytes.length > 31) return 0;
+      var at = Module['_motograf_key_buffer']();
+      HEAPU8.set(bytes, at);
+      HEAPU8[at + bytes.length] = 0;
+      var result = Module['_motograf_key'](modifiers);
+      if (result === 1) {
+        Motograf.status.keysDelivered++;
+        var s = Motograf.sleeper;
+        if (s && (s.flags & Motograf.WAKE_ON_KEY)) s.wake(2);
+      }
+      return result;
+    },
+
+    stop: function() {
+      if (Motograf.status.ended !== null) return;
+      Module['_motograf_stop']();
+      var s = Motograf.sleeper;
+      if (s) s.wake(3);
+    },
+  },
+
+  motograf_web_now: function() {
+    return performance.now();
+  },
+
+  motograf_web_wait__deps: ['$Motograf'],
+  motograf_web_wait: function(timeoutMs, flags, programTimeMs) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Motograf.sleep(timeoutMs, flags, programTimeMs, wakeUp);
+    });
+  },
+
+  motograf_web_frame_due__deps: ['$Motograf'],
+  motograf_web_frame_due: function() {
+    return Motograf.frameDue ? 1 : 0;
+  },
+
+  motograf_web_present__deps: ['$Motograf'],
+  motograf_web_present: function(ptr, width, height) {
+    Motograf.present(ptr, width, height);
+  },
+
+  motograf_web_tone__deps: ['$Motograf'],
+  motograf_web_tone: function(hz) {
+    Motograf.hz = hz;
+    Motograf.applyTone();
+  },
+
+  motograf_web_ended__deps: ['$Motograf'],
+  motograf_web_ended: function(exitCode) {
+    var status = Motograf.status;
+    status.ended = exitCode;
+    status.waitingForKey = false;
+    status.upToDate = true;
+    var onEnd = Module['onMotografEnd'];
+    // After the program's own stack has gone, so that the page may do as it likes.
+    if (onEnd) setTimeout(function() { onEnd(exitCode); }, 0);
+  },
+});

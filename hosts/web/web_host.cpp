@@ -1,0 +1,181 @@
+#include "hosts/web/web_host.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+// The page's side of the host, in library.js. motograf_web_wait is the one that gives the
+// thread back to the browser: it is listed in ASYNCIFY_IMPORTS.
+extern "C" {
+double motograf_web_now(void);
+int motograf_web_wait(double timeoutMs, int flags, double programTimeMs);
+int motograf_web_frame_due(void);
+void motograf_web_present(const std::uint8_t* rgba, int width, int height);
+void motograf_web_tone(int hz);
+void motograf_web_ended(int exitCode);
+}
+
+namespace hosts {
+
+namespace {
+
+// Flags of motograf_web_wait.
+constexpr int kWakeAtFrame = 1;   // a picture waits to be shown: wake at the display's refresh
+constexpr int kWakeOnKey = 2;     // a key ends the wait
+constexpr int kWaitingForKey = 4; // the program does nothing but wait for a key
+
+// Further behind the page's clock than this, program time stops trying to catch up.
+constexpr double kForgivenLagMs = 100;
+// A program that only polls the keyboard sleeps this long between looks, unless a key comes.
+// A key ends the wait at once, so this only sets how often an idle tab wakes up.
+constexpr double kIdleWaitMs = 50;
+// A program that polls without pausing (drawing between looks) still lets the page run this
+// often, so that the tab answers and keys can arrive.
+constexpr double kLongestBusyMs = 100;
+
+constexpr double kForever = std::numeric_limits<double>::infinity();
+
+WebHost* gCurrent = nullptr;
+
+}  // namespace
+
+WebHost::WebHost() { gCurrent = this; }
+
+WebHost::~WebHost() {
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+WebHost* WebHost::current() { return gCurrent; }
+
+void WebHost::attach(const Display& display, KeySink& keys) {
+    display_ = &display;
+    keys_ = &keys;
+    epochMs_ = motograf_web_now();
+    lastYieldMs_ = epochMs_;
+}
+
+void WebHost::setTone(int hz) {
+    tone_ = std::max(hz, 0);
+    motograf_web_tone(tone_);
+}
+
+int WebHost::keyDown(const char* key, unsigned modifiers) {
+    if (finished_ || keys_ == nullptr || key == nullptr) return 0;
+    const web::KeyResult r = web::mapKey(key, modifiers);
+    switch (r.action) {
+    case web::KeyAction::ignore: return 0;
+    case web::KeyAction::toggleFullScreen: return 3;
+    case web::KeyAction::deliver: break;
+    }
+    // A full buffer drops the key, as the PC's keyboard interrupt did.
+    if (!keys_->offerKey(r.key)) return 2;
+    keyAccepted_ = true;
+    return 1;
+}
+
+Micros WebHost::programNow() const {
+    return static_cast<Micros>(std::llround((motograf_web_now() - epochMs_) * 1000.0));
+}
+
+bool WebHost::presentPending() const {
+    return display_ != nullptr && (!presentedOnce_ || display_->pictureVersion() != presentedVersion_);
+}
+
+void WebHost::present() {
+    const std::uint64_t version = display_->pictureVersion();
+    const Picture pic = display_->picture();
+    const auto width = static_cast<std::size_t>(std::max(pic.width, 1));
+    const auto height = static_cast<std::size_t>(std::max(pic.height, 1));
+    rgba_.resize(width * height);
+    // The canvas takes R, G, B, A in memory order: one little-endian word a pixel.
+    std::array<std::uint32_t, 16> colour{};
+    if (pic.graphics && pic.pixels != nullptr)
+        for (std::size_t i = 0; i < colour.size(); ++i)
+            colour[i] = 0xFF000000u | std::uint32_t{pic.palette[i].b} << 16 | std::uint32_t{pic.palette[i].g} << 8 |
+                        std::uint32_t{pic.palette[i].r};
+    else
+        colour.fill(0xFF000000u);  // the text screen, which the program never writes on: black
+    std::uint32_t* out = rgba_.data();
+    if (pic.graphics && pic.pixels != nullptr) {
+        const std::uint8_t* in = pic.pixels;
+        for (std::size_t n = width * height; n > 0; --n) *out++ = colour[*in++ & 15u];
+    } else {
+        std::fill(rgba_.begin(), rgba_.end(), colour[0]);
+    }
+    motograf_web_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), static_cast<int>(width),
+                         static_cast<int>(height));
+    presentedVersion_ = version;
+    presentedOnce_ = true;
+}
+
+void WebHost::checkStop() const {
+    if (stopRequested_) throw ProgramExit{0};
+}
+
+void WebHost::sleepUntil(double deadlineMs, bool stopOnKey, Waiting waiting, Micros programTime) {
+    if (stopOnKey) keyAccepted_ = false;
+    for (;;) {
+        checkStop();
+        // At most one present a display refresh, and only of a picture not shown yet.
+        if (presentPending() && motograf_web_frame_due() != 0) present();
+        if (stopOnKey && keyAccepted_) return;
+        const double now = motograf_web_now();
+        if (now >= deadlineMs) return;
+        int flags = 0;
+        if (presentPending()) flags |= kWakeAtFrame;
+        if (stopOnKey) flags |= kWakeOnKey;
+        if (waiting == Waiting::forKey) flags |= kWaitingForKey;
+        const double timeout = std::isinf(deadlineMs) ? -1.0 : deadlineMs - now;
+        motograf_web_wait(timeout, flags, static_cast<double>(programTime) / 1000.0);
+        lastYieldMs_ = motograf_web_now();
+    }
+}
+
+void WebHost::yieldOnce(Micros programTime) {
+    checkStop();
+    if (presentPending() && motograf_web_frame_due() != 0) present();
+    motograf_web_wait(0, presentPending() ? kWakeAtFrame : 0, static_cast<double>(programTime) / 1000.0);
+    lastYieldMs_ = motograf_web_now();
+    checkStop();
+}
+
+void WebHost::deliverKeys(Micros) {
+    // Keys go into the buffer as the page's events arrive, and those come only while the
+    // program has given the browser its thread: nothing waits to be handed over here.
+    checkStop();
+}
+
+void WebHost::passTime(Micros, Micros to) {
+    const double offsetMs = static_cast<double>(to) / 1000.0;
+    const double now = motograf_web_now();
+    if (now - (epochMs_ + offsetMs) > kForgivenLagMs) epochMs_ = now - offsetMs;
+    sleepUntil(epochMs_ + offsetMs, false, Waiting::no, to);
+}
+
+Micros WebHost::waitForKey(Micros now) {
+    sleepUntil(kForever, true, Waiting::forKey, now);
+    return std::max(now, programNow());
+}
+
+Micros WebHost::nothingPressed(Micros now, bool idle) {
+    if (idle) {
+        sleepUntil(motograf_web_now() + kIdleWaitMs, true, Waiting::forKey, now);
+        return std::max(now, programNow());
+    }
+    // A poll between drawings: the page gets the thread only when it has waited long.
+    if (motograf_web_now() - lastYieldMs_ > kLongestBusyMs) yieldOnce(now);
+    return now;
+}
+
+void WebHost::finish(int exitCode) {
+    if (finished_) return;
+    finished_ = true;
+    if (tone_ != 0) motograf_web_tone(0);
+    tone_ = 0;
+    // The last picture stays on view under the closing message.
+    if (presentPending()) present();
+    motograf_web_ended(exitCode);
+}
+
+}  // namespace hosts

@@ -1,0 +1,65 @@
+#pragma once
+// The browser host: the picture on the page's canvas, keys from the page's keyboard events,
+// the speaker as a WebAudio square wave, and program time kept in step with the page's clock.
+// Every wait gives the browser back its thread (Asyncify), so the tab never freezes.
+#include <cstdint>
+#include <vector>
+
+#include "hosts/host.h"
+#include "hosts/web/web_keys.h"
+
+namespace hosts {
+
+class WebHost final : public Host {
+public:
+    WebHost();
+    ~WebHost() override;
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+
+    // The host of the running program, for the page's key events; null before and after.
+    static WebHost* current();
+
+    void attach(const Display& display, KeySink& keys) override;
+    bool openGraphics() override { return true; }
+    void setTone(int hz) override;
+    void deliverKeys(Micros now) override;
+    void passTime(Micros from, Micros to) override;
+    Micros waitForKey(Micros now) override;
+    Micros nothingPressed(Micros now, bool idle) override;
+    void finish(int exitCode) override;
+
+    // A keydown from the page. Returns what became of it: 0 not the program's, 1 delivered,
+    // 2 the program's but dropped (the buffer was full), 3 the full-screen toggle.
+    int keyDown(const char* key, unsigned modifiers);
+    // The page asks the program to end, as closing the window does: exit code 0.
+    void requestStop() { stopRequested_ = true; }
+
+private:
+    enum class Waiting { no, forKey };
+
+    Micros programNow() const;
+    bool presentPending() const;
+    void present();
+    // Gives the thread to the browser until real time reaches deadlineMs (infinite: until a
+    // key), presenting at display refreshes on the way; with stopOnKey it returns as soon as a
+    // key has been accepted.
+    void sleepUntil(double deadlineMs, bool stopOnKey, Waiting waiting, Micros programTime);
+    // Lets the page run its events once, with no time to pass.
+    void yieldOnce(Micros programTime);
+    void checkStop() const;
+
+    const Display* display_ = nullptr;
+    KeySink* keys_ = nullptr;
+    double epochMs_ = 0;        // page time at program time 0
+    double lastYieldMs_ = 0;    // page time at which the browser last had the thread
+    std::uint64_t presentedVersion_ = 0;
+    bool presentedOnce_ = false;
+    std::vector<std::uint32_t> rgba_;  // the picture as the canvas takes it, a word a pixel
+    bool keyAccepted_ = false;
+    bool stopRequested_ = false;
+    bool finished_ = false;
+    int tone_ = 0;
+};
+
+}  // namespace hosts

@@ -1,0 +1,37 @@
+#pragma once
+// What a key press in the page means to the program. Plain C++ with no browser in sight, so
+// that the table is checked natively as well as in the browser.
+#include <cstdint>
+#include <string_view>
+
+#include "hosts/host.h"
+
+namespace hosts::web {
+
+// The modifier keys held with a key, as the page's keyboard event reports them.
+enum Modifier : unsigned {
+    kAlt = 1u,
+    kCtrl = 2u,
+    kMeta = 4u,
+};
+
+enum class KeyAction : int {
+    ignore = 0,            // not the program's: the browser keeps its own meaning for it
+    deliver = 1,           // hand `key` to the keyboard buffer
+    toggleFullScreen = 2,  // Alt+Enter: the page's business, not the program's
+};
+
+struct KeyResult {
+    KeyAction action = KeyAction::ignore;
+    Key key{};
+    friend bool operator==(const KeyResult&, const KeyResult&) = default;
+};
+
+// A keydown's `key` value (a character, or a name such as "ArrowUp") as the PC's keyboard
+// would have reported it. Printable characters become their code page 437 byte; keys without a
+// character give 0 and their scan code. Ctrl or Meta with a character is a browser shortcut and
+// stays the browser's; Ctrl with Alt is how AltGr arrives on some systems, so its character is
+// the program's.
+KeyResult mapKey(std::string_view key, unsigned modifiers);
+
+}  // namespace hosts::web

@@ -1,0 +1,51 @@
+// The entry point of MOTOGRAF and CINEGRAF in the browser: the same file, linked once with each
+// program's bounce rule. The page has no command line: the program runs as it always did.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+
+#include "hosts/web/web_host.h"
+#include "pc/machine.h"
+#include "shell/main_sequence.h"
+
+namespace {
+
+// Where the page writes the `key` of a keydown, as UTF-8: names are short ("PageDown").
+char gKeyBuffer[32];
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* motograf_key_buffer() { return gKeyBuffer; }
+
+// Called by the page for each keydown, also while the program sleeps (it never sleeps itself).
+EMSCRIPTEN_KEEPALIVE int motograf_key(unsigned modifiers) {
+    gKeyBuffer[sizeof gKeyBuffer - 1] = '\0';
+    hosts::WebHost* host = hosts::WebHost::current();
+    return host != nullptr ? host->keyDown(gKeyBuffer, modifiers) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void motograf_stop() {
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->requestStop();
+}
+
+}  // extern "C"
+
+int main() {
+    hosts::WebHost host;
+    int code = 0;
+    {
+        pc::Machine machine(host);
+        try {
+            shell::mainSequence();
+        } catch (const hosts::ProgramExit& e) {
+            code = e.code & 0xFF;
+        } catch (const pc::RuntimeError& e) {
+            std::fprintf(stderr, "Runtime error %d\n", e.code);
+            code = e.code;
+        }
+        host.finish(code);
+    }
+    return code;
+}

@@ -1,0 +1,109 @@
+// The numeric field of the screens: shell::INSERISCI, on an emulated PC fed with typed lines.
+//
+// Input: byte 0 chooses the screen (bits 0-1: text, 9/1, 9/2, 4/1), the bounds (bit 2: from a
+// table by byte 1, else bytes 1 and 2 in quarters) and the field's place (bit 3: anywhere, bytes
+// 3-6 as two 16-bit numbers; else a cell of the screen by bytes 3 and 4); byte 7 is the box's
+// colour; every later byte is a key as in the console target.
+//
+// Invariants: the field returns exactly the first word typed that is a number within
+// [MIN, MAX] (so never a value outside them, never after a refused word), leaving the rest of
+// its line for later reads; when no such word is typed it ends the run with ProgramExit{3}
+// once the keys are used up.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "hosts/headless/headless_host.h"
+#include "pc/machine.h"
+#include "platform/graphics.h"
+#include "shell/inserisci.h"
+#include "typed_line_model.h"
+
+namespace {
+
+struct Mode {
+    int driver, mode;
+};
+constexpr Mode kModes[] = {{0, 0}, {9, 1}, {9, 2}, {4, 1}};
+
+struct Bounds {
+    long double min, max;
+};
+constexpr Bounds kBounds[] = {
+    {-0.9L, 0.9L}, {0, 2}, {0, 100}, {-1e38L, 1e38L}, {1, 1}, {5, 3}, {0, 0}, {-pc::kRealMax, pc::kRealMax},
+    {0.1L, 0.1L},  {-1e-38L, 1e-38L}, {1e30L, 1e38L}, {-100, -0.01L}, {0.001L, 0.002L}, {-1, 0}, {2, 2}, {-pc::kRealMax, -pc::kRealMax},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::silenceStreams();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 8) return 0;
+    const Mode mode = kModes[data[0] & 3];
+    platform::Real min, max;
+    if (data[0] & 4) {
+        const Bounds& b = kBounds[data[1] % (sizeof kBounds / sizeof kBounds[0])];
+        min = b.min;
+        max = b.max;
+    } else {
+        min = static_cast<std::int8_t>(data[1]) / 4.0L;
+        max = static_cast<std::int8_t>(data[2]) / 4.0L;
+    }
+    platform::Whole x, y;
+    if (data[0] & 8) {
+        x = static_cast<platform::Whole>(data[3] | (data[5] << 8));
+        y = static_cast<platform::Whole>(data[4] | (data[6] << 8));
+    } else {
+        x = static_cast<platform::Whole>(data[3] % 81);
+        y = static_cast<platform::Whole>(data[4] % 26);
+    }
+    const auto colour = static_cast<platform::Whole>(data[7]);
+    const auto keys = fuzz::keysFromBytes(data + 8, size - 8);
+
+    // The model's answer: the first word that is a number within the bounds.
+    fuzz::TypedLineModel model(keys);
+    bool found = false;
+    long double want = 0;
+    for (;;) {
+        int io = 0;
+        if (!model.readReal(want, io)) break;
+        if (io == 0 && want >= static_cast<long double>(min) && want <= static_cast<long double>(max)) {
+            found = true;
+            break;
+        }
+    }
+
+    hosts::HeadlessOptions options;
+    options.script = fuzz::scriptOf(keys);
+    hosts::HeadlessHost host(options);
+    pc::Machine machine(host);
+    if (mode.driver != 0) {
+        platform::Whole d = static_cast<platform::Whole>(mode.driver), m = static_cast<platform::Whole>(mode.mode);
+        platform::InitGraph(d, m, "");
+    }
+    platform::Real v = 12345;
+    const std::string field = "field [" + std::to_string(static_cast<double>(min)) + ", " + std::to_string(static_cast<double>(max)) + "]";
+    try {
+        shell::INSERISCI(v, min, max, x, y, colour);
+    } catch (const hosts::ProgramExit& e) {
+        FUZZ_CHECK(!found, "the " + field + " ended the run though \"" + fuzz::printable(model.lastWord()) + "\" was typed");
+        FUZZ_CHECK(e.code == 3, "the run ended with " + std::to_string(e.code) + " instead of 3");
+        FUZZ_CHECK(!machine.keyboard().hasKey(), "keys left in the keyboard buffer at the end");
+        return 0;
+    }
+    const long double got = v;
+    FUZZ_CHECK(found, "the " + field + " returned " + std::to_string(static_cast<double>(got)) + " though no word typed fits it");
+    FUZZ_CHECK(std::isfinite(got) && got >= static_cast<long double>(min) && got <= static_cast<long double>(max),
+               "the " + field + " returned " + std::to_string(static_cast<double>(got)));
+    FUZZ_CHECK(got == want, "the " + field + " returned " + std::to_string(static_cast<double>(got)) + ", the model says " +
+                                std::to_string(static_cast<double>(want)) + " for \"" + fuzz::printable(model.lastWord()) + "\"");
+    FUZZ_CHECK(machine.console().pendingInput() == model.pending(),
+               "the " + field + " left \"" + fuzz::printable(machine.console().pendingInput()) + "\" of the line, the model says \"" +
+                   fuzz::printable(model.pending()) + "\"");
+    return 0;
+}
