@@ -1,6 +1,7 @@
 #include "hosts/command_line.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <string_view>
 
 namespace hosts {
@@ -11,6 +12,31 @@ bool setOnce(std::optional<std::string>& slot, std::string value) {
     if (slot) return false;
     slot = std::move(value);
     return true;
+}
+
+// A plain decimal number: an optional minus, digits with at most one point, an optional
+// exponent; no "+", blanks, hexadecimal, inf or nan. Checked here and converted by strtod,
+// since not every C++ library the programs are built with has from_chars for doubles.
+std::optional<double> decimalNumber(const std::string& v) {
+    std::size_t i = v.size() > 0 && v[0] == '-' ? 1 : 0;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+        return i - from;
+    };
+    std::size_t n = digits();
+    if (i < v.size() && v[i] == '.') {
+        ++i;
+        n += digits();
+    }
+    if (n == 0) return std::nullopt;
+    if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+        ++i;
+        if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+        if (digits() == 0) return std::nullopt;
+    }
+    if (i != v.size()) return std::nullopt;
+    return std::strtod(v.c_str(), nullptr);
 }
 
 }  // namespace
@@ -51,12 +77,11 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
         } else if (name == "--speed") {
             std::string v;
             if (!value(v)) return UsageError{"option --speed needs a value"};
-            double x = 0;
-            const auto r = std::from_chars(v.data(), v.data() + v.size(), x);
-            if (v.empty() || r.ec != std::errc{} || r.ptr != v.data() + v.size() || !(x >= 0.1 && x <= 10))
+            const std::optional<double> x = decimalNumber(v);
+            if (!x || !(*x >= 0.1 && *x <= 10))
                 return UsageError{"option --speed needs a number from 0.1 to 10, not \"" + v + "\""};
             if (o.speed) return UsageError{"option --speed is given twice"};
-            o.speed = x;
+            o.speed = *x;
         } else if (name == "--keys" || name == "--keys-file" || name == "--shot" || name == "--trace" ||
                    name == "--linger") {
             std::string v;

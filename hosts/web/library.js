@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
       busyMs: 0,            // time the program has held the thread since it started
       firstPictureAt: null, // page time of the first picture on the canvas
       ended: null,          // the exit code, once the program has ended
+      paused: false,        // the Pause key holds the program
     },
     sleeper: null,      // the program's current wait: {flags, wake}
     runningSince: null, // page time at which the program last got the thread
@@ -137,10 +138,13 @@ mergeInto(LibraryManager.library, {
       HEAPU8.set(bytes, at);
       HEAPU8[at + bytes.length] = 0;
       var result = Module['_motograf_key'](modifiers);
+      var s = Motograf.sleeper;
       if (result === 1) {
         Motograf.status.keysDelivered++;
-        var s = Motograf.sleeper;
         if (s && (s.flags & Motograf.WAKE_ON_KEY)) s.wake(2);
+      } else if (result === 4 && s) {
+        // A pause holds the program at once, whatever it was waiting for, and a key ends it.
+        s.wake(4);
       }
       return result;
     },
@@ -178,6 +182,13 @@ mergeInto(LibraryManager.library, {
   motograf_web_tone: function(hz) {
     Motograf.hz = hz;
     Motograf.applyTone();
+  },
+
+  motograf_web_paused__deps: ['$Motograf'],
+  motograf_web_paused: function(paused) {
+    Motograf.status.paused = paused !== 0;
+    var onPause = Module['onMotografPause'];
+    if (onPause) onPause(paused !== 0);
   },
 
   motograf_web_ended__deps: ['$Motograf'],

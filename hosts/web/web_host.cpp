@@ -14,6 +14,7 @@ int motograf_web_frame_due(void);
 void motograf_web_present(const std::uint8_t* rgba, int width, int height);
 void motograf_web_tone(int hz);
 void motograf_web_ended(int exitCode);
+void motograf_web_paused(int paused);
 }
 
 namespace hosts {
@@ -40,7 +41,7 @@ WebHost* gCurrent = nullptr;
 
 }  // namespace
 
-WebHost::WebHost() { gCurrent = this; }
+WebHost::WebHost(double speed) : speed_(speed) { gCurrent = this; }
 
 WebHost::~WebHost() {
     if (gCurrent == this) gCurrent = nullptr;
@@ -63,9 +64,20 @@ void WebHost::setTone(int hz) {
 int WebHost::keyDown(const char* key, unsigned modifiers) {
     if (finished_ || keys_ == nullptr || key == nullptr) return 0;
     const web::KeyResult r = web::mapKey(key, modifiers);
+    if (r.action == web::KeyAction::ignore) return 0;
+    // As in the window: a Pause pressed meanwhile changes nothing, and the next other key only
+    // resumes.
+    if (paused_) {
+        if (r.action != web::KeyAction::pause) paused_ = false;
+        return 4;
+    }
     switch (r.action) {
     case web::KeyAction::ignore: return 0;
     case web::KeyAction::toggleFullScreen: return 3;
+    case web::KeyAction::pause:
+        paused_ = true;
+        return 4;
+    case web::KeyAction::screenshot: return 5;
     case web::KeyAction::deliver: break;
     }
     // A full buffer drops the key, as the PC's keyboard interrupt did.
@@ -75,7 +87,7 @@ int WebHost::keyDown(const char* key, unsigned modifiers) {
 }
 
 Micros WebHost::programNow() const {
-    return static_cast<Micros>(std::llround((motograf_web_now() - epochMs_) * 1000.0));
+    return static_cast<Micros>(std::llround((motograf_web_now() - epochMs_) * 1000.0 * speed_));
 }
 
 bool WebHost::presentPending() const {
@@ -113,10 +125,30 @@ void WebHost::checkStop() const {
     if (stopRequested_) throw ProgramExit{0};
 }
 
+double WebHost::holdWhilePaused(Micros programTime) {
+    if (!paused_) return 0;
+    const double start = motograf_web_now();
+    if (tone_ != 0) motograf_web_tone(0);
+    motograf_web_paused(1);
+    while (paused_) {
+        checkStop();
+        if (presentPending() && motograf_web_frame_due() != 0) present();
+        motograf_web_wait(-1.0, kWakeOnKey | (presentPending() ? kWakeAtFrame : 0), static_cast<double>(programTime) / 1000.0);
+    }
+    lastYieldMs_ = motograf_web_now();
+    const double stood = lastYieldMs_ - start;
+    epochMs_ += stood;
+    motograf_web_paused(0);
+    if (tone_ != 0) motograf_web_tone(tone_);
+    return stood;
+}
+
 void WebHost::sleepUntil(double deadlineMs, bool stopOnKey, Waiting waiting, Micros programTime) {
     if (stopOnKey) keyAccepted_ = false;
     for (;;) {
         checkStop();
+        // A deadline in program time moves with it; a wait for a key has none.
+        if (paused_) deadlineMs += holdWhilePaused(programTime);
         // At most one present a display refresh, and only of a picture not shown yet.
         if (presentPending() && motograf_web_frame_due() != 0) present();
         if (stopOnKey && keyAccepted_) return;
@@ -137,6 +169,7 @@ void WebHost::yieldOnce(Micros programTime) {
     if (presentPending() && motograf_web_frame_due() != 0) present();
     motograf_web_wait(0, presentPending() ? kWakeAtFrame : 0, static_cast<double>(programTime) / 1000.0);
     lastYieldMs_ = motograf_web_now();
+    holdWhilePaused(programTime);
     checkStop();
 }
 
@@ -147,7 +180,7 @@ void WebHost::deliverKeys(Micros) {
 }
 
 void WebHost::passTime(Micros, Micros to) {
-    const double offsetMs = static_cast<double>(to) / 1000.0;
+    const double offsetMs = static_cast<double>(to) / 1000.0 / speed_;
     const double now = motograf_web_now();
     if (now - (epochMs_ + offsetMs) > kForgivenLagMs) epochMs_ = now - offsetMs;
     sleepUntil(epochMs_ + offsetMs, false, Waiting::no, to);

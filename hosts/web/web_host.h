@@ -12,7 +12,8 @@ namespace hosts {
 
 class WebHost final : public Host {
 public:
-    WebHost();
+    // Program time runs `speed` times as fast as the page's clock (the page's ?speed=).
+    explicit WebHost(double speed = 1.0);
     ~WebHost() override;
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
@@ -30,7 +31,8 @@ public:
     void finish(int exitCode) override;
 
     // A keydown from the page. Returns what became of it: 0 not the program's, 1 delivered,
-    // 2 the program's but dropped (the buffer was full), 3 the full-screen toggle.
+    // 2 the program's but dropped (the buffer was full), 3 the full-screen toggle, 4 kept by
+    // the host for a pause (Pause, or the key that ends one), 5 a screenshot.
     int keyDown(const char* key, unsigned modifiers);
     // The page asks the program to end, as closing the window does: exit code 0.
     void requestStop() { stopRequested_ = true; }
@@ -48,9 +50,13 @@ private:
     // Lets the page run its events once, with no time to pass.
     void yieldOnce(Micros programTime);
     void checkStop() const;
+    // While paused: the program stands still until the key that resumes it; the time stood is
+    // taken out of program time. Returns that time, in page milliseconds.
+    double holdWhilePaused(Micros programTime);
 
     const Display* display_ = nullptr;
     KeySink* keys_ = nullptr;
+    double speed_;
     double epochMs_ = 0;        // page time at program time 0
     double lastYieldMs_ = 0;    // page time at which the browser last had the thread
     std::uint64_t presentedVersion_ = 0;
@@ -59,6 +65,7 @@ private:
     bool keyAccepted_ = false;
     bool stopRequested_ = false;
     bool finished_ = false;
+    bool paused_ = false;
     int tone_ = 0;
 };
 

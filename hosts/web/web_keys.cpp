@@ -21,7 +21,7 @@ constexpr std::array kNamedKeys = {
     Named{"F2", {0, 60}},        Named{"F3", {0, 61}},        Named{"F4", {0, 62}},
     Named{"F5", {0, 63}},        Named{"F6", {0, 64}},        Named{"F7", {0, 65}},
     Named{"F8", {0, 66}},        Named{"F9", {0, 67}},        Named{"F10", {0, 68}},
-    Named{"F11", {0, 133}},      Named{"F12", {0, 134}},      Named{"Home", {0, 71}},
+    Named{"F11", {0, 133}},      Named{"Home", {0, 71}},
     Named{"ArrowUp", {0, 72}},   Named{"Up", {0, 72}},        Named{"PageUp", {0, 73}},
     Named{"ArrowLeft", {0, 75}}, Named{"Left", {0, 75}},      Named{"ArrowRight", {0, 77}},
     Named{"Right", {0, 77}},     Named{"End", {0, 79}},       Named{"ArrowDown", {0, 80}},
@@ -36,6 +36,8 @@ KeyResult mapKey(std::string_view key, unsigned modifiers) {
     const bool ctrl = (modifiers & kCtrl) != 0;
     const bool meta = (modifiers & kMeta) != 0;
     if (key == "Enter" && alt) return {KeyAction::toggleFullScreen, {}};
+    if (key == "Pause") return {KeyAction::pause, {}};
+    if (key == "PrintScreen" || key == "F12") return {KeyAction::screenshot, {}};
     // A named key with Ctrl or Meta is a browser shortcut (Ctrl+Tab, Meta+Left): the browser's.
     for (const auto& k : kNamedKeys)
         if (k.name == key) {

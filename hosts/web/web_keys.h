@@ -19,6 +19,8 @@ enum class KeyAction : int {
     ignore = 0,            // not the program's: the browser keeps its own meaning for it
     deliver = 1,           // hand `key` to the keyboard buffer
     toggleFullScreen = 2,  // Alt+Enter: the page's business, not the program's
+    pause = 3,             // Pause: the machine stands still until the next key
+    screenshot = 4,        // Print Screen, F12: the picture on view, as a download
 };
 
 struct KeyResult {
@@ -31,7 +33,7 @@ struct KeyResult {
 // would have reported it. Printable characters become their code page 437 byte; keys without a
 // character give 0 and their scan code. Ctrl or Meta with a character is a browser shortcut and
 // stays the browser's; Ctrl with Alt is how AltGr arrives on some systems, so its character is
-// the program's.
+// the program's. Pause, Print Screen and F12 are the host's, as in the window.
 KeyResult mapKey(std::string_view key, unsigned modifiers);
 
 }  // namespace hosts::web

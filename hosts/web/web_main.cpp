@@ -1,9 +1,12 @@
 // The entry point of MOTOGRAF and CINEGRAF in the browser: the same file, linked once with each
-// program's bounce rule. The page has no command line: the program runs as it always did.
+// program's bounce rule. The page's query gives the one option that the browser has, --speed;
+// without it the program runs as it always did.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <variant>
 
+#include "hosts/command_line.h"
 #include "hosts/web/web_host.h"
 #include "pc/machine.h"
 #include "shell/main_sequence.h"
@@ -32,8 +35,27 @@ EMSCRIPTEN_KEEPALIVE void motograf_stop() {
 
 }  // extern "C"
 
-int main() {
-    hosts::WebHost host;
+int main(int argc, char** argv) {
+    const auto parsed = hosts::parseCommandLine(argc, argv);
+    const char* refused = nullptr;
+    std::string message;
+    if (const auto* e = std::get_if<hosts::UsageError>(&parsed)) {
+        message = e->message;
+    } else {
+        const hosts::Options& o = std::get<hosts::Options>(parsed);
+        if (o.headless || o.keys || o.keysFile || o.shot || o.trace || o.linger || o.help || o.version)
+            refused = "only --speed is taken in the browser";
+    }
+    if (refused != nullptr) message = refused;
+    if (!message.empty()) {
+        // Told as the command line tells it, before anything runs; the page shows it.
+        std::fprintf(stderr, "%s\n", message.c_str());
+        hosts::WebHost host;
+        host.finish(2);
+        return 2;
+    }
+    const auto& options = std::get<hosts::Options>(parsed);
+    hosts::WebHost host(options.speed.value_or(1.0));
     int code = 0;
     {
         pc::Machine machine(host);

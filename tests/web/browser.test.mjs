@@ -9,7 +9,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, mkdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -151,7 +151,7 @@ function slowDisplay(ms) {
 }
 
 async function open(path, { viewport = { width: 1024, height: 768 }, refreshEvery = 0 } = {}) {
-  const context = await browser.newContext({ viewport });
+  const context = await browser.newContext({ viewport, acceptDownloads: true });
   await context.addInitScript(recordSound);
   if (refreshEvery > 0) await context.addInitScript(slowDisplay, refreshEvery);
   const outside = (url) => !url.startsWith(server.origin + '/');
@@ -173,8 +173,8 @@ async function open(path, { viewport = { width: 1024, height: 768 }, refreshEver
 
 const status = (page) => page.evaluate(() => window.motograf?.status() ?? null);
 
-async function openProgram(program, options) {
-  const opened = await open(`/#${program}`, options);
+async function openProgram(program, options = {}) {
+  const opened = await open(`/${options.query ?? ''}#${program}`, options);
   await opened.page.waitForFunction(() => (window.motograf?.status()?.presents ?? 0) > 0, null, { timeout: 20000 });
   return opened;
 }
@@ -516,6 +516,139 @@ describe('the browser host', () => {
       await context.close();
     }
   });
+});
+
+// What the machine around the program offers, as the window does: Pause, screenshots, speed.
+describe('the host keys and the speed', () => {
+  const pausedTitle = 'MOTOGRAF - in pausa (un tasto per riprendere)';
+
+  test('Pause holds an animation where it is; a second Pause changes nothing; the next key resumes and is not delivered', async () => {
+    const { page, context } = await openProgram('motograf');
+    try {
+      await leaveTitle(page);
+      await typeKeys(page, keysOf('1' + fields(0.5, 0, 100, 0.5, 0, 50, 0.5, 0, 50)));
+      await press(page, 'n');
+      await page.waitForFunction(() => window.motograf.status().presents > 20);
+      const keys = (await status(page)).keysDelivered;
+      await press(page, 'Pause');
+      await page.waitForFunction(() => window.motograf.status().paused);
+      const held = await status(page);
+      assert.equal(await page.title(), pausedTitle);
+      await page.waitForTimeout(400);
+      await press(page, 'Pause');
+      await page.waitForTimeout(400);
+      const still = await status(page);
+      assert.equal(still.paused, true, 'a Pause while paused does not resume');
+      assert.equal(still.presents, held.presents, 'nothing is drawn while paused');
+      assert.equal(still.programTime, held.programTime, 'program time stands still');
+      const [before, realBefore] = await page.evaluate(() => [window.motograf.status(), performance.now()]);
+      await press(page, 'q');
+      await page.waitForFunction(() => !window.motograf.status().paused);
+      assert.equal(await page.title(), 'MOTOGRAF');
+      await page.waitForTimeout(500);
+      const [after, realAfter] = await page.evaluate(() => [window.motograf.status(), performance.now()]);
+      assert.ok(after.presents > before.presents + 10, 'the animation goes on');
+      const program = after.programTime - before.programTime, real = realAfter - realBefore;
+      assert.ok(Math.abs(program - real) < 150, `${program} ms of program time in ${real} ms after the pause`);
+      assert.equal(after.keysDelivered, keys, 'neither Pause nor the key that resumed reached the program');
+      assert.equal(after.waitingForKey, false, 'the resuming key did not stop the animation');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a pause in the middle of the helix leaves its final picture as it is without one', { timeout: 90000 }, async () => {
+    const keys = '2' + fields(50, 1, 1);
+    const expected = headlessShot('motograf', keys, 'helix-paused');
+    const { page, context } = await openProgram('motograf');
+    try {
+      await leaveTitle(page);
+      const list = keysOf(keys);
+      await typeKeys(page, list.slice(0, -1));
+      await press(page, list.at(-1));
+      await page.waitForTimeout(2000);
+      await press(page, 'Pause');
+      await page.waitForFunction(() => window.motograf.status().paused);
+      await page.waitForTimeout(1000);
+      await press(page, 'z');
+      await ready(page, 60000);
+      assertSamePicture(await canvasPixels(page), expected, 'helix-paused');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('Print Screen and F12 download the picture on view, at its own size, under names never given twice', async () => {
+    const expected = headlessShot('motograf', '', 'index-screenshot');
+    const { page, context } = await openProgram('motograf');
+    try {
+      await leaveTitle(page);
+      const keys = (await status(page)).keysDelivered;
+      const names = [];
+      for (const key of ['F12', 'PrintScreen', 'F12']) {
+        const [download] = await Promise.all([page.waitForEvent('download'), press(page, key)]);
+        names.push(download.suggestedFilename());
+        const file = join(OUT, `screenshot-${names.length}.png`);
+        await download.saveAs(file);
+        const shot = readPng(file);
+        assertSamePicture({ ...shot, png: 'data:image/png;base64,' + readFileSync(file).toString('base64') }, expected, 'index-screenshot');
+      }
+      for (const name of names) assert.match(name, /^motograf-\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.png$/);
+      assert.equal(new Set(names).size, names.length, `names given twice: ${names}`);
+      assert.match(await page.title(), /^MOTOGRAF - immagine salvata in motograf-.*\.png$/);
+      assert.equal((await status(page)).keysDelivered, keys, 'the keys did not reach the program');
+      assert.equal((await status(page)).waitingForKey, true);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // The title's ellipse is traced with delays of 20 ms for some ten seconds.
+  const speeds = [{ query: '?speed=2', speed: 2 }, { query: '?speed=0.5', speed: 0.5 }, { query: '?speed=1', speed: 1 }];
+  for (const c of speeds) {
+    test(`${c.query} makes program time run ${c.speed} times as fast as real time`, async () => {
+      const { page, context } = await openProgram('motograf', { query: c.query });
+      try {
+        const sample = () => page.evaluate(() => [window.motograf.status().programTime, performance.now()]);
+        await page.waitForTimeout(300);
+        const [p0, r0] = await sample();
+        await page.waitForTimeout(2000);
+        const [p1, r1] = await sample();
+        const ratio = (p1 - p0) / (r1 - r0);
+        assert.ok(Math.abs(ratio - c.speed) < 0.1 * c.speed, `program time ran ${ratio} times as fast`);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  const badSpeeds = [
+    { query: '?speed=abc', message: 'option --speed needs a number from 0.1 to 10, not "abc"' },
+    { query: '?speed=20', message: 'option --speed needs a number from 0.1 to 10, not "20"' },
+    { query: '?speed=0.05', message: 'option --speed needs a number from 0.1 to 10, not "0.05"' },
+    { query: '?speed=1&speed=2', message: 'option --speed is given twice' },
+  ];
+  for (const c of badSpeeds) {
+    test(`${c.query} is refused before anything runs, and the page says why`, async () => {
+      const { page, context } = await open(`/${c.query}#motograf`);
+      try {
+        await page.waitForFunction(() => !document.getElementById('fine').hidden);
+        assert.equal(await page.textContent('#fine-testo'), `Programma terminato (codice 2): ${c.message}`);
+        assert.equal((await status(page)).ended, 2);
+        assert.equal((await status(page)).presents, 0, 'nothing was drawn');
+        // The program said it on its error output: expected here, not a fault of the page.
+        let said = -1;
+        for (let tries = 0; tries < 100 && said < 0; ++tries) {
+          said = problems.indexOf(`a console error: ${c.message}`);
+          if (said < 0) await new Promise((r) => setTimeout(r, 20));
+        }
+        assert.ok(said >= 0, 'told on the error output');
+        problems.splice(said, 1);
+      } finally {
+        await context.close();
+      }
+    });
+  }
 });
 
 describe('the site', () => {

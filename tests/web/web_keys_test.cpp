@@ -18,6 +18,8 @@ using hosts::web::mapKey;
 KeyResult deliver(std::uint8_t ch, std::uint8_t scan = 0) { return {KeyAction::deliver, Key{ch, scan}}; }
 const KeyResult kIgnore{};
 const KeyResult kFullScreen{KeyAction::toggleFullScreen, {}};
+const KeyResult kPause{KeyAction::pause, {}};
+const KeyResult kScreenshot{KeyAction::screenshot, {}};
 
 struct Case {
     std::string key;
@@ -52,7 +54,10 @@ TEST(WebKeys, EveryKeyAsThePcReportedIt) {
         {"F5", 0, deliver(0, 63)},
         {"F10", 0, deliver(0, 68)},
         {"F11", 0, deliver(0, 133)},
-        {"F12", 0, deliver(0, 134)},
+        // The host's keys, as in the window: never the program's.
+        {"F12", 0, kScreenshot},
+        {"PrintScreen", 0, kScreenshot},
+        {"Pause", 0, kPause},
         {"Home", 0, deliver(0, 71)},
         {"ArrowUp", 0, deliver(0, 72)},
         {"Up", 0, deliver(0, 72)},
