@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "demos/bipendolo_modelli.h"
+#include "bench/rotations_frame.h"
 #include "demos/bipendolo_modelli.h"
 #include "hosts/headless/headless_host.h"
 #include "rod/rod_motion.h"
@@ -18,41 +18,9 @@ using namespace platform;
 void BM_RotationsFrame(benchmark::State& state) {
     hosts::HeadlessHost host{hosts::HeadlessOptions{}};
     pc::Machine machine(host);
-    Whole d = 9, m = 1;
-    InitGraph(d, m, "");
-    SetBkColor(5);
-    SetColor(11);
-    ImageBuffer p[3];
-    const Whole rag[3] = {100, 50, 50};
-    for (int i = 0; i < 3; ++i) {
-        ClearDevice();
-        Circle(320, 175, static_cast<Word>(rag[i]));
-        GetMem(p[i], ImageSize(320 - rag[i], 175 - rag[i], 320 + rag[i], 175 + rag[i]));
-        GetImage(320 - rag[i], 175 - rag[i], 320 + rag[i], 175 + rag[i], p[i]);
-    }
-    const Real w1 = 0.05L, w2 = -0.3L, w3 = 0.7L;
-    Whole zero = 0, uno = 1;
+    bench::RotationsFrame frame;
     long t = 0;
-    for (auto _ : state) {
-        zero ^= 1;
-        uno ^= 1;
-        SetVisualPage(static_cast<Word>(zero));
-        SetActivePage(static_cast<Word>(uno));
-        ClearDevice();
-        const Whole xo1 = static_cast<Whole>(rnd(100 * std::cos(w1 * t) + 320));
-        const Whole yo1 = static_cast<Whole>(rnd(78 * std::sin(w1 * t) + 175));
-        const Whole x = static_cast<Whole>(rnd(xo1 + 50 * std::cos(w2 * t)));
-        const Whole y = static_cast<Whole>(rnd(yo1 + 39 * std::sin(w2 * t)));
-        const Whole xo2 = static_cast<Whole>(rnd(x + 50 * std::cos(w3 * t)));
-        const Whole yo2 = static_cast<Whole>(rnd(y + 39 * std::sin(w3 * t)));
-        PutImage(220, 75, p[0], 2);
-        Line(320, 175, xo1, yo1);
-        PutImage(static_cast<Whole>(xo1 - 50), static_cast<Whole>(yo1 - 50), p[1], 2);
-        Line(xo1, yo1, x, y);
-        PutImage(static_cast<Whole>(x - 50), static_cast<Whole>(y - 50), p[2], 2);
-        Line(x, y, xo2, yo2);
-        ++t;
-    }
+    for (auto _ : state) frame.draw(t++);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RotationsFrame);
