@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -39,9 +40,17 @@ constexpr double kForever = std::numeric_limits<double>::infinity();
 
 WebHost* gCurrent = nullptr;
 
+// The page's clock (performance.now(), in milliseconds) as the time map counts time.
+TimeMap::Clock::duration pageSpan(double ms) {
+    return std::chrono::duration_cast<TimeMap::Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+}
+TimeMap::Clock::time_point pageTime(double ms) { return TimeMap::Clock::time_point(pageSpan(ms)); }
+TimeMap::Clock::time_point pageNow() { return pageTime(motograf_web_now()); }
+double pageMs(TimeMap::Clock::time_point t) { return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count(); }
+
 }  // namespace
 
-WebHost::WebHost(double speed) : speed_(speed) { gCurrent = this; }
+WebHost::WebHost(double speed) : time_(speed) { gCurrent = this; }
 
 WebHost::~WebHost() {
     if (gCurrent == this) gCurrent = nullptr;
@@ -52,8 +61,8 @@ WebHost* WebHost::current() { return gCurrent; }
 void WebHost::attach(const Display& display, KeySink& keys) {
     display_ = &display;
     keys_ = &keys;
-    epochMs_ = motograf_web_now();
-    lastYieldMs_ = epochMs_;
+    lastYieldMs_ = motograf_web_now();
+    time_.start(pageTime(lastYieldMs_));
 }
 
 void WebHost::setTone(int hz) {
@@ -87,7 +96,7 @@ int WebHost::keyDown(const char* key, unsigned modifiers) {
 }
 
 Micros WebHost::programNow() const {
-    return static_cast<Micros>(std::llround((motograf_web_now() - epochMs_) * 1000.0 * speed_));
+    return time_.programAt(pageNow());
 }
 
 bool WebHost::presentPending() const {
@@ -137,7 +146,7 @@ double WebHost::holdWhilePaused(Micros programTime) {
     }
     lastYieldMs_ = motograf_web_now();
     const double stood = lastYieldMs_ - start;
-    epochMs_ += stood;
+    time_.standStill(pageSpan(stood));
     motograf_web_paused(0);
     if (tone_ != 0) motograf_web_tone(tone_);
     return stood;
@@ -180,10 +189,8 @@ void WebHost::deliverKeys(Micros) {
 }
 
 void WebHost::passTime(Micros, Micros to) {
-    const double offsetMs = static_cast<double>(to) / 1000.0 / speed_;
-    const double now = motograf_web_now();
-    if (now - (epochMs_ + offsetMs) > kForgivenLagMs) epochMs_ = now - offsetMs;
-    sleepUntil(epochMs_ + offsetMs, false, Waiting::no, to);
+    time_.forgiveLag(to, pageNow(), pageSpan(kForgivenLagMs));
+    sleepUntil(pageMs(time_.realAt(to)), false, Waiting::no, to);
 }
 
 Micros WebHost::waitForKey(Micros now) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/host.h"
+#include "hosts/time_map.h"
 #include "hosts/web/web_keys.h"
 
 namespace hosts {
@@ -56,8 +57,7 @@ private:
 
     const Display* display_ = nullptr;
     KeySink* keys_ = nullptr;
-    double speed_;
-    double epochMs_ = 0;        // page time at program time 0
+    TimeMap time_;              // program time against the page's clock
     double lastYieldMs_ = 0;    // page time at which the browser last had the thread
     std::uint64_t presentedVersion_ = 0;
     bool presentedOnce_ = false;

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <string>
 #include <variant>
 
 #include "hosts/command_line.h"
@@ -37,16 +38,13 @@ EMSCRIPTEN_KEEPALIVE void motograf_stop() {
 
 int main(int argc, char** argv) {
     const auto parsed = hosts::parseCommandLine(argc, argv);
-    const char* refused = nullptr;
     std::string message;
     if (const auto* e = std::get_if<hosts::UsageError>(&parsed)) {
         message = e->message;
-    } else {
-        const hosts::Options& o = std::get<hosts::Options>(parsed);
-        if (o.headless || o.keys || o.keysFile || o.shot || o.trace || o.linger || o.help || o.version)
-            refused = "only --speed is taken in the browser";
+    } else if (const auto& o = std::get<hosts::Options>(parsed);
+               o.headless || o.keys || o.keysFile || o.shot || o.trace || o.linger || o.help || o.version) {
+        message = "only --speed is taken in the browser";
     }
-    if (refused != nullptr) message = refused;
     if (!message.empty()) {
         // Told as the command line tells it, before anything runs; the page shows it.
         std::fprintf(stderr, "%s\n", message.c_str());

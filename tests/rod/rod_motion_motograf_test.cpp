@@ -77,27 +77,7 @@ TEST(MotografBounce, ARodStruckWithNothingBouncesStraightAndStartsTurning) {
 // The lowBouncer never lifts its centre above model row 175: each contact is looked for two
 // rows lower than the one before.
 TEST(MotografRun, AfterALowBounceTheFloorIsTwoRowsLower) {
-    struct Contact {
-        std::size_t step;
-        Whole row;
-        bool firstEnd;
-    };
-    const Contact contacts[] = {{156, 348, true}, {164, 350, true}, {252, 352, false}};
-    const RodProblem p = lowBouncer();
-    RodMotion m(p);
-    m.startOfMotion();
-    const Recording r = record(m, 260);
-    const auto b = r.bounces();
-    ASSERT_GE(b.size(), 3u);
-    for (std::size_t k = 0; k < 3; ++k) {
-        SCOPED_TRACE(k);
-        const Frame& f = r.frames[contacts[k].step];
-        EXPECT_EQ(b[k], contacts[k].step + 1);
-        EXPECT_EQ(f.PAR, contacts[k].row);
-        EXPECT_EQ(contacts[k].firstEnd ? f.YIASTA : f.YFASTA, contacts[k].row);
-        EXPECT_EQ(r.frames[b[k]].PAR, contacts[k].row + 2);
-    }
-    for (std::size_t i = b[0]; i <= b[2]; ++i) ASSERT_GE(r.frames[i].YC, 175) << i;
+    expectLowBounces(260, {{156, 348, true}, {164, 350, true}, {252, 352, false}});
 }
 
 }  // namespace

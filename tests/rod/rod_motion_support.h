@@ -115,6 +115,34 @@ inline constexpr std::size_t kDroppedRodContact = 118;  // index of the step on 
 // the 157th step (the first end on row 348), and never lift its centre above model row 175.
 inline RodProblem lowBouncer() { return problem(23, 8, 154, 118, 19, 143, 0.06L); }
 
+// A contact of the lowBouncer: the step at which an end meets the floor, its row, and which end.
+struct Contact {
+    std::size_t step;
+    Whole row;
+    bool firstEnd;
+};
+
+// Runs the lowBouncer for `steps` steps and checks its contacts: each bounce follows its contact
+// at once, the floor is looked for on the contact's row and two rows lower after it, and the
+// centre never rises above model row 175 from the first bounce to the last.
+inline void expectLowBounces(std::size_t steps, const std::vector<Contact>& contacts) {
+    const RodProblem p = lowBouncer();
+    RodMotion m(p);
+    m.startOfMotion();
+    const Recording r = record(m, steps);
+    const auto b = r.bounces();
+    ASSERT_GE(b.size(), contacts.size());
+    for (std::size_t k = 0; k < contacts.size(); ++k) {
+        SCOPED_TRACE(k);
+        const Frame& f = r.frames[contacts[k].step];
+        EXPECT_EQ(b[k], contacts[k].step + 1);
+        EXPECT_EQ(f.PAR, contacts[k].row);
+        EXPECT_EQ(contacts[k].firstEnd ? f.YIASTA : f.YFASTA, contacts[k].row);
+        EXPECT_EQ(r.frames[b[k]].PAR, contacts[k].row + 2);
+    }
+    for (std::size_t i = b[0]; i <= b[contacts.size() - 1]; ++i) ASSERT_GE(r.frames[i].YC, 175) << i;
+}
+
 }  // namespace rodtest
 
 // --- The model common to both programs ------------------------------------------------------
