@@ -3,12 +3,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "shell/inserisci.h"
+#include "common/inserisci.h"
 
 namespace demos {
 
 using namespace platform;
-using shell::INSERISCI;
+using common::INSERISCI;
 
 namespace {
 constexpr long double kPi = std::numbers::pi_v<long double>;

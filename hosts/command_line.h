@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "hosts/host.h"
+#include "pc/host.h"
 
 namespace hosts {
 

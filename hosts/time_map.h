@@ -4,7 +4,7 @@
 // hiccup is taken out, so that program time never races to catch up.
 #include <chrono>
 
-#include "hosts/host.h"
+#include "pc/host.h"
 
 namespace hosts {
 

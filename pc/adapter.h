@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/host.h"
+#include "pc/host.h"
 #include "pc/raster.h"
 
 namespace pc {

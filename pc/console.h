@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/host.h"
+#include "pc/host.h"
 #include "pc/real48.h"
 
 namespace pc {

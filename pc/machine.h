@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "hosts/host.h"
+#include "pc/host.h"
 #include "pc/adapter.h"
 #include "pc/console.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hosts/headless/key_script.h"
-#include "hosts/host.h"
+#include "pc/host.h"
 
 namespace hosts {
 

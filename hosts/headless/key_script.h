@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "hosts/host.h"
+#include "pc/host.h"
 
 namespace hosts {
 

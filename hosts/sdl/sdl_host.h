@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/host.h"
+#include "pc/host.h"
 #include "hosts/time_map.h"
 
 struct SDL_Window;

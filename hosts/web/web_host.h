@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/host.h"
+#include "pc/host.h"
 #include "hosts/time_map.h"
 #include "hosts/web/web_keys.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "hosts/host.h"
+#include "pc/host.h"
 
 namespace hosts::web {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/host.h"
+#include "pc/host.h"
 
 namespace fuzz {
 

@@ -1,4 +1,4 @@
-// The numeric field of the screens: shell::INSERISCI, on an emulated PC fed with typed lines.
+// The numeric field of the screens: common::INSERISCI, on an emulated PC fed with typed lines.
 //
 // Input: byte 0 chooses the screen (bits 0-1: text, 9/1, 9/2, 4/1), the bounds (bit 2: from a
 // table by byte 1, else bytes 1 and 2 in quarters) and the field's place (bit 3: anywhere, bytes
@@ -17,7 +17,7 @@
 #include "hosts/headless/headless_host.h"
 #include "pc/machine.h"
 #include "platform/graphics.h"
-#include "shell/inserisci.h"
+#include "common/inserisci.h"
 #include "typed_line_model.h"
 
 namespace {
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::Real v = 12345;
     const std::string field = "field [" + std::to_string(static_cast<double>(min)) + ", " + std::to_string(static_cast<double>(max)) + "]";
     try {
-        shell::INSERISCI(v, min, max, x, y, colour);
+        common::INSERISCI(v, min, max, x, y, colour);
     } catch (const hosts::ProgramExit& e) {
         FUZZ_CHECK(!found, "the " + field + " ended the run though \"" + fuzz::printable(model.lastWord()) + "\" was typed");
         FUZZ_CHECK(e.code == 3, "the run ended with " + std::to_string(e.code) + " instead of 3");

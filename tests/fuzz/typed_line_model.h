@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hosts/headless/key_script.h"
-#include "hosts/host.h"
+#include "pc/host.h"
 #include "pc/number_parse.h"
 
 namespace fuzz {

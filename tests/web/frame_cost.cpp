@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "bench/rotations_frame.h"
-#include "hosts/host.h"
+#include "pc/host.h"
 #include "pc/machine.h"
 #include "platform/graphics.h"
 

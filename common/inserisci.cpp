@@ -1,6 +1,6 @@
-#include "shell/inserisci.h"
+#include "common/inserisci.h"
 
-namespace shell {
+namespace common {
 
 using namespace platform;
 
@@ -22,4 +22,4 @@ void INSERISCI(Real& VARIABILE, Real MIN, Real MAX, Whole X, Whole Y, Whole COL)
     } while (!CONTROLLO);
 }
 
-}  // namespace shell
+}  // namespace common

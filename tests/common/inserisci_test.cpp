@@ -1,5 +1,5 @@
 // The numeric input field, on the pixels and the calls it leaves.
-#include "shell/inserisci.h"
+#include "common/inserisci.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace {
 
 using namespace platform;
-using shell::INSERISCI;
+using common::INSERISCI;
 using testing_support::Rig;
 
 struct Field : ::testing::Test {

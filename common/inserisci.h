@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/graphics.h"
 
-namespace shell {
+namespace common {
 
 // The numeric input field: reads a real typed at text cell (X, Y) into VARIABILE and returns
 // only when it lies within [MIN, MAX]. A box of colour COL is drawn behind the field first; a
@@ -9,4 +9,4 @@ namespace shell {
 void INSERISCI(platform::Real& VARIABILE, platform::Real MIN, platform::Real MAX, platform::Whole X,
                platform::Whole Y, platform::Whole COL);
 
-}  // namespace shell
+}  // namespace common

@@ -1,7 +1,7 @@
 #pragma once
 // What a host must do for the emulated PC: show its picture, hand over keys, sound the speaker,
-// and let program time pass. The machine (pc/) talks only to this interface; the SDL window,
-// the headless runner and later the browser implement it.
+// and let program time pass. The machine calls this interface and owns it; the window, the
+// headless runner and the browser (hosts/) implement it, hence the namespace.
 #include <array>
 #include <cstdint>
 
