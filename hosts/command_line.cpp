@@ -65,6 +65,7 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
         };
         auto flag = [&](bool& slot) -> std::optional<UsageError> {
             if (hasInline) return UsageError{"option " + std::string(name) + " takes no value"};
+            if (slot) return UsageError{"option " + std::string(name) + " is given twice"};
             slot = true;
             return std::nullopt;
         };
@@ -140,22 +141,32 @@ std::string helpText(const std::string& p) {
            "  --version          the program's version\n"
            "\n"
            "Key script: every character stands for the key that types it (UTF-8, code page 437);\n"
-           "line breaks are ignored. {Enter} {Esc} {Backspace} {Tab} {F1}..{F11} {Home} {End}\n"
-           "{PgUp} {PgDn} {Up} {Down} {Left} {Right} {Insert} {Delete} name the other keys (the\n"
-           "keys without a character arrive as 0 and their scan code); {{ is a literal \"{\".\n"
-           "Script time starts at 0; {wait MS} moves it on by MS milliseconds, and the keys after\n"
-           "it arrive at that program time. {shot FILE} writes the picture on view to FILE when\n"
-           "program time passes that point. No key of a script is lost.\n"
+           "line breaks are ignored. Other keys by name: {Enter} {Esc} {Backspace} {Tab} {Space}\n"
+           "{F1}..{F10} {Home} {End} {PgUp} {PgDn} {Up} {Down} {Left} {Right} {Insert} {Delete}\n"
+           "(keys without a character arrive as 0 and their scan code), and with one modifier\n"
+           "where the PC's keyboard gave a code: {Shift+Tab}, {Ctrl+A}..{Ctrl+Z}, {Ctrl+Enter},\n"
+           "{Alt+A}..{Alt+Z}, {Alt+0}..{Alt+9}, {Shift+F1}, {Ctrl+F5}, {Alt+F10}, {Ctrl+Left} ...\n"
+           "(the README lists them all). {{ is a literal \"{\". Script time starts at 0; {wait MS}\n"
+           "moves it on by MS milliseconds, and the keys after it arrive at that program time.\n"
+           "{shot FILE} writes the picture on view to FILE when program time passes that point,\n"
+           "or right before the first key written after it reaches the program. No key of a\n"
+           "script is lost.\n"
            "\n"
            "Window keys (the program never sees them):\n"
            "  Alt+Enter          full screen on and off\n"
            "  Pause              the program stands still; the next key resumes it\n"
            "  Print Screen, F12  the picture on view saved as PROGRAM-DATE-TIME.png in the\n"
-           "                     current folder\n"
+           "                     current folder (" + p + "-2026-12-22-093015.png)\n"
            "Closing the window ends the program. In a key script {Pause} pauses as the key does.\n"
            "\n"
-           "Exit codes: 0 the program ended; 1 graphics could not be opened; 2 a bad option or key\n"
-           "script; 3 the key script was used up while the program still waited for keys.\n";
+           "Exit codes:\n"
+           "  0         the program ended\n"
+           "  1         graphics could not be opened (no display)\n"
+           "  2         a bad option or key script, or a file that cannot be read or written,\n"
+           "            said before anything runs\n"
+           "  3         the key script was used up while the program still waited for keys\n"
+           "  4         a shot or the trace could not be written during the run\n"
+           "  205, 207  a floating-point overflow or invalid operation ended the program\n";
 }
 
 }  // namespace hosts

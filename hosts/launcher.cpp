@@ -49,6 +49,30 @@ bool writable(const std::string& path, std::string& why) {
     return true;
 }
 
+// A key script file, whole. A folder, or anything else that cannot be read to its end, is
+// refused: read as empty, it would run the program with no keys at all.
+bool readWhole(const std::string& path, std::string& text, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        why = "it is a folder";
+        return false;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) {
+        why = "it cannot be read";
+        return false;
+    }
+    text = s.str();
+    return true;
+}
+
 }  // namespace
 
 int launch(int argc, const char* const* argv, const char* programName, const char* version) {
@@ -82,19 +106,16 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
     if (o.headless) {
         std::string text = o.keys.value_or("");
         if (o.keysFile) {
-            std::ifstream in(*o.keysFile, std::ios::binary);
-            if (!in) return fail("cannot read the key script " + *o.keysFile);
-            std::ostringstream s;
-            s << in.rdbuf();
-            text = s.str();
+            std::string why;
+            if (!readWhole(*o.keysFile, text, why)) return fail("cannot read the key script " + *o.keysFile + ": " + why);
         }
         auto script = parseKeyScript(text);
         if (const auto* e = std::get_if<ScriptError>(&script)) return fail(e->message);
         HeadlessOptions ho;
         ho.script = std::get<KeyScript>(std::move(script));
-        for (const auto& shot : ho.script.shots) {
+        for (const auto& item : ho.script.items) {
             std::string why;
-            if (!writable(shot.file, why)) return fail("cannot write the shot: " + why);
+            if (item.kind == ScriptItem::Kind::shot && !writable(item.file, why)) return fail("cannot write the shot: " + why);
         }
         if (o.shot) {
             std::string why;

@@ -11,7 +11,7 @@ namespace pc {
 
 namespace {
 
-constexpr int kNoInit = -1, kNotDetected = -2, kFontNotFound = -8, kInvalidMode = -10, kError = -11;
+constexpr int kNoInit = -1, kFontNotFound = -8, kInvalidMode = -10, kError = -11;
 
 // 640 x 350 shown at 4:3 flattens a circle's vertical radius to 7750/10000 of its horizontal one.
 constexpr GraphicsMode kModes[] = {

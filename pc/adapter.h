@@ -25,6 +25,9 @@ const std::array<hosts::Rgb, 16>& egaPalette();
 
 class Adapter {
 public:
+    // The result of InitGraph when there is no display to show graphics on.
+    static constexpr int kNotDetected = -2;
+
     // --- modes ---
     static void detect(int& driver, int& mode);
     // Switches graphics on in a mode, afresh even when already on. Returns the result code

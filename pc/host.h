@@ -46,6 +46,8 @@ class KeySink {
 public:
     // Offers a key to the keyboard buffer; false when the buffer is full (offer it again later).
     virtual bool offerKey(Key key) = 0;
+    // Whether the program has taken every key offered so far.
+    virtual bool bufferEmpty() const = 0;
 
 protected:
     ~KeySink() = default;
@@ -70,7 +72,8 @@ public:
     // The PC speaker: a square wave of hz, or silence for 0.
     virtual void setTone(int hz) = 0;
 
-    // Hands the keyboard the keys that have arrived by program time `now`.
+    // Hands the keyboard the keys that have arrived by program time `now`; the machine asks when
+    // its buffer is empty.
     virtual void deliverKeys(Micros now) = 0;
 
     // Program time moves from `from` to `to` (a Delay or a frame tick): the host lets that much

@@ -31,9 +31,9 @@ int Machine::initGraph(int& driver, int& mode) {
     if (driver == 0) Adapter::detect(driver, mode);
     if (!host_.openGraphics()) {
         adapter_.close();
-        adapter_.setResult(-2);  // no display: the adapter is not there
-        driver = -2;
-        return -2;
+        adapter_.setResult(Adapter::kNotDetected);  // no display: the adapter is not there
+        driver = Adapter::kNotDetected;
+        return Adapter::kNotDetected;
     }
     const int r = adapter_.init(driver, mode);
     if (r != 0) driver = r;
@@ -52,7 +52,7 @@ char Machine::waitKey() {
     while (!keyboard_.hasKey()) {
         const hosts::Micros t = host_.waitForKey(now_);
         if (t > now_) now_ = t;
-        host_.deliverKeys(now_);
+        if (!keyboard_.hasKey()) host_.deliverKeys(now_);
     }
     emptyPolls_ = 0;
     return keyboard_.take();

@@ -60,6 +60,7 @@ public:
     hosts::Picture picture() const override { return adapter_.picture(); }
     std::uint64_t pictureVersion() const override { return adapter_.version(); }
     bool offerKey(hosts::Key key) override { return keyboard_.offer(key); }
+    bool bufferEmpty() const override { return !keyboard_.hasKey(); }
 
 private:
     void moveClock(hosts::Micros to);

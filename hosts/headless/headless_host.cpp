@@ -7,11 +7,20 @@
 
 namespace hosts {
 
+// The script is walked from the front, and each pause and shot is looked at once, so that a
+// run costs time in proportion to its script: a script of a hundred thousand keys is read as
+// quickly, key for key, as one of ten.
+
 HeadlessHost::HeadlessHost(HeadlessOptions options)
-    : pending_(options.script.keys.begin(), options.script.keys.end()),
-      shots_(options.script.shots.begin(), options.script.shots.end()),
+    : items_(std::move(options.script.items)),
+      done_(items_.size(), false),
       finalShot_(std::move(options.finalShot)),
-      linger_(options.linger) {}
+      linger_(options.linger) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].kind == Kind::pause) pauses_.push_back(i);
+        if (items_[i].kind == Kind::shot) shots_.push_back(i);
+    }
+}
 
 void HeadlessHost::attach(const Display& display, KeySink& keys) {
     display_ = &display;
@@ -20,40 +29,78 @@ void HeadlessHost::attach(const Display& display, KeySink& keys) {
 
 void HeadlessHost::setTone(int hz) { tones_.push_back({now_, hz}); }
 
+Micros HeadlessHost::timeOf(std::size_t i) const {
+    const auto after = std::upper_bound(settled_.begin(), settled_.end(), i,
+                                        [](std::size_t item, const Settled& s) { return item < s.from; });
+    if (after == settled_.begin()) return items_[i].time;
+    const Settled& s = *(after - 1);
+    return std::max(s.at, items_[i].time - s.stood);
+}
+
+void HeadlessHost::skipDone() {
+    while (head_ < items_.size() && done_[head_]) ++head_;
+}
+
 void HeadlessHost::settlePauses(Micros now, bool before) {
     for (;;) {
-        std::size_t pause = 0;
-        while (pause < pending_.size() &&
-               !(pending_[pause].pause && (before ? pending_[pause].time < now : pending_[pause].time <= now)))
-            ++pause;
-        if (pause == pending_.size()) return;
-        const Micros at = pending_[pause].time;
+        while (nextPause_ < pauses_.size() && done_[pauses_[nextPause_]]) ++nextPause_;
+        if (nextPause_ == pauses_.size()) return;
+        const std::size_t pause = pauses_[nextPause_];
+        const Micros at = timeOf(pause);
+        if (before ? at >= now : at > now) return;
         // The next key other than Pause resumes, as in the window: a Pause pressed meanwhile
         // changes nothing. None of them reaches the program, and the time between them is taken
         // out of everything that follows, as if the machine had stood still.
         std::size_t resume = pause + 1;
-        while (resume < pending_.size() && pending_[resume].pause) ++resume;
-        if (resume == pending_.size()) scriptUsedUp(at, "stands paused");
-        const Micros stood = pending_[resume].time - at;
-        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(pause),
-                       pending_.begin() + static_cast<std::ptrdiff_t>(resume) + 1);
-        for (std::size_t k = pause; k < pending_.size(); ++k) pending_[k].time = std::max(at, pending_[k].time - stood);
-        for (auto& shot : shots_)
-            if (shot.time > at) shot.time = std::max(at, shot.time - stood);
+        for (; resume < items_.size(); ++resume) {
+            if (done_[resume] || items_[resume].kind == Kind::shot) continue;
+            if (items_[resume].kind == Kind::key) break;
+            done_[resume] = true;  // a Pause while paused
+        }
+        if (resume == items_.size()) scriptUsedUp(at, "stands paused");
+        const Micros stood = timeOf(resume) - at;
+        done_[pause] = done_[resume] = true;
+        settled_.push_back({pause + 1, (settled_.empty() ? 0 : settled_.back().stood) + stood, at});
     }
+}
+
+std::size_t HeadlessHost::nextKey() {
+    std::size_t i = std::max(keySearch_, head_);
+    while (i < items_.size() && (done_[i] || items_[i].kind == Kind::shot)) ++i;
+    keySearch_ = i;
+    return i;
 }
 
 void HeadlessHost::deliverKeys(Micros now) {
     now_ = std::max(now_, now);
     settlePauses(now);
-    // A full keyboard buffer refuses a key; it then waits in the script, never lost.
-    while (!pending_.empty() && pending_.front().time <= now && keys_->offerKey(pending_.front().key))
-        pending_.pop_front();
+    // A shot waits until the program has taken every key written before it, so that it shows
+    // what those keys did and none of the keys after it.
+    bool offered = !keys_->bufferEmpty();
+    skipDone();
+    for (std::size_t i = head_; i < items_.size(); ++i) {
+        if (done_[i]) continue;
+        if (timeOf(i) > now) break;
+        const ScriptItem& item = items_[i];
+        if (item.kind == Kind::shot) {
+            if (offered) break;
+            shoot(i);
+        } else if (item.kind == Kind::key) {
+            // A full keyboard buffer refuses a key; it then waits in the script, never lost.
+            if (!keys_->offerKey(item.key)) break;
+            done_[i] = true;
+            offered = true;
+        } else {
+            break;  // a pause not yet settled
+        }
+    }
+    skipDone();
 }
 
-void HeadlessHost::shoot(const std::string& file) {
+void HeadlessHost::shoot(std::size_t item) {
+    done_[item] = true;
     std::string error;
-    if (!writePng(file, display_->picture(), error)) {
+    if (!writePng(items_[item].file, display_->picture(), error)) {
         std::cerr << "cannot write the shot " << error << "\n";
         failures_.push_back(error);
     }
@@ -63,11 +110,14 @@ void HeadlessHost::passTime(Micros from, Micros to) {
     (void)from;
     settlePauses(to, true);
     // A shot at script time t shows the picture as it stands once the program has done all it
-    // does at t, that is when the clock moves past t.
-    while (!shots_.empty() && shots_.front().time < to) {
-        now_ = std::max(now_, shots_.front().time);
-        shoot(shots_.front().file);
-        shots_.pop_front();
+    // does at t, that is when the clock moves past t (unless a key after it came first).
+    for (; nextShot_ < shots_.size(); ++nextShot_) {
+        const std::size_t shot = shots_[nextShot_];
+        if (done_[shot]) continue;
+        const Micros t = timeOf(shot);
+        if (t >= to) break;
+        now_ = std::max(now_, t);
+        shoot(shot);
     }
     now_ = std::max(now_, to);
 }
@@ -79,23 +129,24 @@ void HeadlessHost::scriptUsedUp(Micros now, const char* what) {
 }
 
 Micros HeadlessHost::waitForKey(Micros now) {
-    settlePauses(std::max(now, pending_.empty() ? now : pending_.front().time));
-    if (pending_.empty()) scriptUsedUp(now, "waits for a key");
-    const Micros t = std::max(now, pending_.front().time);
-    passTime(now, t);
-    deliverKeys(t);
-    return t;
-}
-
-Micros HeadlessHost::nothingPressed(Micros now, bool idle) {
-    if (idle && !pending_.empty()) settlePauses(std::max(now, pending_.front().time));
-    if (!pending_.empty()) {
-        if (!idle) return now;
-        // Only waiting: move on to the next key of the script.
-        const Micros t = std::max(now, pending_.front().time);
+    for (;;) {
+        const std::size_t next = nextKey();
+        if (next == items_.size()) scriptUsedUp(now, "waits for a key");
+        if (items_[next].kind == Kind::pause) {
+            settlePauses(std::max(now, timeOf(next)));
+            continue;
+        }
+        const Micros t = std::max(now, timeOf(next));
         passTime(now, t);
         deliverKeys(t);
         return t;
+    }
+}
+
+Micros HeadlessHost::nothingPressed(Micros now, bool idle) {
+    if (nextKey() != items_.size()) {
+        // Only waiting: move on to the next key of the script.
+        return idle ? waitForKey(now) : now;
     }
     if (!lingering_) {
         lingering_ = true;
@@ -112,11 +163,15 @@ Micros HeadlessHost::nothingPressed(Micros now, bool idle) {
 
 void HeadlessHost::finish(int /*exitCode*/) {
     // Shots the run did not reach show the picture it ended with.
-    while (!shots_.empty()) {
-        shoot(shots_.front().file);
-        shots_.pop_front();
+    for (const std::size_t shot : shots_)
+        if (!done_[shot]) shoot(shot);
+    if (!finalShot_.empty()) {
+        std::string error;
+        if (!writePng(finalShot_, display_->picture(), error)) {
+            std::cerr << "cannot write the shot " << error << "\n";
+            failures_.push_back(error);
+        }
     }
-    if (!finalShot_.empty()) shoot(finalShot_);
 }
 
 }  // namespace hosts

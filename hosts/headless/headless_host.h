@@ -3,7 +3,6 @@
 // No sleeping: an animation of minutes runs in moments, and the same script always gives the
 // same pixels.
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -36,20 +35,42 @@ public:
         int hz;
     };
     const std::vector<ToneChange>& tones() const { return tones_; }
-    // Files written, and shots that could not be written (with the reason).
+    // Shots that could not be written (with the reason).
     const std::vector<std::string>& failures() const { return failures_; }
 
 private:
+    using Kind = ScriptItem::Kind;
+
+    // Script time of item i once the pauses settled before it are taken out.
+    Micros timeOf(std::size_t i) const;
     [[noreturn]] void scriptUsedUp(Micros now, const char* what);
     // Takes out of the script the pauses reached by program time `now` (all those at or before
     // it, or only those before it when `before` is set), with the keys that end them.
     void settlePauses(Micros now, bool before = false);
-    void shoot(const std::string& file);
+    // The next key the program has still to get, if any.
+    std::size_t nextKey();
+    void shoot(std::size_t item);
+    void skipDone();
+
+    // A pause that has been settled: items from `from` on arrive `stood` later in script time
+    // than written (the sum over every pause settled so far), but not before `at`.
+    struct Settled {
+        std::size_t from;
+        Micros stood;
+        Micros at;
+    };
 
     const Display* display_ = nullptr;
     KeySink* keys_ = nullptr;
-    std::deque<ScriptKey> pending_;
-    std::deque<ScriptShot> shots_;
+    std::vector<ScriptItem> items_;
+    std::vector<bool> done_;
+    std::size_t head_ = 0;            // items before it are all done
+    std::vector<std::size_t> pauses_; // the pauses and shots, in script order, each walked once
+    std::size_t nextPause_ = 0;
+    std::vector<std::size_t> shots_;
+    std::size_t nextShot_ = 0;
+    std::size_t keySearch_ = 0;       // no key before it is still to come
+    std::vector<Settled> settled_;
     std::string finalShot_;
     Micros linger_;
     bool lingering_ = false;

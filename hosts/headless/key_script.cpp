@@ -3,28 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <optional>
 
+#include "hosts/pc_keyboard.h"
 #include "pc/cp437.h"
 
 namespace hosts {
 
 namespace {
-
-struct NamedKey {
-    const char* name;
-    Key key;
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"enter", {13, 0}},    {"esc", {27, 0}},       {"backspace", {8, 0}},  {"tab", {9, 0}},
-    {"f1", {0, 59}},       {"f2", {0, 60}},        {"f3", {0, 61}},        {"f4", {0, 62}},
-    {"f5", {0, 63}},       {"f6", {0, 64}},        {"f7", {0, 65}},        {"f8", {0, 66}},
-    {"f9", {0, 67}},       {"f10", {0, 68}},       {"f11", {0, 133}},
-    {"home", {0, 71}},     {"up", {0, 72}},        {"pgup", {0, 73}},      {"left", {0, 75}},
-    {"right", {0, 77}},    {"end", {0, 79}},       {"down", {0, 80}},      {"pgdn", {0, 81}},
-    {"insert", {0, 82}},   {"delete", {0, 83}},
-};
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -32,7 +17,44 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-std::string at(std::size_t offset) { return " at character " + std::to_string(offset + 1) + " of the key script"; }
+// Where a byte offset lies, as an editor shows it: lines from 1, columns in characters from 1.
+std::string at(std::string_view text, std::size_t offset) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\n') {
+            ++line;
+            column = 1;
+        } else if ((b & 0xC0) != 0x80 && b != '\r') {
+            ++column;
+        }
+    }
+    return " at line " + std::to_string(line) + ", column " + std::to_string(column) + " of the key script";
+}
+
+// A name in braces: a key, with at most one modifier before a "+". The message when it is none.
+std::variant<Key, std::string> namedKey(std::string_view inner) {
+    unsigned modifier = 0;
+    std::string_view name = inner;
+    if (const auto plus = inner.find('+'); plus != std::string_view::npos && plus + 1 < inner.size()) {
+        const std::string m = lower(inner.substr(0, plus));
+        modifier = m == "shift" ? pckeys::kShift : m == "ctrl" ? pckeys::kCtrl : m == "alt" ? pckeys::kAlt : 0u;
+        if (modifier == 0) return "unknown key name {" + std::string(inner) + "}";
+        name = inner.substr(plus + 1);
+    }
+    const std::string_view canonical = pckeys::canonicalName(name);
+    const std::string shown = "{" + std::string(inner) + "}";
+    if (lower(name) == "f11" || lower(name) == "f12")
+        return shown + ": the PC's keyboard had no " + std::string(name) + " (F12 saves the picture in the window; a script writes it with {shot FILE})";
+    if (canonical.empty()) return "unknown key name " + shown;
+    if (modifier == 0 && pckeys::typesCharacter(canonical) && canonical != "Space")
+        return shown + " is a character: write it as itself";
+    if (modifier == pckeys::kShift && pckeys::typesCharacter(canonical))
+        return shown + " is a character: write the character that Shift types";
+    const auto key = pckeys::biosCode(canonical, modifier);
+    if (!key) return shown + ": the PC's keyboard gave no code for it";
+    return *key;
+}
 
 }  // namespace
 
@@ -40,16 +62,19 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
     KeyScript script;
     Micros now = 0;
     std::size_t i = 0;
+    const auto add = [&](ScriptItem::Kind kind, Key key = {}, std::string file = {}) {
+        script.items.push_back({kind, now, key, std::move(file)});
+    };
     while (i < text.size()) {
         const char c = text[i];
         if (c == '{' && i + 1 < text.size() && text[i + 1] == '{') {
-            script.keys.push_back({now, {'{', 0}});
+            add(ScriptItem::Kind::key, {'{', 0});
             i += 2;
             continue;
         }
         if (c == '{') {
             const std::size_t close = text.find('}', i);
-            if (close == std::string_view::npos) return ScriptError{"unclosed \"{\"" + at(i)};
+            if (close == std::string_view::npos) return ScriptError{"unclosed \"{\"" + at(text, i)};
             const std::string_view inner = text.substr(i + 1, close - i - 1);
             const std::size_t space = inner.find(' ');
             const std::string word = lower(inner.substr(0, space));
@@ -58,21 +83,20 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
                 long long ms = -1;
                 const auto r = std::from_chars(arg.data(), arg.data() + arg.size(), ms);
                 if (arg.empty() || r.ec != std::errc{} || r.ptr != arg.data() + arg.size() || ms < 0 || ms > 1'000'000'000)
-                    return ScriptError{"{wait MS} needs a whole number of milliseconds from 0 to 1000000000" + at(i)};
+                    return ScriptError{"{wait MS} needs a whole number of milliseconds from 0 to 1000000000" + at(text, i)};
                 now += static_cast<Micros>(ms) * 1000;
             } else if (word == "pause" && space == std::string_view::npos) {
-                script.keys.push_back({now, {}, true});
-            } else if ((word == "f12" || word == "printscreen") && space == std::string_view::npos) {
-                return ScriptError{"{" + std::string(inner) + "} saves the picture in the window; a script writes it with {shot FILE}" + at(i)};
+                add(ScriptItem::Kind::pause);
+            } else if (word == "printscreen" && space == std::string_view::npos) {
+                return ScriptError{"{" + std::string(inner) + "} saves the picture in the window; a script writes it with {shot FILE}" + at(text, i)};
             } else if (word == "shot") {
-                if (arg.empty()) return ScriptError{"{shot FILE} needs a file name" + at(i)};
-                script.shots.push_back({now, std::string(arg)});
+                if (arg.empty()) return ScriptError{"{shot FILE} needs a file name" + at(text, i)};
+                add(ScriptItem::Kind::shot, {}, std::string(arg));
             } else {
-                const NamedKey* found = nullptr;
-                for (const auto& k : kNamedKeys)
-                    if (space == std::string_view::npos && word == k.name) found = &k;
-                if (!found) return ScriptError{"unknown key name {" + std::string(inner) + "}" + at(i)};
-                script.keys.push_back({now, found->key});
+                if (space != std::string_view::npos) return ScriptError{"unknown key name {" + std::string(inner) + "}" + at(text, i)};
+                const auto key = namedKey(inner);
+                if (const auto* why = std::get_if<std::string>(&key)) return ScriptError{*why + at(text, i)};
+                add(ScriptItem::Kind::key, std::get<Key>(key));
             }
             i = close + 1;
             continue;
@@ -83,11 +107,10 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
         }
         std::string_view rest = text.substr(i);
         const auto u = pc::cp437::nextUtf8(rest);
-        if (!u) return ScriptError{"the key script is not valid UTF-8" + at(i)};
+        if (!u) return ScriptError{"the key script is not valid UTF-8" + at(text, i)};
         const auto b = pc::cp437::fromUnicode(*u);
-        if (!b || (*b < 32 && *b != 9) || *b == 127)
-            return ScriptError{"no PC key types the character" + at(i)};
-        script.keys.push_back({now, {*b, 0}});
+        if (!b || (*b < 32 && *b != 9) || *b == 127) return ScriptError{"no PC key types the character" + at(text, i)};
+        add(ScriptItem::Kind::key, {*b, 0});
         i = text.size() - rest.size();
     }
     return script;

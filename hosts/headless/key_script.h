@@ -1,17 +1,21 @@
 #pragma once
 // Key scripts of the headless host: what a person would type, and when.
 //
-//   text       each character is the key that types it (UTF-8, mapped to code page 437);
-//              line breaks are ignored, so that a script file can be wrapped
-//   {Enter} {Esc} {Backspace} {Tab}            keys with a control character
-//   {F1}..{F11} {Home} {End} {PgUp} {PgDn} {Up} {Down} {Left} {Right} {Insert} {Delete}
-//              keys without a character: 0 and then their scan code
-//   {Pause}    the program stands still from that point; the next key resumes it, and neither
-//              reaches the program (program time does not pass meanwhile)
-//   {wait MS}  script time moves on by MS milliseconds; later keys arrive then
-//   {shot FILE} the picture on view is written to FILE when program time passes that point
-//   {{         a literal "{"
-// Names are not case-sensitive. Script time starts at 0.
+//   text        each character is the key that types it (UTF-8, mapped to code page 437);
+//               line breaks are ignored, so that a script file can be wrapped
+//   {Enter} {Esc} {Backspace} {Tab} {Space} {F1}..{F10} {Home} {End} {PgUp} {PgDn} {Up}
+//   {Down} {Left} {Right} {Insert} {Delete}
+//               keys by name; those without a character give 0 and then their scan code
+//   {Shift+KEY} {Ctrl+KEY} {Alt+KEY}
+//               a key with a modifier held, as the PC's keyboard gave it ({Alt+B}, {Ctrl+A},
+//               {Shift+Tab}, {Ctrl+F5}); only combinations that gave a code are taken
+//   {Pause}     the program stands still from that point; the next key resumes it, and neither
+//               reaches the program (program time does not pass meanwhile)
+//   {wait MS}   script time moves on by MS milliseconds; later keys arrive then
+//   {shot FILE} the picture on view is written to FILE: when program time passes that point, or
+//               right before the first key written after it reaches the program
+//   {{          a literal "{"
+// Names are not case-sensitive. Script time starts at 0. The table of keys is pc_keyboard.h.
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,22 +25,21 @@
 
 namespace hosts {
 
-struct ScriptKey {
+// One item of a script, in the order written.
+struct ScriptItem {
+    enum class Kind { key, pause, shot };
+    Kind kind = Kind::key;
     Micros time = 0;
-    Key key;
-    bool pause = false;  // the Pause key, which the host keeps for itself
+    Key key{};         // a key
+    std::string file;  // a shot
 };
-struct ScriptShot {
-    Micros time = 0;
-    std::string file;
-};
+
 struct KeyScript {
-    std::vector<ScriptKey> keys;
-    std::vector<ScriptShot> shots;
+    std::vector<ScriptItem> items;
 };
 
 struct ScriptError {
-    std::string message;  // says what is wrong and where
+    std::string message;  // says what is wrong and where ("at line 2, column 7 of the key script")
 };
 
 std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "hosts/pc_keyboard.h"
 #include "hosts/png_io.h"
 #include "pc/cp437.h"
 
@@ -26,56 +27,66 @@ namespace sdl {
 
 namespace {
 
-// The PC's scan codes of the keys that carry no character.
-struct ScanOf {
+// The window's key codes by the names of the keyboard table (hosts/pc_keyboard.h). Letters,
+// digits and punctuation are the keys that type them in the user's layout.
+struct NameOf {
     SDL_Keycode keycode;
-    std::uint8_t scan;
+    std::string_view name;
 };
 
-constexpr std::array kScanKeys = {
-    ScanOf{SDLK_F1, 59},       ScanOf{SDLK_F2, 60},     ScanOf{SDLK_F3, 61},
-    ScanOf{SDLK_F4, 62},       ScanOf{SDLK_F5, 63},     ScanOf{SDLK_F6, 64},
-    ScanOf{SDLK_F7, 65},       ScanOf{SDLK_F8, 66},     ScanOf{SDLK_F9, 67},
-    ScanOf{SDLK_F10, 68},      ScanOf{SDLK_F11, 133},
-    ScanOf{SDLK_HOME, 71},     ScanOf{SDLK_UP, 72},     ScanOf{SDLK_PAGEUP, 73},
-    ScanOf{SDLK_LEFT, 75},     ScanOf{SDLK_RIGHT, 77},  ScanOf{SDLK_END, 79},
-    ScanOf{SDLK_DOWN, 80},     ScanOf{SDLK_PAGEDOWN, 81}, ScanOf{SDLK_INSERT, 82},
-    ScanOf{SDLK_DELETE, 83},
+constexpr std::array kNamedKeys = {
+    NameOf{SDLK_RETURN, "Enter"},   NameOf{SDLK_KP_ENTER, "Enter"}, NameOf{SDLK_ESCAPE, "Esc"},
+    NameOf{SDLK_BACKSPACE, "Backspace"}, NameOf{SDLK_TAB, "Tab"}, NameOf{SDLK_SPACE, "Space"},
+    NameOf{SDLK_F1, "F1"},          NameOf{SDLK_F2, "F2"},          NameOf{SDLK_F3, "F3"},
+    NameOf{SDLK_F4, "F4"},          NameOf{SDLK_F5, "F5"},          NameOf{SDLK_F6, "F6"},
+    NameOf{SDLK_F7, "F7"},          NameOf{SDLK_F8, "F8"},          NameOf{SDLK_F9, "F9"},
+    NameOf{SDLK_F10, "F10"},        NameOf{SDLK_HOME, "Home"},      NameOf{SDLK_UP, "Up"},
+    NameOf{SDLK_PAGEUP, "PgUp"},    NameOf{SDLK_LEFT, "Left"},      NameOf{SDLK_RIGHT, "Right"},
+    NameOf{SDLK_END, "End"},        NameOf{SDLK_DOWN, "Down"},      NameOf{SDLK_PAGEDOWN, "PgDn"},
+    NameOf{SDLK_INSERT, "Insert"},  NameOf{SDLK_DELETE, "Delete"},  NameOf{SDLK_MINUS, "-"},
+    NameOf{SDLK_EQUALS, "="},       NameOf{SDLK_LEFTBRACKET, "["},  NameOf{SDLK_RIGHTBRACKET, "]"},
+    NameOf{SDLK_BACKSLASH, "\\"},
 };
 
 // With Num Lock off the keypad is a second set of cursor keys; with it on, its digits arrive as text.
-constexpr std::array kKeypadScanKeys = {
-    ScanOf{SDLK_KP_7, 71}, ScanOf{SDLK_KP_8, 72}, ScanOf{SDLK_KP_9, 73},
-    ScanOf{SDLK_KP_4, 75}, ScanOf{SDLK_KP_6, 77}, ScanOf{SDLK_KP_1, 79},
-    ScanOf{SDLK_KP_2, 80}, ScanOf{SDLK_KP_3, 81}, ScanOf{SDLK_KP_0, 82},
-    ScanOf{SDLK_KP_PERIOD, 83},
+constexpr std::array kKeypadKeys = {
+    NameOf{SDLK_KP_7, "Home"}, NameOf{SDLK_KP_8, "Up"},    NameOf{SDLK_KP_9, "PgUp"},
+    NameOf{SDLK_KP_4, "Left"}, NameOf{SDLK_KP_6, "Right"}, NameOf{SDLK_KP_1, "End"},
+    NameOf{SDLK_KP_2, "Down"}, NameOf{SDLK_KP_3, "PgDn"},  NameOf{SDLK_KP_0, "Insert"},
+    NameOf{SDLK_KP_PERIOD, "Delete"},
 };
+
+std::string nameOf(std::int32_t keycode, std::uint16_t modifiers) {
+    if (keycode >= SDLK_a && keycode <= SDLK_z) return std::string(1, static_cast<char>(keycode));
+    if (keycode >= SDLK_0 && keycode <= SDLK_9) return std::string(1, static_cast<char>(keycode));
+    for (const auto& k : kNamedKeys)
+        if (k.keycode == keycode) return std::string(k.name);
+    if ((modifiers & KMOD_NUM) == 0)
+        for (const auto& k : kKeypadKeys)
+            if (k.keycode == keycode) return std::string(k.name);
+    return {};
+}
 
 }  // namespace
 
 KeyDownResult mapKeyDown(std::int32_t keycode, std::uint16_t modifiers) {
-    const auto deliver = [](std::uint8_t ch, std::uint8_t scan) {
-        return KeyDownResult{KeyDownAction::deliver, Key{ch, scan}};
-    };
-    switch (keycode) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        if ((modifiers & KMOD_ALT) != 0) return {KeyDownAction::toggleFullScreen, {}};
-        return deliver(13, 0);
-    case SDLK_PAUSE: return {KeyDownAction::pause, {}};
-    case SDLK_PRINTSCREEN:
-    case SDLK_F12: return {KeyDownAction::screenshot, {}};
-    case SDLK_BACKSPACE: return deliver(8, 0);
-    case SDLK_ESCAPE: return deliver(27, 0);
-    case SDLK_TAB: return deliver(9, 0);
-    default: break;
-    }
-    for (const auto& k : kScanKeys)
-        if (k.keycode == keycode) return deliver(0, k.scan);
-    if ((modifiers & KMOD_NUM) == 0)
-        for (const auto& k : kKeypadScanKeys)
-            if (k.keycode == keycode) return deliver(0, k.scan);
-    return {};
+    const bool alt = (modifiers & KMOD_ALT) != 0;
+    const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+    if ((keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && alt) return {KeyDownAction::toggleFullScreen, {}};
+    if (keycode == SDLK_PAUSE) return {KeyDownAction::pause, {}};
+    if (keycode == SDLK_PRINTSCREEN || keycode == SDLK_F12) return {KeyDownAction::screenshot, {}};
+    const std::string name = nameOf(keycode, modifiers);
+    if (name.empty()) return {};
+    // A key that types a character comes as text in the user's layout; Ctrl with Alt is how
+    // some systems send AltGr, which types characters too.
+    if (pckeys::typesCharacter(name) && (!(ctrl || alt) || (ctrl && alt))) return {};
+    unsigned held = 0;
+    if ((modifiers & KMOD_SHIFT) != 0) held |= pckeys::kShift;
+    if (ctrl) held |= pckeys::kCtrl;
+    if (alt) held |= pckeys::kAlt;
+    const auto key = pckeys::biosCode(name, held);
+    if (!key) return {};
+    return {KeyDownAction::deliver, *key};
 }
 
 std::vector<Key> keysFromText(std::string_view utf8) {
@@ -141,6 +152,18 @@ void SquareWave::fill(std::span<std::int16_t> out, int hz) {
     }
 }
 
+std::string screenshotFailure(const std::string& name, const std::string& error) {
+    constexpr std::size_t kLongest = 40;
+    std::string why = error;
+    if (why.rfind(name + ": ", 0) == 0) why.erase(0, name.size() + 2);
+    if (why.size() > kLongest) {
+        std::size_t cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(why[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+        why = why.substr(0, cut) + "...";
+    }
+    return "impossibile salvare l'immagine " + name + (why.empty() ? "" : ": " + why);
+}
+
 std::string screenshotName(const std::string& program, const std::tm& when,
                            const std::function<bool(const std::string&)>& exists) {
     char stamp[32];
@@ -161,7 +184,7 @@ using namespace std::chrono_literals;
 constexpr std::int16_t kToneLevel = 4000;
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 960;
-// An idle poll waits this long for an event before it lets the program look again.
+// An idle poll before there is a window (no keys can come) waits this long between looks.
 constexpr auto kIdleWait = 5ms;
 // Further behind the wall clock than this, program time stops trying to catch up.
 constexpr auto kForgivenLag = 100ms;
@@ -408,7 +431,7 @@ void SdlHost::saveScreenshot() {
     if (writePng(name, display_->picture(), error)) {
         notice_ = "immagine salvata in " + name;
     } else {
-        notice_ = "impossibile salvare l'immagine " + name;
+        notice_ = sdl::screenshotFailure(name, error);
         std::cerr << program << ": cannot save the screenshot " << error << "\n";
     }
     noticeUntil_ = Clock::now() + 4s;
@@ -573,12 +596,19 @@ void SdlHost::handle(const SDL_Event& event) {
         repaint_ = true;
         break;
     case SDL_TEXTINPUT:
+        // Some systems also type the letter of Alt+B: the program had its code already.
+        if (textOfDeliveredKey_) {
+            textOfDeliveredKey_ = false;
+            break;
+        }
         for (const Key k : sdl::keysFromText(event.text.text)) offer(k);
         break;
     case SDL_KEYDOWN: {
         const auto r = sdl::mapKeyDown(event.key.keysym.sym, event.key.keysym.mod);
+        textOfDeliveredKey_ = false;
         if (r.action == sdl::KeyDownAction::deliver) {
             offer(r.key);
+            textOfDeliveredKey_ = (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
         } else if (r.action == sdl::KeyDownAction::pause && event.key.repeat == 0) {
             pauseUntilAKey();
         } else if (r.action == sdl::KeyDownAction::screenshot && event.key.repeat == 0) {
@@ -673,10 +703,12 @@ Micros SdlHost::nothingPressed(Micros now, bool idle) {
     keyAccepted_ = false;
     drainEvents();
     if (!idle) return now;
+    // Only waiting: nothing will change until a key comes, so the window sleeps on its events
+    // (presenting and the title's notices keep their own deadlines meanwhile).
     if (window_ == nullptr) {
         std::this_thread::sleep_for(kIdleWait);
     } else if (!keyAccepted_) {
-        runUntil(Clock::now() + kIdleWait, true);
+        runUntil(Clock::time_point::max(), true);
     }
     return std::max(now, programNow());
 }

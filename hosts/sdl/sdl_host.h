@@ -38,8 +38,9 @@ struct KeyDownResult {
     friend bool operator==(const KeyDownResult&, const KeyDownResult&) = default;
 };
 
-// An SDL key-down (SDL_Keycode, SDL_Keymod bits) as the PC's keyboard would have reported it.
-// Printable keys are ignored here: they arrive as text, already in the user's layout.
+// An SDL key-down (SDL_Keycode, SDL_Keymod bits) as the PC's keyboard would have reported it,
+// through the keyboard table of every host. Keys that type a character are ignored here unless
+// Ctrl or Alt is held: they arrive as text, already in the user's layout.
 KeyDownResult mapKeyDown(std::int32_t keycode, std::uint16_t modifiers);
 
 // Typed text (UTF-8, as in SDL_TEXTINPUT) as code page 437 key presses. Characters that code
@@ -82,6 +83,10 @@ private:
 
 // The file a screenshot goes to: the program's name, the date and the time, and a number when a
 // file of that name exists already (exists(name) tells).
+// What the window's title says when a screenshot could not be saved: the file and the system's
+// reason (writePng's "FILE: reason"), the reason cut short so that the title stays readable.
+std::string screenshotFailure(const std::string& name, const std::string& error);
+
 std::string screenshotName(const std::string& program, const std::tm& when, const std::function<bool(const std::string&)>& exists);
 
 }  // namespace sdl
@@ -105,6 +110,8 @@ public:
 
     // The window once graphics is open, else null (for screenshots and tests).
     SDL_Window* window() const { return window_; }
+    // Program time now, by the wall clock.
+    Micros programNow() const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -115,7 +122,6 @@ private:
     void readRefreshRate();
     void destroyTextures();
 
-    Micros programNow() const;
     void pauseUntilAKey();
     void saveScreenshot();
     void showTitle();
@@ -155,6 +161,7 @@ private:
     Clock::time_point nextPresent_{};
 
     bool keyAccepted_ = false;
+    bool textOfDeliveredKey_ = false;  // a key with Ctrl or Alt went in by its code: not its text too
 
     std::unique_ptr<Speaker> speaker_;
     std::uint32_t audioDevice_ = 0;

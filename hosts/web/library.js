@@ -128,15 +128,19 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    key: function(key, modifiers) {
+    key: function(key, code, modifiers) {
       if (Motograf.status.ended !== null || typeof key !== 'string') return 0;
+      if (typeof code !== 'string') code = '';
       Motograf.startAudio();
       if (!Motograf.encoder) Motograf.encoder = new TextEncoder();
       var bytes = Motograf.encoder.encode(key);
-      if (bytes.length > 31) return 0;
+      var place = Motograf.encoder.encode(code);
+      if (bytes.length > 31 || place.length > 31) return 0;
       var at = Module['_motograf_key_buffer']();
       HEAPU8.set(bytes, at);
       HEAPU8[at + bytes.length] = 0;
+      HEAPU8.set(place, at + bytes.length + 1);
+      HEAPU8[at + bytes.length + 1 + place.length] = 0;
       var result = Module['_motograf_key'](modifiers);
       var s = Motograf.sleeper;
       if (result === 1) {

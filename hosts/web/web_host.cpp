@@ -29,9 +29,6 @@ constexpr int kWaitingForKey = 4; // the program does nothing but wait for a key
 
 // Further behind the page's clock than this, program time stops trying to catch up.
 constexpr double kForgivenLagMs = 100;
-// A program that only polls the keyboard sleeps this long between looks, unless a key comes.
-// A key ends the wait at once, so this only sets how often an idle tab wakes up.
-constexpr double kIdleWaitMs = 50;
 // A program that polls without pausing (drawing between looks) still lets the page run this
 // often, so that the tab answers and keys can arrive.
 constexpr double kLongestBusyMs = 100;
@@ -70,9 +67,9 @@ void WebHost::setTone(int hz) {
     motograf_web_tone(tone_);
 }
 
-int WebHost::keyDown(const char* key, unsigned modifiers) {
-    if (finished_ || keys_ == nullptr || key == nullptr) return 0;
-    const web::KeyResult r = web::mapKey(key, modifiers);
+int WebHost::keyDown(const char* key, const char* code, unsigned modifiers) {
+    if (finished_ || keys_ == nullptr || key == nullptr || code == nullptr) return 0;
+    const web::KeyResult r = web::mapKey(key, code, modifiers);
     if (r.action == web::KeyAction::ignore) return 0;
     // As in the window: a Pause pressed meanwhile changes nothing, and the next other key only
     // resumes.
@@ -200,7 +197,9 @@ Micros WebHost::waitForKey(Micros now) {
 
 Micros WebHost::nothingPressed(Micros now, bool idle) {
     if (idle) {
-        sleepUntil(motograf_web_now() + kIdleWaitMs, true, Waiting::forKey, now);
+        // Only waiting: nothing changes until a key comes, so the tab sleeps as it does on a
+        // ReadKey, with no timer running.
+        sleepUntil(kForever, true, Waiting::forKey, now);
         return std::max(now, programNow());
     }
     // A poll between drawings: the page gets the thread only when it has waited long.

@@ -34,7 +34,7 @@ public:
     // A keydown from the page. Returns what became of it: 0 not the program's, 1 delivered,
     // 2 the program's but dropped (the buffer was full), 3 the full-screen toggle, 4 kept by
     // the host for a pause (Pause, or the key that ends one), 5 a screenshot.
-    int keyDown(const char* key, unsigned modifiers);
+    int keyDown(const char* key, const char* code, unsigned modifiers);
     // The page asks the program to end, as closing the window does: exit code 0.
     void requestStop() { stopRequested_ = true; }
 

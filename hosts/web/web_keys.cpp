@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "hosts/pc_keyboard.h"
 #include "pc/cp437.h"
 
 namespace hosts::web {
@@ -9,48 +10,89 @@ namespace hosts::web {
 namespace {
 
 struct Named {
-    std::string_view name;
-    Key key;
+    std::string_view key;   // the page's name of the key
+    std::string_view name;  // the keyboard table's
 };
 
-// Keys that carry no character give 0 and the PC's scan code. The old short names ("Up",
-// "Esc", "Del") are what some browsers still send.
+// The old short names ("Up", "Esc", "Del") are what some browsers still send.
 constexpr std::array kNamedKeys = {
-    Named{"Enter", {13, 0}},     Named{"Backspace", {8, 0}},  Named{"Escape", {27, 0}},
-    Named{"Esc", {27, 0}},       Named{"Tab", {9, 0}},        Named{"F1", {0, 59}},
-    Named{"F2", {0, 60}},        Named{"F3", {0, 61}},        Named{"F4", {0, 62}},
-    Named{"F5", {0, 63}},        Named{"F6", {0, 64}},        Named{"F7", {0, 65}},
-    Named{"F8", {0, 66}},        Named{"F9", {0, 67}},        Named{"F10", {0, 68}},
-    Named{"F11", {0, 133}},      Named{"Home", {0, 71}},
-    Named{"ArrowUp", {0, 72}},   Named{"Up", {0, 72}},        Named{"PageUp", {0, 73}},
-    Named{"ArrowLeft", {0, 75}}, Named{"Left", {0, 75}},      Named{"ArrowRight", {0, 77}},
-    Named{"Right", {0, 77}},     Named{"End", {0, 79}},       Named{"ArrowDown", {0, 80}},
-    Named{"Down", {0, 80}},      Named{"PageDown", {0, 81}},  Named{"Insert", {0, 82}},
-    Named{"Delete", {0, 83}},    Named{"Del", {0, 83}},
+    Named{"Enter", "Enter"},      Named{"Backspace", "Backspace"}, Named{"Escape", "Esc"},
+    Named{"Esc", "Esc"},          Named{"Tab", "Tab"},             Named{"F1", "F1"},
+    Named{"F2", "F2"},            Named{"F3", "F3"},               Named{"F4", "F4"},
+    Named{"F5", "F5"},            Named{"F6", "F6"},               Named{"F7", "F7"},
+    Named{"F8", "F8"},            Named{"F9", "F9"},               Named{"F10", "F10"},
+    Named{"Home", "Home"},        Named{"ArrowUp", "Up"},          Named{"Up", "Up"},
+    Named{"PageUp", "PgUp"},      Named{"ArrowLeft", "Left"},      Named{"Left", "Left"},
+    Named{"ArrowRight", "Right"}, Named{"Right", "Right"},         Named{"End", "End"},
+    Named{"ArrowDown", "Down"},   Named{"Down", "Down"},           Named{"PageDown", "PgDn"},
+    Named{"Insert", "Insert"},    Named{"Delete", "Delete"},       Named{"Del", "Delete"},
 };
+
+// Where the key sits, for a character key held with Ctrl or Alt whose `key` is not the plain
+// letter (some systems give "∫" for Alt+B).
+constexpr std::array kPlaces = {
+    Named{"Minus", "-"},        Named{"Equal", "="},          Named{"BracketLeft", "["},
+    Named{"BracketRight", "]"}, Named{"Backslash", "\\"},     Named{"Space", "Space"},
+};
+
+// The table's name of a character key held with Ctrl or Alt: from the character when it is one
+// of the table's, else from the key's place.
+std::string nameOfCharacterKey(std::string_view key, std::string_view code) {
+    if (key.size() == 1) {
+        char c = key[0];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c == ' ') return "Space";
+        if (pckeys::typesCharacter(std::string_view(&c, 1))) return std::string(1, c);
+    }
+    if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z')
+        return std::string(1, static_cast<char>(code[3] - 'A' + 'a'));
+    if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9') return std::string(1, code[5]);
+    for (const auto& p : kPlaces)
+        if (p.key == code) return std::string(p.name);
+    return {};
+}
+
+unsigned held(unsigned modifiers) {
+    unsigned h = 0;
+    if ((modifiers & kShift) != 0) h |= pckeys::kShift;
+    if ((modifiers & kCtrl) != 0) h |= pckeys::kCtrl;
+    if ((modifiers & kAlt) != 0) h |= pckeys::kAlt;
+    return h;
+}
+
+KeyResult fromTable(std::string_view name, unsigned modifiers) {
+    if (const auto k = pckeys::biosCode(name, held(modifiers))) return {KeyAction::deliver, *k};
+    return {};
+}
 
 }  // namespace
 
-KeyResult mapKey(std::string_view key, unsigned modifiers) {
+KeyResult mapKey(std::string_view key, std::string_view code, unsigned modifiers) {
     const bool alt = (modifiers & kAlt) != 0;
     const bool ctrl = (modifiers & kCtrl) != 0;
     const bool meta = (modifiers & kMeta) != 0;
     if (key == "Enter" && alt) return {KeyAction::toggleFullScreen, {}};
     if (key == "Pause") return {KeyAction::pause, {}};
     if (key == "PrintScreen" || key == "F12") return {KeyAction::screenshot, {}};
-    // A named key with Ctrl or Meta is a browser shortcut (Ctrl+Tab, Meta+Left): the browser's.
+    if (meta) return {};  // the system's shortcuts
     for (const auto& k : kNamedKeys)
-        if (k.name == key) {
-            if (ctrl || meta) return {};
-            return {KeyAction::deliver, k.key};
-        }
+        if (k.key == key) return fromTable(k.name, modifiers);
 
     // One character, and nothing after it: names ("Shift", "Dead", "Unidentified") are longer.
     std::string_view rest = key;
     const auto c = pc::cp437::nextUtf8(rest);
     if (!c || !rest.empty()) return {};
     if (*c < 0x20 || *c == 0x7F) return {};
-    if (meta || (ctrl && !alt)) return {};
+    if (ctrl || alt) {
+        const std::string name = nameOfCharacterKey(key, code);
+        const bool letterOrDigit = name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'));
+        // AltGr: a character of the user's layout, not a combination of the PC's.
+        const bool altGr = ctrl && alt && !letterOrDigit;
+        if (!altGr) {
+            if (name.empty()) return {};
+            return fromTable(name, modifiers);
+        }
+    }
     if (const auto b = pc::cp437::fromUnicode(*c)) return {KeyAction::deliver, Key{*b, 0}};
     return {};
 }

@@ -13,6 +13,7 @@ enum Modifier : unsigned {
     kAlt = 1u,
     kCtrl = 2u,
     kMeta = 4u,
+    kShift = 8u,
 };
 
 enum class KeyAction : int {
@@ -29,11 +30,14 @@ struct KeyResult {
     friend bool operator==(const KeyResult&, const KeyResult&) = default;
 };
 
-// A keydown's `key` value (a character, or a name such as "ArrowUp") as the PC's keyboard
-// would have reported it. Printable characters become their code page 437 byte; keys without a
-// character give 0 and their scan code. Ctrl or Meta with a character is a browser shortcut and
-// stays the browser's; Ctrl with Alt is how AltGr arrives on some systems, so its character is
-// the program's. Pause, Print Screen and F12 are the host's, as in the window.
-KeyResult mapKey(std::string_view key, unsigned modifiers);
+// A keydown's `key` value (a character, or a name such as "ArrowUp") and `code` (the key's
+// place, "KeyB") as the PC's keyboard would have reported it, through the keyboard table of
+// every host. Printable characters become their code page 437 byte; keys without a character
+// give 0 and their scan code; Ctrl and Alt combinations give what the PC gave for them (Alt+B is
+// 0 and 48, Ctrl+A is 1). Ctrl with Alt and a character that is not a letter or digit is how
+// AltGr arrives on some systems, so that character is the program's. Meta (the system's key)
+// stays the browser's, as do F11 (full screen) and what the PC gave no code for. Pause, Print
+// Screen and F12 are the host's, as in the window.
+KeyResult mapKey(std::string_view key, std::string_view code, unsigned modifiers);
 
 }  // namespace hosts::web

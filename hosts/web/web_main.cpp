@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <variant>
 
@@ -14,8 +15,9 @@
 
 namespace {
 
-// Where the page writes the `key` of a keydown, as UTF-8: names are short ("PageDown").
-char gKeyBuffer[32];
+// Where the page writes the `key` and then the `code` of a keydown, as UTF-8, each ended by a
+// zero byte: names are short ("PageDown", "BracketLeft").
+char gKeyBuffer[64];
 
 }  // namespace
 
@@ -26,8 +28,10 @@ EMSCRIPTEN_KEEPALIVE char* motograf_key_buffer() { return gKeyBuffer; }
 // Called by the page for each keydown, also while the program sleeps (it never sleeps itself).
 EMSCRIPTEN_KEEPALIVE int motograf_key(unsigned modifiers) {
     gKeyBuffer[sizeof gKeyBuffer - 1] = '\0';
+    const char* code = gKeyBuffer + std::strlen(gKeyBuffer);
+    if (code < gKeyBuffer + sizeof gKeyBuffer - 1) ++code;
     hosts::WebHost* host = hosts::WebHost::current();
-    return host != nullptr ? host->keyDown(gKeyBuffer, modifiers) : 0;
+    return host != nullptr ? host->keyDown(gKeyBuffer, code, modifiers) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void motograf_stop() {

@@ -135,6 +135,12 @@ TEST_F(E2E, BadOptionsEndWithExitCodeTwoAndOneLine) {
         {{"--speed", "fast"}, "--speed"},
         {{"--speed"}, "--speed"},
         {{"--headless", "--keys", "{F12}"}, "{shot FILE}"},
+        {{"--headless", "--keys", "ab\n{F11}"}, "line 2, column 1"},
+        {{"--headless", "--keys-file", "/tmp"}, "/tmp: it is a folder"},
+        {{"--headless", "--headless"}, "--headless is given twice"},
+        {{"-h", "-h"}, "-h is given twice"},
+        {{"-h", "--help"}, "--help is given twice"},
+        {{"--version", "--version"}, "--version is given twice"},
     };
     for (const auto& c : cases) {
         const auto r = runProgram(kMotograf, c.args);
@@ -149,11 +155,67 @@ TEST_F(E2E, HelpAndVersion) {
     const auto help = runProgram(kMotograf, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* word : {"--headless", "--keys", "--keys-file", "--shot", "--trace", "--linger", "--speed",
-                             "{wait MS}", "{shot FILE}", "{Pause}", "Alt+Enter", "Pause", "Print Screen, F12"})
+                             "{wait MS}", "{shot FILE}", "{Pause}", "{Alt+A}", "{Ctrl+A}", "{Shift+Tab}", "Alt+Enter",
+                             "Pause", "Print Screen, F12", "motograf-2026"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    // Every exit code the program gives, each on its line of the list.
+    for (const char* code : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  205, 207  "})
+        EXPECT_NE(help.out.find(code), std::string::npos) << code;
+    EXPECT_NE(runProgram(kCinegraf, {"--help"}).out.find("cinegraf-2026"), std::string::npos);
     const auto v = runProgram(kCinegraf, {"--version"});
     EXPECT_EQ(v.exitCode, 0);
     EXPECT_EQ(v.out.rfind("cinegraf ", 0), 0u) << v.out;
+}
+
+// A shot shows the picture before any key written after it reaches the program, and after
+// every key written before it has done its work.
+TEST_F(E2E, ShotsShowThePictureAtTheirPlaceInTheScript) {
+    // On the title page after its ellipse, a key at the same time as the shot.
+    auto r = runProgram(kMotograf, {"--headless", "--keys", "{wait 12500}{shot " + file("title.png") + "}x{wait 100}{shot " + file("credits.png") + "}"});
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    const auto title = shot("title.png"), credits = shot("credits.png");
+    const hosts::Rgb kBlue{0, 0, 170};
+    EXPECT_EQ(title.at(40, 240), kYellow);  // the title's frame of bars
+    EXPECT_EQ(title.at(4, 240), kBlue);
+    EXPECT_EQ(credits.at(4, 240), kWhite);  // the credits' double border
+    EXPECT_EQ(credits.at(40, 240), kBlue);
+
+    // At the index, a digit at the same time as the shot: no echo yet, still the index.
+    r = runProgram(kMotograf, {"--headless", "--keys", kPastTheTitle + "{shot " + file("index.png") + "}1{wait 100}{shot " + file("echo.png") + "}"});
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(echoInk(shot("index.png")), 0);
+    EXPECT_EQ(shot("index.png").at(320, 240), kMagenta);
+    EXPECT_GT(echoInk(shot("echo.png")), 20);
+
+    // In the middle of a typed number: the digits before the shot echoed, none after it.
+    const std::string form = kPastTheTitle + "1{wait 1000}";
+    r = runProgram(kMotograf, {"--headless", "--keys", form + "0.2{shot " + file("mid.png") + "}5{wait 500}{shot " + file("after.png") + "}"});
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    r = runProgram(kMotograf, {"--headless", "--keys", form + "0.2{wait 500}{shot " + file("typed.png") + "}"});
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    const auto mid = shot("mid.png"), after = shot("after.png"), typed = shot("typed.png");
+    EXPECT_TRUE(mid.pixels == typed.pixels);
+    EXPECT_FALSE(after.pixels == typed.pixels);
+}
+
+// Keys with Alt give 0 and their scan code, and the index reads the scan code as a character:
+// Alt+B (48, "0") ends the program, Alt+N (49, "1") starts the coupled rotations.
+TEST_F(E2E, AltLettersActAtTheIndexAsTheirScanCodes) {
+    for (const auto& exe : {kMotograf, kCinegraf}) {
+        auto r = runProgram(exe, {"--headless", "--keys", kPastTheTitle + "{Alt+B}", "--trace", file("b.txt")});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::ifstream t(file("b.txt"));
+        std::stringstream s;
+        s << t.rdbuf();
+        EXPECT_NE(s.str().find("OutTextXY 520 420 \"\\x00\"\n400 Delay 500\n900 ReadKey\n900 SetFillStyle 1 5\n900 Bar 510 410 540 435\n"
+                               "900 OutTextXY 520 420 \"0\"\n900 Delay 500\n"),
+                  std::string::npos)
+            << s.str().substr(0, 4000);
+        r = runProgram(exe, {"--headless", "--keys", kPastTheTitle + "{alt+n}{wait 1600}{shot " + file("n.png") + "}"});
+        EXPECT_EQ(r.exitCode, 3) << r.err;
+        const auto n = shot("n.png");
+        EXPECT_EQ(n.height, 350);  // the coupled rotations' form, on its 640 x 350 screen
+    }
 }
 
 TEST_F(E2E, WithoutADisplayTheWindowCannotOpenAndTheProgramEndsWithOne) {

@@ -99,7 +99,7 @@ std::optional<Options> reference(const std::vector<std::string>& args) {
                      : name == "--version" ? &o.version
                                             : nullptr;
         if (flag) {
-            if (inlineValue) return std::nullopt;
+            if (inlineValue || *flag) return std::nullopt;
             *flag = true;
             continue;
         }

@@ -1,6 +1,6 @@
 // The key scripts of the headless host: hosts::parseKeyScript.
 //
-// Invariants: parsing is deterministic; a refused script names a character position within the
+// Invariants: parsing is deterministic; a refused script names a line and column within the
 // text; an accepted script holds only keys a PC keyboard has (printable code page 437
 // characters and Tab with no scan code, Enter, Esc and Backspace, the keys without a character
 // by their scan codes, Pause), at whole milliseconds of script time that never go back; shots
@@ -15,26 +15,29 @@
 
 #include "fuzz_support.h"
 #include "hosts/headless/key_script.h"
+#include "hosts/pc_keyboard.h"
 #include "pc/cp437.h"
 
 namespace {
 
-struct Name {
-    const char* text;
-    std::uint8_t ch, scan;
-};
-constexpr Name kNames[] = {
-    {"Enter", 13, 0}, {"Esc", 27, 0},   {"Backspace", 8, 0}, {"Tab", 9, 0},     {"F1", 0, 59},     {"F2", 0, 60},
-    {"F3", 0, 61},    {"F4", 0, 62},    {"F5", 0, 63},       {"F6", 0, 64},     {"F7", 0, 65},     {"F8", 0, 66},
-    {"F9", 0, 67},    {"F10", 0, 68},   {"F11", 0, 133},     {"Home", 0, 71},   {"Up", 0, 72},     {"PgUp", 0, 73},
-    {"Left", 0, 75},  {"Right", 0, 77}, {"End", 0, 79},      {"Down", 0, 80},   {"PgDn", 0, 81},   {"Insert", 0, 82},
-    {"Delete", 0, 83},
-};
+using Kind = hosts::ScriptItem::Kind;
 
-const Name* nameOf(hosts::Key k) {
-    for (const auto& n : kNames)
-        if (n.ch == k.ch && n.scan == k.scan) return &n;
-    return nullptr;
+// The names a script may give a key, from the keyboard's own table: writing a key out by any
+// of its names must read back to it.
+std::vector<std::string> namesOf(hosts::Key k) {
+    std::vector<std::string> names;
+    for (const std::string& n : hosts::pckeys::scriptNames()) {
+        unsigned modifier = 0;
+        std::string_view key = n;
+        for (const auto& [prefix, m] : {std::pair{"Shift+", hosts::pckeys::kShift}, std::pair{"Ctrl+", hosts::pckeys::kCtrl},
+                                        std::pair{"Alt+", hosts::pckeys::kAlt}})
+            if (key.starts_with(prefix)) {
+                modifier = m;
+                key.remove_prefix(std::string_view(prefix).size());
+            }
+        if (hosts::pckeys::biosCode(key, modifier) == k) names.push_back(n);
+    }
+    return names;
 }
 
 std::string styled(std::string s, unsigned style) {
@@ -48,11 +51,11 @@ std::string styled(std::string s, unsigned style) {
 }
 
 bool sameScript(const hosts::KeyScript& a, const hosts::KeyScript& b) {
-    if (a.keys.size() != b.keys.size() || a.shots.size() != b.shots.size()) return false;
-    for (std::size_t i = 0; i < a.keys.size(); ++i)
-        if (a.keys[i].time != b.keys[i].time || !(a.keys[i].key == b.keys[i].key) || a.keys[i].pause != b.keys[i].pause) return false;
-    for (std::size_t i = 0; i < a.shots.size(); ++i)
-        if (a.shots[i].time != b.shots[i].time || a.shots[i].file != b.shots[i].file) return false;
+    if (a.items.size() != b.items.size()) return false;
+    for (std::size_t i = 0; i < a.items.size(); ++i) {
+        const auto &x = a.items[i], &y = b.items[i];
+        if (x.kind != y.kind || x.time != y.time || !(x.key == y.key) || x.file != y.file) return false;
+    }
     return true;
 }
 
@@ -65,26 +68,22 @@ bool sameResult(const std::variant<hosts::KeyScript, hosts::ScriptError>& a, con
 std::string show(std::string_view text) { return "script \"" + fuzz::printable(std::string(text)) + "\""; }
 
 void checkShape(const hosts::KeyScript& s, std::string_view text) {
-    FUZZ_CHECK(s.keys.size() <= text.size(), show(text) + " gave more keys than it has characters");
+    FUZZ_CHECK(s.items.size() <= text.size(), show(text) + " gave more items than it has characters");
     hosts::Micros last = 0;
-    for (const auto& k : s.keys) {
-        FUZZ_CHECK(k.time >= last && k.time % 1000 == 0, show(text) + ": a key time goes back or is not whole milliseconds");
-        last = k.time;
-        if (k.pause) {
-            FUZZ_CHECK(k.key == hosts::Key{}, show(text) + ": Pause carries a key");
-        } else if (k.key.ch >= 32 && k.key.ch != 127) {
-            FUZZ_CHECK(k.key.scan == 0, show(text) + ": a character key with a scan code");
+    for (const auto& item : s.items) {
+        FUZZ_CHECK(item.time >= last && item.time % 1000 == 0, show(text) + ": a time goes back or is not whole milliseconds");
+        last = item.time;
+        if (item.kind == Kind::shot) {
+            FUZZ_CHECK(!item.file.empty(), show(text) + ": a shot without a file name");
+            FUZZ_CHECK(item.file.find('}') == std::string::npos, show(text) + ": a shot file name with \"}\"");
+        } else if (item.kind == Kind::pause) {
+            FUZZ_CHECK(item.key == hosts::Key{}, show(text) + ": Pause carries a key");
+        } else if (item.key.ch >= 32 && item.key.ch != 127) {
+            FUZZ_CHECK(item.key.scan == 0, show(text) + ": a character key with a scan code");
         } else {
-            FUZZ_CHECK(nameOf(k.key) != nullptr, show(text) + ": a key no PC keyboard has: " + std::to_string(k.key.ch) + "/" +
-                                                     std::to_string(k.key.scan));
+            FUZZ_CHECK(item.key.ch == 9 || !namesOf(item.key).empty(),
+                       show(text) + ": a key no PC keyboard has: " + std::to_string(item.key.ch) + "/" + std::to_string(item.key.scan));
         }
-    }
-    last = 0;
-    for (const auto& shot : s.shots) {
-        FUZZ_CHECK(shot.time >= last && shot.time % 1000 == 0, show(text) + ": a shot time goes back or is not whole milliseconds");
-        last = shot.time;
-        FUZZ_CHECK(!shot.file.empty(), show(text) + ": a shot without a file name");
-        FUZZ_CHECK(shot.file.find('}') == std::string::npos, show(text) + ": a shot file name with \"}\"");
     }
 }
 
@@ -98,32 +97,24 @@ std::string writeOut(const hosts::KeyScript& s, unsigned style) {
             now += step;
         }
     };
-    std::size_t k = 0, sh = 0;
     unsigned turn = style;
-    while (k < s.keys.size() || sh < s.shots.size()) {
-        const bool shotFirst = sh < s.shots.size() &&
-                               (k == s.keys.size() || s.shots[sh].time < s.keys[k].time ||
-                                (s.shots[sh].time == s.keys[k].time && (turn & 4)));
+    for (const auto& item : s.items) {
         turn = turn * 1103515245u + 12345u;
         if ((turn >> 16) % 5 == 0) out += (turn & 8) ? "\n" : "\r\n";
-        if (shotFirst) {
-            moveTo(s.shots[sh].time);
-            out += "{" + styled("shot", style >> 2) + " " + s.shots[sh].file + "}";
-            ++sh;
-            continue;
-        }
-        const hosts::ScriptKey& key = s.keys[k++];
-        moveTo(key.time);
-        if (key.pause) {
+        moveTo(item.time);
+        if (item.kind == Kind::shot) {
+            out += "{" + styled("shot", style >> 2) + " " + item.file + "}";
+        } else if (item.kind == Kind::pause) {
             out += "{" + styled("Pause", style >> 4) + "}";
-        } else if (key.key.ch == '{') {
+        } else if (item.key.ch == '{') {
             out += "{{";
-        } else if (key.key.ch > 32 && key.key.ch != 127) {
-            out += pc::cp437::toUtf8(std::string(1, static_cast<char>(key.key.ch)));
-        } else if (key.key.ch == 32 || (key.key.ch == 9 && (turn & 16))) {
-            out.push_back(static_cast<char>(key.key.ch));
+        } else if (item.key.ch > 32 && item.key.ch != 127 && item.key.scan == 0) {
+            out += pc::cp437::toUtf8(std::string(1, static_cast<char>(item.key.ch)));
+        } else if (item.key.scan == 0 && (item.key.ch == 32 || item.key.ch == 9) && (turn & 16)) {
+            out.push_back(static_cast<char>(item.key.ch));
         } else {
-            out += "{" + styled(nameOf(key.key)->text, turn >> 8) + "}";
+            const auto names = namesOf(item.key);
+            out += "{" + styled(names[(turn >> 8) % names.size()], turn >> 12) + "}";
         }
     }
     return out;
@@ -138,13 +129,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (const auto* error = std::get_if<hosts::ScriptError>(&parsed)) {
         const std::string& m = error->message;
-        constexpr std::string_view kAt = " at character ";
+        constexpr std::string_view kAt = " at line ";
         const auto at = m.rfind(kAt);
         FUZZ_CHECK(at != std::string::npos && m.ends_with(" of the key script"), show(text) + " refused without a position: " + m);
-        std::size_t position = 0;
-        const char* first = m.data() + at + kAt.size();
-        const auto r = std::from_chars(first, m.data() + m.size(), position);
-        FUZZ_CHECK(r.ec == std::errc{} && position >= 1 && position <= size,
+        std::size_t line = 0, column = 0;
+        const char* end = m.data() + m.size();
+        const auto r = std::from_chars(m.data() + at + kAt.size(), end, line);
+        constexpr std::string_view kColumn = ", column ";
+        const bool columnFollows = r.ec == std::errc{} && std::string_view(r.ptr, end).starts_with(kColumn);
+        const auto c = columnFollows ? std::from_chars(r.ptr + kColumn.size(), end, column) : r;
+        std::size_t lines = 1;
+        for (char ch : text) lines += ch == '\n';
+        FUZZ_CHECK(columnFollows && c.ec == std::errc{} && line >= 1 && line <= lines && column >= 1 && column <= size + 1,
                    show(text) + " refused at a position outside it: " + m);
         return 0;
     }

@@ -19,25 +19,34 @@ KeyScript parse(const std::string& text) {
     return std::get_if<KeyScript>(&r) ? std::get<KeyScript>(r) : KeyScript{};
 }
 
-TEST(KeyScript, CharactersNamesAndTimes) {
-    const auto s = parse("aà{Enter}{f7}{wait 250}{{x}{DELETE}\n{Tab}{shot out.png}é{Pause}");
-    const std::vector<std::pair<hosts::Micros, Key>> expected = {
-        {0, {'a', 0}},      {0, {133, 0}},      {0, {13, 0}},       {0, {0, 65}},  {250000, {'{', 0}},
-        {250000, {'x', 0}}, {250000, {'}', 0}}, {250000, {0, 83}},  {250000, {9, 0}}, {250000, {130, 0}},
-        {250000, {0, 0}},
+TEST(KeyScript, CharactersNamesAndTimesInTheOrderWritten) {
+    const auto s = parse("aà{Enter}{f7}{wait 250}{{x}{DELETE}\n{Tab}{shot out.png}é{Pause}{Alt+b}{ctrl+A}{Shift+Tab}"
+                         "{Ctrl+F5}{Space}{Ctrl+Enter}");
+    using Kind = hosts::ScriptItem::Kind;
+    struct Expected {
+        hosts::Micros time;
+        Kind kind;
+        Key key;
+        const char* file = "";
     };
-    ASSERT_EQ(s.keys.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(s.keys[i].time, expected[i].first) << i;
-        EXPECT_EQ(s.keys[i].key, expected[i].second) << i;
-        EXPECT_EQ(s.keys[i].pause, i + 1 == expected.size()) << i;
+    const Expected expected[] = {
+        {0, Kind::key, {'a', 0}},        {0, Kind::key, {133, 0}},       {0, Kind::key, {13, 0}},
+        {0, Kind::key, {0, 65}},         {250000, Kind::key, {'{', 0}},  {250000, Kind::key, {'x', 0}},
+        {250000, Kind::key, {'}', 0}},   {250000, Kind::key, {0, 83}},   {250000, Kind::key, {9, 0}},
+        {250000, Kind::shot, {}, "out.png"}, {250000, Kind::key, {130, 0}}, {250000, Kind::pause, {}},
+        {250000, Kind::key, {0, 48}},    {250000, Kind::key, {1, 0}},    {250000, Kind::key, {0, 15}},
+        {250000, Kind::key, {0, 98}},    {250000, Kind::key, {' ', 0}},  {250000, Kind::key, {10, 0}},
+    };
+    ASSERT_EQ(s.items.size(), std::size(expected));
+    for (std::size_t i = 0; i < s.items.size(); ++i) {
+        EXPECT_EQ(s.items[i].time, expected[i].time) << i;
+        EXPECT_EQ(s.items[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(s.items[i].key, expected[i].key) << i;
+        EXPECT_EQ(s.items[i].file, expected[i].file) << i;
     }
-    ASSERT_EQ(s.shots.size(), 1u);
-    EXPECT_EQ(s.shots[0].time, 250000);
-    EXPECT_EQ(s.shots[0].file, "out.png");
 }
 
-TEST(KeyScript, MistakesAreNamed) {
+TEST(KeyScript, MistakesAreNamedWithTheirLineAndColumn) {
     struct Case {
         const char* script;
         const char* says;
@@ -45,11 +54,17 @@ TEST(KeyScript, MistakesAreNamed) {
     for (const Case c : {Case{"{Enter", "unclosed"}, Case{"{Bogus}", "{Bogus}"}, Case{"{wait}", "{wait MS}"},
                          Case{"{wait -5}", "{wait MS}"}, Case{"{wait 5x}", "{wait MS}"}, Case{"{shot}", "{shot FILE}"},
                          Case{"\xff", "UTF-8"}, Case{"€", "no PC key"}, Case{"\x01", "no PC key"},
-                         Case{"ab{F13}", "character 3"}}) {
+                         Case{"ab{F13}", "line 1, column 3"}, Case{"ab\n{F13}", "line 2, column 1"},
+                         Case{"àè{F13}", "line 1, column 3"}, Case{"{F11}", "had no F11"}, Case{"{F12}", "had no F12"},
+                         Case{"{PrintScreen}", "{shot FILE}"}, Case{"{Alt+Esc}", "gave no code"},
+                         Case{"{Ctrl+Up}", "gave no code"}, Case{"{a}", "write it as itself"},
+                         Case{"{Shift+a}", "character that Shift types"}, Case{"{Super+A}", "unknown key name"},
+                         Case{"{Alt+Ctrl+A}", "unknown key name"}, Case{"{Enter now}", "unknown key name"}}) {
         auto r = hosts::parseKeyScript(c.script);
         auto* e = std::get_if<hosts::ScriptError>(&r);
         ASSERT_NE(e, nullptr) << c.script;
         EXPECT_NE(e->message.find(c.says), std::string::npos) << e->message;
+        EXPECT_NE(e->message.find(" at line "), std::string::npos) << e->message;
     }
 }
 

@@ -67,11 +67,20 @@ TEST(SdlScreenshots, NamesSayProgramDateAndTimeAndNeverRepeat) {
     EXPECT_EQ(hosts::sdl::screenshotName("cinegraf", when, exists), "cinegraf-2026-12-22-090507.png");
 }
 
+TEST(SdlScreenshots, AFailureSaysWhyInShort) {
+    using hosts::sdl::screenshotFailure;
+    EXPECT_EQ(screenshotFailure("motograf-2026-12-22-090507.png", "motograf-2026-12-22-090507.png: Permission denied"),
+              "impossibile salvare l'immagine motograf-2026-12-22-090507.png: Permission denied");
+    EXPECT_EQ(screenshotFailure("a.png", "a.png: " + std::string(60, 'x')),
+              "impossibile salvare l'immagine a.png: " + std::string(40, 'x') + "...");
+    EXPECT_EQ(screenshotFailure("a.png", "a.png: cannot write the PNG"), "impossibile salvare l'immagine a.png: cannot write the PNG");
+}
+
 TEST(SdlKeyMapping, KeyDownEventsBecomePcKeys) {
     const KeyDownCase cases[] = {
         {"Enter", SDLK_RETURN, KMOD_NONE, deliver(13, 0)},
         {"keypad Enter", SDLK_KP_ENTER, KMOD_NUM, deliver(13, 0)},
-        {"Ctrl+Enter is still Enter", SDLK_RETURN, KMOD_LCTRL, deliver(13, 0)},
+        {"Ctrl+Enter is a line feed", SDLK_RETURN, KMOD_LCTRL, deliver(10, 0)},
         {"Alt+Enter", SDLK_RETURN, KMOD_LALT, kToggle},
         {"AltGr+Enter", SDLK_RETURN, KMOD_RALT, kToggle},
         {"Alt+keypad Enter", SDLK_KP_ENTER, KMOD_LALT | KMOD_NUM, kToggle},
@@ -83,11 +92,28 @@ TEST(SdlKeyMapping, KeyDownEventsBecomePcKeys) {
         {"F7", SDLK_F7, KMOD_NONE, deliver(0, 65)},
         {"F9", SDLK_F9, KMOD_NONE, deliver(0, 67)},
         {"F10", SDLK_F10, KMOD_NONE, deliver(0, 68)},
-        {"F11", SDLK_F11, KMOD_NONE, deliver(0, 133)},
+        {"F11 was not on the PC's keyboard", SDLK_F11, KMOD_NONE, kIgnored},
         {"F12 saves the picture", SDLK_F12, KMOD_NONE, kScreenshot},
         {"Print Screen saves the picture", SDLK_PRINTSCREEN, KMOD_NONE, kScreenshot},
         {"Pause", SDLK_PAUSE, KMOD_NONE, kPause},
-        {"Shift+F5 as F5", SDLK_F5, KMOD_LSHIFT, deliver(0, 63)},
+        {"Shift+F5", SDLK_F5, KMOD_LSHIFT, deliver(0, 88)},
+        {"Ctrl+F5", SDLK_F5, KMOD_LCTRL, deliver(0, 98)},
+        {"Alt+F10", SDLK_F10, KMOD_LALT, deliver(0, 113)},
+        {"Alt+B", SDLK_b, KMOD_LALT, deliver(0, 48)},
+        {"Alt+N", SDLK_n, KMOD_LALT, deliver(0, 49)},
+        {"Alt+Q", SDLK_q, KMOD_LALT, deliver(0, 16)},
+        {"Alt+M", SDLK_m, KMOD_LALT, deliver(0, 50)},
+        {"Alt+1", SDLK_1, KMOD_LALT, deliver(0, 120)},
+        {"Alt+0", SDLK_0, KMOD_LALT, deliver(0, 129)},
+        {"Ctrl+A", SDLK_a, KMOD_LCTRL, deliver(1, 0)},
+        {"Ctrl+Shift+Z is Ctrl+Z", SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, deliver(26, 0)},
+        {"Ctrl+Alt+B is AltGr's, typed as text", SDLK_b, KMOD_LCTRL | KMOD_LALT, kIgnored},
+        {"Shift+Tab", SDLK_TAB, KMOD_LSHIFT, deliver(0, 15)},
+        {"Ctrl+Left", SDLK_LEFT, KMOD_LCTRL, deliver(0, 115)},
+        {"Ctrl+PgUp", SDLK_PAGEUP, KMOD_LCTRL, deliver(0, 132)},
+        {"Ctrl+Up gave no code", SDLK_UP, KMOD_LCTRL, kIgnored},
+        {"Shift+Home types the keypad's 7", SDLK_HOME, KMOD_LSHIFT, deliver('7', 0)},
+        {"Ctrl+Backspace", SDLK_BACKSPACE, KMOD_LCTRL, deliver(127, 0)},
         {"Home", SDLK_HOME, KMOD_NONE, deliver(0, 71)},
         {"Up", SDLK_UP, KMOD_NONE, deliver(0, 72)},
         {"PgUp", SDLK_PAGEUP, KMOD_NONE, deliver(0, 73)},
@@ -328,6 +354,7 @@ public:
         keys.push_back(key);
         return true;
     }
+    bool bufferEmpty() const override { return keys.empty(); }
 };
 
 void pushText(const char* utf8) {
@@ -375,10 +402,13 @@ protected:
         host.attach(display, sink);
         ASSERT_TRUE(host.openGraphics());
         ASSERT_NE(host.window(), nullptr);
+        // The first picture and the window's own first events, out of the way of what is timed.
+        const Micros t = host.programNow();
+        host.passTime(t, t + 20000);
     }
     void TearDown() override { host.finish(0); }
 
-    Micros now() { return host.nothingPressed(0, true); }
+    Micros now() { return host.programNow(); }
 
     // The window's pixels as last presented.
     std::vector<std::uint32_t> readBack(int& w, int& h) {
@@ -546,25 +576,30 @@ TEST_F(SdlHostWindow, ClosingTheWindowEndsTheProgramWithCodeZero) {
     }
 }
 
-TEST_F(SdlHostWindow, IdlePollWaitsBrieflyBusyPollDoesNot) {
-    Micros t = now();
+TEST_F(SdlHostWindow, IdlePollSleepsUntilAKeyBusyPollDoesNot) {
+    // A program that only polls sleeps on the window's events until a key comes, with next to
+    // no CPU, and program time has followed the clock when it looks again.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    const Micros t0 = now();
+    const double cpu0 = cpuSeconds();
     auto start = Clock::now();
-    for (int i = 0; i < 20; ++i) t = host.nothingPressed(t, true);
-    const double idle = millisSince(start);
-    EXPECT_GE(idle, 20 * 4.0);   // each waited for an event ...
-    EXPECT_LT(idle, 20 * 12.0);  // ... for a few milliseconds only
-    EXPECT_GE(t, 80000);         // and program time followed the clock
+    ASSERT_NE(SDL_AddTimer(300, &pushF1Later, nullptr), 0);
+    const Micros t = host.nothingPressed(t0, true);
+    EXPECT_GE(millisSince(start), 290.0);
+    EXPECT_LT(cpuSeconds() - cpu0, 0.05);
+    EXPECT_GE(t, t0 + 290000);
+    EXPECT_EQ(sink.keys, (std::vector<Key>{{0, 59}}));
 
     start = Clock::now();
     for (int i = 0; i < 20; ++i) EXPECT_EQ(host.nothingPressed(t, false), t);
     EXPECT_LT(millisSince(start), 20.0);
 
-    // A key stops the idle wait at once.
+    // A key already there ends the idle wait at once.
     pushText("k");
     start = Clock::now();
     host.nothingPressed(t, true);
     EXPECT_LT(millisSince(start), 3.0);
-    EXPECT_EQ(sink.keys, (std::vector<Key>{{'k', 0}}));
+    EXPECT_EQ(sink.keys, (std::vector<Key>{{0, 59}, {'k', 0}}));
 }
 
 TEST_F(SdlHostWindow, PresentsOnlyChangesAndAtMostOncePerRefresh) {

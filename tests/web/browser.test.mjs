@@ -410,11 +410,11 @@ describe('the browser host', () => {
     }
   });
 
-  // A program waiting for a key sleeps until the key comes; one that only polls the keyboard
-  // looks a few times a second.
+  // A program waiting for a key sleeps until the key comes, and so does one that only polls the
+  // keyboard: nothing can change before a key.
   const waits = [
     { where: 'the index, waiting for a key', keys: PAST_THE_TITLE, most: 0 },
-    { where: 'the credits page, polling the keyboard', keys: PAST_THE_TITLE.slice(0, 1), most: 25 },
+    { where: 'the credits page, polling the keyboard', keys: PAST_THE_TITLE.slice(0, 1), most: 0 },
   ];
   for (const w of waits) {
     test(`an idle page wakes up rarely: ${w.where}`, async () => {

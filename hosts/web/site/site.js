@@ -102,8 +102,8 @@
 
   window.addEventListener('keydown', function (e) {
     if (e.isComposing || !Module.motografKey) return;
-    var modifiers = (e.altKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.metaKey ? 4 : 0);
-    var action = Module.motografKey(e.key, modifiers);
+    var modifiers = (e.altKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.metaKey ? 4 : 0) | (e.shiftKey ? 8 : 0);
+    var action = Module.motografKey(e.key, e.code, modifiers);
     if (action === 0) return;  // not the program's: the browser keeps it
     e.preventDefault();
     if (action === 3 && !e.repeat) toggleFullScreen();
