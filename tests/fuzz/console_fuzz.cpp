@@ -117,10 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t n = std::min<std::size_t>(data[1], size - 2);
     std::vector<std::uint8_t> program(data + 2, data + 2 + n);
     if (program.empty()) program.push_back(0);  // a read, so that the run ends
-    std::vector<hosts::ScriptKey> script;
+    std::vector<hosts::ScriptItem> script;
     for (const auto& k : fuzz::keysFromBytes(data + 2 + n, size - 2 - n)) {
         const bool pause = (data[0] & 4) && k.ch == 255;
-        script.push_back({0, pause ? hosts::Key{} : k, pause});
+        script.push_back({pause ? hosts::ScriptItem::Kind::pause : hosts::ScriptItem::Kind::key, 0, pause ? hosts::Key{} : k, {}});
     }
 
     hosts::HeadlessOptions options;

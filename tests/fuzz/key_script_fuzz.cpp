@@ -7,6 +7,7 @@
 // have a file name; and writing the script out again (names in any case, line breaks between
 // keys, waits split as needed) reads back to the same keys and shots.
 #include <algorithm>
+#include <map>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -24,20 +25,26 @@ using Kind = hosts::ScriptItem::Kind;
 
 // The names a script may give a key, from the keyboard's own table: writing a key out by any
 // of its names must read back to it.
-std::vector<std::string> namesOf(hosts::Key k) {
-    std::vector<std::string> names;
-    for (const std::string& n : hosts::pckeys::scriptNames()) {
-        unsigned modifier = 0;
-        std::string_view key = n;
-        for (const auto& [prefix, m] : {std::pair{"Shift+", hosts::pckeys::kShift}, std::pair{"Ctrl+", hosts::pckeys::kCtrl},
-                                        std::pair{"Alt+", hosts::pckeys::kAlt}})
-            if (key.starts_with(prefix)) {
-                modifier = m;
-                key.remove_prefix(std::string_view(prefix).size());
-            }
-        if (hosts::pckeys::biosCode(key, modifier) == k) names.push_back(n);
-    }
-    return names;
+const std::vector<std::string>& namesOf(hosts::Key k) {
+    static const auto kByKey = [] {
+        std::map<std::pair<int, int>, std::vector<std::string>> byKey;
+        for (const std::string& n : hosts::pckeys::scriptNames()) {
+            unsigned modifier = 0;
+            std::string_view key = n;
+            for (const auto& [prefix, m] : {std::pair{"Shift+", hosts::pckeys::kShift}, std::pair{"Ctrl+", hosts::pckeys::kCtrl},
+                                            std::pair{"Alt+", hosts::pckeys::kAlt}})
+                if (key.starts_with(prefix)) {
+                    modifier = m;
+                    key.remove_prefix(std::string_view(prefix).size());
+                }
+            const auto code = hosts::pckeys::biosCode(key, modifier);
+            byKey[{code->ch, code->scan}].push_back(n);
+        }
+        return byKey;
+    }();
+    static const std::vector<std::string> kNone;
+    const auto it = kByKey.find({k.ch, k.scan});
+    return it == kByKey.end() ? kNone : it->second;
 }
 
 std::string styled(std::string s, unsigned style) {
@@ -113,7 +120,7 @@ std::string writeOut(const hosts::KeyScript& s, unsigned style) {
         } else if (item.key.scan == 0 && (item.key.ch == 32 || item.key.ch == 9) && (turn & 16)) {
             out.push_back(static_cast<char>(item.key.ch));
         } else {
-            const auto names = namesOf(item.key);
+            const auto& names = namesOf(item.key);
             out += "{" + styled(names[(turn >> 8) % names.size()], turn >> 12) + "}";
         }
     }

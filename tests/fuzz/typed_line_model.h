@@ -131,14 +131,14 @@ private:
 
 // A key script of these keys, all there at time 0: the host offers them to the 15-key buffer
 // as room frees up.
-inline hosts::KeyScript scriptOf(const std::vector<hosts::ScriptKey>& keys) {
+inline hosts::KeyScript scriptOf(const std::vector<hosts::ScriptItem>& items) {
     hosts::KeyScript s;
-    s.keys = keys;
+    s.items = items;
     return s;
 }
 inline hosts::KeyScript scriptOf(const std::vector<hosts::Key>& keys) {
-    std::vector<hosts::ScriptKey> s;
-    for (const auto& k : keys) s.push_back({0, k, false});
+    std::vector<hosts::ScriptItem> s;
+    for (const auto& k : keys) s.push_back({hosts::ScriptItem::Kind::key, 0, k, {}});
     return scriptOf(s);
 }
 
@@ -146,12 +146,13 @@ inline hosts::KeyScript scriptOf(const std::vector<hosts::Key>& keys) {
 // the key does in the window: the program stands still, a Pause pressed meanwhile changes
 // nothing, and the next other key resumes it without reaching the program. Nothing reaches it
 // when the script ends paused (the run ends at the first wait for a key).
-inline std::vector<hosts::Key> keysReachingTheProgram(const std::vector<hosts::ScriptKey>& script) {
+inline std::vector<hosts::Key> keysReachingTheProgram(const std::vector<hosts::ScriptItem>& script) {
     std::vector<hosts::Key> keys;
     bool paused = false;
     for (const auto& k : script) {
-        if (paused) paused = k.pause;  // only a key other than Pause resumes
-        else if (k.pause) paused = true;
+        const bool pause = k.kind == hosts::ScriptItem::Kind::pause;
+        if (paused) paused = pause;  // only a key other than Pause resumes
+        else if (pause) paused = true;
         else keys.push_back(k.key);
     }
     if (paused) keys.clear();

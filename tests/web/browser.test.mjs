@@ -46,9 +46,14 @@ function keysOf(script) {
   for (let i = 0; i < script.length;) {
     if (script[i] === '{') {
       const end = script.indexOf('}', i);
-      const name = script.slice(i + 1, end).toLowerCase();
-      keys.push(KEY_NAMES[name] ?? (/^f\d+$/.test(name) ? name.toUpperCase() : null));
-      assert.ok(keys.at(-1), `no key is named {${name}}`);
+      const whole = script.slice(i + 1, end).toLowerCase();
+      // {Alt+B}: Playwright's name of the modifier, then the key.
+      const plus = whole.indexOf('+');
+      const modifier = plus > 0 ? { shift: 'Shift+', ctrl: 'Control+', alt: 'Alt+' }[whole.slice(0, plus)] : '';
+      const name = plus > 0 ? whole.slice(plus + 1) : whole;
+      const key = KEY_NAMES[name] ?? (/^f\d+$/.test(name) ? name.toUpperCase() : /^[a-z0-9]$/.test(name) && modifier ? name : null);
+      keys.push(key && modifier !== undefined ? modifier + key : null);
+      assert.ok(keys.at(-1), `no key is named {${whole}}`);
       i = end + 1;
     } else {
       const ch = String.fromCodePoint(script.codePointAt(i));
@@ -324,6 +329,29 @@ describe('the browser host', () => {
     }
   });
 
+  // Alt with a letter gives 0 and its scan code, which the index reads as a character.
+  test('Alt+B at the index ends the program as "0" does; Alt+N starts the coupled rotations', async () => {
+    for (const program of ['motograf', 'cinegraf']) {
+      const { page, context } = await openProgram(program);
+      try {
+        await leaveTitle(page);
+        await type(page, '{Alt+N}');
+        assertSamePicture(await canvasPixels(page), headlessShot(program, '{Alt+N}', `${program}-alt-n`), `${program}-alt-n`);
+      } finally {
+        await context.close();
+      }
+      const second = await openProgram(program);
+      try {
+        await leaveTitle(second.page);
+        await type(second.page, '{Alt+B}');
+        await second.page.waitForFunction(() => !document.getElementById('fine').hidden);
+        assert.equal((await status(second.page)).ended, 0);
+      } finally {
+        await second.context.close();
+      }
+    }
+  });
+
   // The stop is thrown as the program's exit from inside the wait that the browser woke.
   const stops = [
     { name: 'while the index waits for a key', keys: '', running: false },
@@ -466,11 +494,16 @@ describe('the browser host', () => {
       const cases = [
         { key: 'Tab', taken: true }, { key: 'Backspace', taken: true }, { key: 'F5', taken: true },
         { key: 'ArrowDown', taken: true }, { key: ' ', taken: true }, { key: 'Enter', alt: true, taken: true },
-        { key: 'r', ctrl: true, taken: false }, { key: 'Shift', taken: false }, { key: 'Dead', taken: false },
+        // Ctrl and Alt with a letter are the PC's (Ctrl+R is 18, Alt+B 0 and 48); the system's key,
+        // F11 (the browser's full screen) and what the PC had no code for stay the browser's.
+        { key: 'r', ctrl: true, taken: true }, { key: 'b', code: 'KeyB', alt: true, taken: true },
+        { key: 'c', meta: true, taken: false }, { key: 'F11', taken: false }, { key: 'ArrowUp', ctrl: true, taken: false },
+        { key: 'Shift', taken: false }, { key: 'Dead', taken: false },
         { key: '€', taken: false },  // not in code page 437
       ];
       const results = await page.evaluate((list) => list.map((c) => {
-        const e = new KeyboardEvent('keydown', { key: c.key, altKey: !!c.alt, ctrlKey: !!c.ctrl, cancelable: true, bubbles: true });
+        const e = new KeyboardEvent('keydown', { key: c.key, code: c.code ?? '', altKey: !!c.alt, ctrlKey: !!c.ctrl,
+                                                 metaKey: !!c.meta, cancelable: true, bubbles: true });
         window.dispatchEvent(e);
         return e.defaultPrevented;
       }), cases);
