@@ -3,11 +3,13 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
 #include "pc/machine.h"
 #include "pc/raster.h"
+#include "pc/stroked_font.h"
 #include "platform/graphics.h"
 #include "shell/maschera.h"
 
@@ -76,6 +78,35 @@ void BM_TriplexSize3String35(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TriplexSize3String35);
+
+// The same text at every size, as much of it as fits across the page, and the Greek letters of
+// the font; per_char is the time per character drawn, which compares the sizes.
+void triplex(benchmark::State& state, int size, const std::string& bytes) {
+    Bench b(9, 2);
+    SetTextStyle(1, 0, static_cast<Word>(size));
+    SetTextJustify(0, 1);
+    std::string fit = bytes;
+    while (pc::strokedWidth(fit, size) > 620) fit.pop_back();
+    const Text text = Text::fromBytes(fit);
+    for (auto _ : state) OutTextXY(10, 240, text);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["per_char"] = benchmark::Counter(static_cast<double>(fit.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+const std::string kProse = "Inserisci la scelta (0 = uscita) : ";
+// Code page 437: alpha, Gamma, pi, Sigma, sigma, tau, Phi, Theta, Omega, delta, phi, epsilon.
+const std::string kGreek = "\xE0\xE2\xE3\xE4\xE5\xE7\xE8\xE9\xEA\xEB\xED\xEE";
+BENCHMARK_CAPTURE(triplex, size1, 1, kProse);
+BENCHMARK_CAPTURE(triplex, size2, 2, kProse);
+BENCHMARK_CAPTURE(triplex, size3, 3, kProse);
+BENCHMARK_CAPTURE(triplex, size4, 4, kProse);
+BENCHMARK_CAPTURE(triplex, size5, 5, kProse);
+BENCHMARK_CAPTURE(triplex, size6, 6, kProse);
+BENCHMARK_CAPTURE(triplex, size7, 7, kProse);
+BENCHMARK_CAPTURE(triplex, size8, 8, kProse);
+BENCHMARK_CAPTURE(triplex, size9, 9, kProse);
+BENCHMARK_CAPTURE(triplex, greek_size3, 3, kGreek);
+BENCHMARK_CAPTURE(triplex, greek_size9, 9, kGreek);
 
 void BM_WholeIndex(benchmark::State& state) {
     hosts::HeadlessHost host{hosts::HeadlessOptions{}};
