@@ -9,6 +9,7 @@
 
 #include "pc/host.h"
 #include "pc/raster.h"
+#include "pc/stroked_font.h"
 
 namespace pc {
 
@@ -62,6 +63,7 @@ public:
     int cpX() const { return cpX_; }
     int cpY() const { return cpY_; }
     bool strokedFontAvailable = true;  // the font "file" can be loaded
+    bool textByStrokes = false;        // stroked texts drawn stroke by stroke: what the glyph masks are tested against
 
     // --- drawing on the active page ---
     void clearDevice();
@@ -111,6 +113,7 @@ private:
     int font_ = 0, charSize_ = 1;
     int hJust_ = 0, vJust_ = 2;
     std::uint64_t version_ = 1;
+    StrokedFont stroked_;  // the glyph masks it has made so far
 };
 
 }  // namespace pc
