@@ -358,6 +358,7 @@ void StrokedFont::forget() {
                 g->forms.shrink_to_fit();
                 g->last = 0;
                 g->phaseRows = ~0ULL;
+                g->phaseForm.fill(nullptr);
             }
     forms_ = bytes_ = 0;
 }
@@ -465,8 +466,9 @@ void StrokedFont::draw(Surface s, double x, double y, std::string_view text, int
         sr.summedY = y;
         sr.summedBits = rows.bits;
     }
-    // A text wholly above or below the page sets no pixel.
-    if (rows.anchor + rows.whole[0] >= s.height || rows.anchor + rows.whole[fr.count - 1] + 1 < 0) return;
+    // A text wholly above or below the page sets no pixel. (A sum lands at most one beyond the
+    // two choices: the margin of one more holds whatever the rounding.)
+    if (rows.anchor + rows.whole[0] - 1 >= s.height || rows.anchor + rows.whole[fr.count - 1] + 2 < 0) return;
 
     // The glyphs are placed first, a batch at a time, then copied in: placing reads only what is
     // kept of the glyphs, copying only their masks and the page, so neither waits on the other's
@@ -495,8 +497,8 @@ void StrokedFont::draw(Surface s, double x, double y, std::string_view text, int
         }
         const double a = pen + 0.5;
         const int anchor = floorToInt(a);
-        // Wholly left or right of the page: nothing to set.
-        if (anchor + g.leftmost >= s.width || anchor + g.rightmost + 1 < 0) {
+        // Wholly left or right of the page, with the same margin: nothing to set.
+        if (anchor + g.leftmost - 1 >= s.width || anchor + g.rightmost + 2 < 0) {
             pen += advance;
             continue;
         }
