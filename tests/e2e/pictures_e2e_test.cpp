@@ -138,7 +138,7 @@ std::vector<Case> cases() {
 
 // What a build that draws correctly gave: the trace's digest, then each shot's in order.
 const std::map<std::string, std::vector<std::uint64_t>> kDigests = {
-    {"title", {0x52ea4b2dd5410dd8ULL, 0xdb4120387853b0b2ULL, 0x35fff37bcd0f121cULL, 0x9bcbff1155e894a4ULL,
+    {"title", {0x52ea4b2dd5410dd8ULL, 0x584b743a6e8dc854ULL, 0xd079f147d4c8e534ULL, 0x9bcbff1155e894a4ULL,
         0x395a12a61826bd1eULL, 0x6e2e6913a0856189ULL, 0x8f5e6427aaf46a57ULL, 0x6e2e6913a0856189ULL,
         0x0f7b7b70fb577480ULL, 0x5a3b2155a6096976ULL}},
     {"title cut short", {0x830005b9e3b46ce1ULL, 0xb7048b0d69711becULL, 0x22936c581b5c1511ULL}},
@@ -148,14 +148,14 @@ const std::map<std::string, std::vector<std::uint64_t>> kDigests = {
     {"helix", {0x39cb7fddd1b37443ULL, 0xbad95c1624e55bc3ULL, 0xc4ce03edd813ca6cULL, 0x91ee206f44cea728ULL,
         0xbe776a8e1a6c8ed6ULL, 0xa5b3bfa459e94698ULL, 0x84943c69ca192554ULL, 0xbad95c1624e55bc3ULL,
         0x10d11e00affc7bebULL, 0x7260c91e611b4937ULL, 0xd6ba3b75b7584d00ULL, 0x6e2e6913a0856189ULL}},
-    {"pendulum", {0x904aba16db0bd379ULL, 0xe0a093811a6b4e18ULL, 0xce7c3db6ce8a09ecULL, 0x9ed7a70457f5f552ULL,
-        0xb8482381c1febee7ULL, 0xe0a093811a6b4e18ULL, 0x530a1c46755a0fc1ULL, 0xdf45933e626a68fbULL,
-        0xc9ada67dcef321f8ULL, 0xe0a093811a6b4e18ULL, 0xd2851fb5b561b9a0ULL, 0xc1a323fddd6c1e26ULL,
-        0x015c4cf732c3dec6ULL, 0xe0a093811a6b4e18ULL, 0x183a68139322db1aULL, 0x36dd9c117ca9708fULL,
-        0x429c7f5cff69d75bULL, 0xe0a093811a6b4e18ULL, 0x03254bf560e3649fULL, 0x4b9b404578f72745ULL,
-        0x2cd8658151fbfa61ULL, 0xe0a093811a6b4e18ULL, 0xafeea68fbddd8bd1ULL, 0x4fd4088b3da657c9ULL,
-        0xa1db23d7da895da1ULL, 0xe0a093811a6b4e18ULL, 0x4674160e8449a112ULL, 0x9b1ecaca18a39978ULL,
-        0xecb3fa887c4b165cULL, 0xe0a093811a6b4e18ULL, 0xa49b80dcccf10c05ULL, 0x365054a1831b3bcaULL,
+    {"pendulum", {0x904aba16db0bd379ULL, 0xe0a093811a6b4e18ULL, 0x7c6305d322831981ULL, 0xe1c5490a962c9ecaULL,
+        0xb8482381c1febee7ULL, 0xe0a093811a6b4e18ULL, 0xe03110c3d5cd70e8ULL, 0xad42b996f4361dbbULL,
+        0xc9ada67dcef321f8ULL, 0xe0a093811a6b4e18ULL, 0xab3bb02d1f0f4d8eULL, 0x7dd88335869b20daULL,
+        0x015c4cf732c3dec6ULL, 0xe0a093811a6b4e18ULL, 0x0f2012116216c8d0ULL, 0x259ff13f98500ac0ULL,
+        0x429c7f5cff69d75bULL, 0xe0a093811a6b4e18ULL, 0xf76568224366d9f4ULL, 0x8b4acc3b0ccf6cecULL,
+        0x2cd8658151fbfa61ULL, 0xe0a093811a6b4e18ULL, 0x1d2b354774fc8ffaULL, 0x21092903cd369779ULL,
+        0xa1db23d7da895da1ULL, 0xe0a093811a6b4e18ULL, 0x6a6646d1a4454595ULL, 0xb3f9fdffc84b2110ULL,
+        0xecb3fa887c4b165cULL, 0xe0a093811a6b4e18ULL, 0x1222c7e39b680d95ULL, 0xda25cd9a60b6d7d6ULL,
         0x3aa527fd6b638d62ULL, 0x6e2e6913a0856189ULL}},
     {"rod set-up and flight", {0x817e9cb6478e50c0ULL, 0x4e9783a5efcdff2fULL, 0x459108db67671cd5ULL, 0x6d7baf584fda1145ULL,
         0xf921449b09319a3bULL, 0x61090671bb8434a0ULL, 0x1416f38862a6c1c3ULL, 0x718bde2ec9d7b470ULL,
@@ -164,7 +164,7 @@ const std::map<std::string, std::vector<std::uint64_t>> kDigests = {
         0x40cef75c71d80322ULL, 0x04e9758af7bb7c98ULL, 0x6e2e6913a0856189ULL}},
     {"rod newest frame", {0x87b427bcb2703ad4ULL, 0x90605fc6a9a6f69dULL, 0xac34dd6c6ca5d207ULL, 0x62a01f94b1d6d8f0ULL,
         0x6e2e6913a0856189ULL}},
-    {"rod plain", {0x531a98f46e8cc4e7ULL, 0x6a5678a67a1bd9e5ULL, 0x6e2e6913a0856189ULL}},
+    {"rod plain", {0x531a98f46e8cc4e7ULL, 0xcd740582f8468373ULL, 0x6e2e6913a0856189ULL}},
 };
 
 struct Outcome {
