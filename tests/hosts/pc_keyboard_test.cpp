@@ -5,7 +5,16 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+// GCC 12 with the sanitizers sees std::function members of std::regex's automaton as maybe
+// uninitialised, inside the library; the warning is not about this code.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #include <set>
 #include <sstream>
 #include <string>
