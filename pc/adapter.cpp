@@ -308,7 +308,7 @@ void Adapter::outTextXY(int x, int y, std::string_view text) {
         // baseline is at y.
         const double mid = vJust_ == 2 ? y + 16 * k.y : vJust_ == 1 ? y : y - 9 * k.y;
         if (textByStrokes) drawStrokedByStrokes(active(), x0, mid, text, charSize_, color_);
-        else stroked_.draw(active(), x0, mid, text, charSize_, color_);
+        else stroked_->draw(active(), x0, mid, text, charSize_, color_);
     } else {
         const int iw = static_cast<int>(w), h = 8 * charSize_;
         const int x0 = hJust_ == 0 ? x : hJust_ == 1 ? x - iw / 2 : x - iw;

@@ -3,6 +3,7 @@
 // fill and text styles, write mode, current position, last error.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,7 +114,7 @@ private:
     int font_ = 0, charSize_ = 1;
     int hJust_ = 0, vJust_ = 2;
     std::uint64_t version_ = 1;
-    StrokedFont stroked_;  // the glyph masks it has made so far
+    std::unique_ptr<StrokedFont> stroked_ = std::make_unique<StrokedFont>();  // the glyph masks made so far
 };
 
 }  // namespace pc
