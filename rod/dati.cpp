@@ -79,9 +79,11 @@ void Dati::pageExchange() {
 }
 
 void Dati::yesNo() {
-    // Characters other than N, S, n and s, line ends included, are passed over in silence.
-    GotoXY(45, 4);
+    // Characters other than N, S, n and s, line ends included, are passed over in silence. The
+    // cursor goes back to the question's cell before each character, so that a line typed after
+    // Enter alone is echoed there again, not at the start of the row below.
     do {
+        GotoXY(45, 4);
         ReadChar(CC);
     } while (!oneOf(CC, "NSns"));
 }

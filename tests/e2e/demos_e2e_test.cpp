@@ -7,6 +7,8 @@
 #include <tuple>
 
 #include "hosts/png_io.h"
+#include "pc/adapter.h"
+#include "pc/bitmap_font.h"
 #include "tests/support/run.h"
 #include "tests/support/trace.h"
 
@@ -388,6 +390,41 @@ TEST(RodSetUp, FromTheIndexThroughEveryScreenAndBack) {
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(r.named("InitGraph").size(), 1u + 1u + 2u + 1u + 1u);  // title, index, set-up twice, rod, index
     EXPECT_EQ(r.exitCode, 3);
+}
+
+// A yes/no question asks at its own cell, just after its text, for every line: after Enter alone
+// the next answer is echoed at (45, 4) again, not at the start of the row below. The picture
+// with two empty lines and a typed "s" differs from the picture before them in that cell only.
+TEST(RodSetUp, AYesNoQuestionAsksAtItsCellAfterEveryEmptyLine) {
+    struct Case {
+        const char* question;
+        std::string before;  // the keys up to the question, then the time it is on view
+    };
+    const Case cases[] = {
+        {"the length", "4{wait 4590}"},
+        {"the inclination", "4{wait 4590}n{Enter}{Enter}{wait 100}"},
+    };
+    constexpr int kCellX = (45 - 1) * 8, kCellY = (4 - 1) * 14;
+    std::vector<std::uint8_t> cell(8 * 14);
+    pc::drawCell8x14({cell.data(), 8, 14}, 0, 0, 's', 10, 1);
+    const auto& ega = pc::egaPalette();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.question);
+        const Outcome r = run(c.before + "{shot @asked.png}{Enter}{Enter}s{wait 10}{shot @typed.png}");
+        const auto asked = r.shot("asked.png"), typed = r.shot("typed.png");
+        ASSERT_EQ(typed.height, 350);
+        int changed = 0;
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const bool inCell = x >= kCellX && x < kCellX + 8 && y >= kCellY && y < kCellY + 14;
+                if (inCell) {
+                    ASSERT_EQ(typed.at(x, y), ega[cell[(y - kCellY) * 8 + (x - kCellX)]]) << x << "," << y;
+                } else {
+                    changed += !(typed.at(x, y) == asked.at(x, y));
+                }
+            }
+        EXPECT_EQ(changed, 0);  // the rows below the question among them
+    }
 }
 
 // --- the rod in flight --------------------------------------------------------------------------

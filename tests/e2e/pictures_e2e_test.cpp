@@ -157,14 +157,14 @@ const std::map<std::string, std::vector<std::uint64_t>> kDigests = {
         0xa1db23d7da895da1ULL, 0xe0a093811a6b4e18ULL, 0x6a6646d1a4454595ULL, 0xb3f9fdffc84b2110ULL,
         0xecb3fa887c4b165cULL, 0xe0a093811a6b4e18ULL, 0x1222c7e39b680d95ULL, 0xda25cd9a60b6d7d6ULL,
         0x3aa527fd6b638d62ULL, 0x6e2e6913a0856189ULL}},
-    {"rod set-up and flight", {0x817e9cb6478e50c0ULL, 0x4e9783a5efcdff2fULL, 0x459108db67671cd5ULL, 0x6d7baf584fda1145ULL,
+    {"rod set-up and flight", {0x77ba3303d2415e86ULL, 0x4e9783a5efcdff2fULL, 0x459108db67671cd5ULL, 0x6d7baf584fda1145ULL,
         0xf921449b09319a3bULL, 0x61090671bb8434a0ULL, 0x1416f38862a6c1c3ULL, 0x718bde2ec9d7b470ULL,
         0x008f84e7bc1d1e69ULL, 0x7ddd9dd5317ebf54ULL, 0x5c13ac8f2098b0d9ULL, 0x606a66cde5b07c62ULL,
         0xae0545e5c252d39eULL, 0x96a18d102aa81a2aULL, 0xfbbd870d8b7964faULL, 0x43546418e7c4b6c9ULL,
         0x40cef75c71d80322ULL, 0x04e9758af7bb7c98ULL, 0x6e2e6913a0856189ULL}},
-    {"rod newest frame", {0x87b427bcb2703ad4ULL, 0x90605fc6a9a6f69dULL, 0xac34dd6c6ca5d207ULL, 0x62a01f94b1d6d8f0ULL,
+    {"rod newest frame", {0x65114cc72a131466ULL, 0x90605fc6a9a6f69dULL, 0xac34dd6c6ca5d207ULL, 0x62a01f94b1d6d8f0ULL,
         0x6e2e6913a0856189ULL}},
-    {"rod plain", {0x531a98f46e8cc4e7ULL, 0xcd740582f8468373ULL, 0x6e2e6913a0856189ULL}},
+    {"rod plain", {0x2734940ef12a05a9ULL, 0xcd740582f8468373ULL, 0x6e2e6913a0856189ULL}},
 };
 
 struct Outcome {
