@@ -51,30 +51,39 @@ void RodMotion::frameGeometry() {
 }
 
 void RodMotion::step(const std::function<void()>& frameStep) {
+    YIPRIMA = YIASTA;
+    YFPRIMA = YFASTA;
     frameGeometry();
     frameStep();
     TEMPO = TEMPO + R.INC;
 }
 
-// Contacts are exact hits of the floor row: an end that jumps past it between two steps goes on
-// falling. The first contact is at PAVIMENTO; each bounce moves the floor two rows down, so that
-// the end that has just bounced does not meet it again at once, and the floor comes back to
-// PAVIMENTO as soon as a step begins with the centre above ALTO.
+// An end touches the floor row when a step takes it from above the row to the row or below it,
+// however far it moves in the step: a rod that falls fast, or turns fast, meets the floor as
+// surely as a slow one. The first contact is at PAVIMENTO; each bounce moves the floor two rows
+// down, so that the end that has just bounced does not meet it again at once, and the floor
+// comes back to PAVIMENTO as soon as a step begins with the centre above ALTO. The test at the
+// top of the outer repetition looks at the same last step, and the step before it, as the test
+// that ended the repetition before it; an end that lands exactly on the row is seen at the same
+// step as by an exact test.
 void RodMotion::run(const std::function<void()>& frameStep, const std::function<bool()>& keyTest) {
+    // The first step of a run comes from above the floor: the ends start above every row.
+    YIASTA = SOPRA;
+    YFASTA = SOPRA;
     do {
         step(frameStep);
-    } while (!(keyTest() || YIASTA == PAVIMENTO || YFASTA == PAVIMENTO || XC == BORDO1));
+    } while (!(keyTest() || firstEndTouches(PAVIMENTO) || secondEndTouches(PAVIMENTO) || XC == BORDO1));
 
     PAR = PAVIMENTO;
     do {
-        if (YFASTA == PAR || YIASTA == PAR) {
+        if (secondEndTouches(PAR) || firstEndTouches(PAR)) {
             bounceStep(*this);
             PAR = add16(PAR, 2);
         }
         do {
             if (YC < ALTO) PAR = PAVIMENTO;
             step(frameStep);
-        } while (!(keyTest() || YIASTA == PAR || YFASTA == PAR || XC == BORDO2));
+        } while (!(keyTest() || firstEndTouches(PAR) || secondEndTouches(PAR) || XC == BORDO2));
     } while (!(keyTest() || XC == BORDO2));
 }
 

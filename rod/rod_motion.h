@@ -6,6 +6,7 @@
 // screen rows through SCALA; columns are used as they are. Velocities are up-positive. At the
 // angle ALFA the second end lies at (L sin ALFA, -L cos ALFA) from the centre of mass and the
 // first end opposite it: 0 is upright, a growing angle turns the rod clockwise on the screen.
+#include <cstdint>
 #include <functional>
 
 #include "rod/rod_problem.h"
@@ -22,6 +23,7 @@ struct RodMotion {
     static constexpr platform::Whole PAVIMENTO = 348;     // screen row of the floor line
     static constexpr platform::Long ALTO = 175;           // model row a flight must rise above
     static constexpr platform::Long BORDO1 = 640, BORDO2 = 641;  // right edge, first flight / later
+    static constexpr platform::Long SOPRA = INT32_MIN;     // above every row: before the first step
 
     platform::Real LUN, L, TEMPO, ALFA0, ALFAT, BETA0, OMEGA, V0, V0X, V0Y, VFQUADRO;
     platform::Long Q0X = 0, Q0Y = 0;  // momentum of the current flight, whole
@@ -30,6 +32,9 @@ struct RodMotion {
     platform::Long XIASTA = 0, YIASTA = 0;    // first end (screen)
     platform::Long XFASTA = 0, YFASTA = 0;    // second end (screen)
     platform::Whole PAR = PAVIMENTO;          // the floor row the next contact is looked for at
+    // The ends' rows after the step before the last one: an end touches the floor row in the
+    // last step when it was above the row then and is on it or below it now.
+    platform::Long YIPRIMA = SOPRA, YFPRIMA = SOPRA;
 
     // The first flight, from the blow: the rod at (50, 100), TEMPO = 0.
     void startOfMotion();
@@ -42,6 +47,9 @@ struct RodMotion {
 
 private:
     void step(const std::function<void()>& frameStep);
+    // Whether an end of the last step touches the floor row `riga`.
+    bool firstEndTouches(platform::Whole riga) const { return YIASTA >= riga && YIPRIMA < riga; }
+    bool secondEndTouches(platform::Whole riga) const { return YFASTA >= riga && YFPRIMA < riga; }
 };
 
 // The program's bounce rule: a new flight from the point of contact at TEMPO = 0. Each program

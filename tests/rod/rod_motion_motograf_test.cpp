@@ -1,5 +1,7 @@
 // The rod's motion with MOTOGRAF's bounce: the end's velocity reversed, the turning rate from the
 // energy left over.
+#include <cmath>
+
 #include "tests/rod/rod_motion_support.h"
 
 namespace rodtest {
@@ -74,10 +76,36 @@ TEST(MotografBounce, ARodStruckWithNothingBouncesStraightAndStartsTurning) {
     EXPECT_NEAR(m.OMEGA, 1.210759L, 1e-6L);
 }
 
+// This program's bounce worked from its formulas, for a rod of mass 1 struck with nothing (the
+// blow's speed V0 is 0).
+WorkedFlight workedBounce(const WorkedFlight& f, const Frame& at, long double tempo, long double alfat) {
+    const long double g = 9.81L, l = f.L;
+    WorkedFlight n = f;
+    n.V0Y = -((f.V0Y - g * tempo) + f.OMEGA * l * std::cos(kPi - alfat));
+    n.V0X = f.V0X + f.OMEGA * l * std::sin(kPi - alfat);
+    const platform::Real vfquadro = n.V0Y * n.V0Y + n.V0X * n.V0X;
+    const long double energy = -vfquadro / 2 + 1.5L * l * l * f.OMEGA * f.OMEGA + g;
+    n.OMEGA = std::sqrt(std::fabs(6 * energy / (l * l)));
+    n.ALFA0 = alfat;
+    n.XCENTRO = at.XC;
+    n.YCENTRO = at.YC;
+    return n;
+}
+
+// An end meets the floor at the step that brings it onto the floor row or past it. A rod leaning
+// 60 degrees to the left lands exactly on row 348 and, after a low bounce, on row 350: seen at the
+// same steps as by an exact test; then the end passes row 352 between two steps, and bounces at
+// the step that passes it. An upright rod passes row 348 in its fall (from 345 to 349), bounces
+// there, rises above model row 175 and passes row 348 again on its way down.
+TEST(MotografRun, TheFloorIsMetAtTheStepThatReachesItOrPassesIt) {
+    expectTheWorkedRun(45, -60, 0.0625L, 140, workedBounce, {{130, 348, true}, {132, 350, true}, {134, 352, false}});
+    expectTheWorkedRun(23, 0, 0.0625L, 420, workedBounce, {{130, 348, false}, {395, 348, false}});
+}
+
 // The lowBouncer never lifts its centre above model row 175: each contact is looked for two
 // rows lower than the one before.
 TEST(MotografRun, AfterALowBounceTheFloorIsTwoRowsLower) {
-    expectLowBounces(260, {{156, 348, true}, {164, 350, true}, {252, 352, false}});
+    expectLowBounces(200, {{142, 348, true}, {144, 350, true}, {160, 352, false}, {172, 354, true}});
 }
 
 }  // namespace

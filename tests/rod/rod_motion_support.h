@@ -69,7 +69,12 @@ inline bool samePlace(const Frame& a, const Frame& b) {
            a.YFASTA == b.YFASTA;
 }
 
-inline bool onFloor(const Frame& f) { return f.YIASTA == f.PAR || f.YFASTA == f.PAR; }
+// Whether an end of `now` touches the floor row in force, coming from `before` (none before the
+// first step of a run: the rod comes from above).
+inline bool touches(const Frame* before, const Frame& now) {
+    const Long yi = before ? before->YIASTA : kLongMin, yf = before ? before->YFASTA : kLongMin;
+    return (yi < now.PAR && now.YIASTA >= now.PAR) || (yf < now.PAR && now.YFASTA >= now.PAR);
+}
 
 struct Recording {
     std::vector<Frame> frames;
@@ -111,11 +116,13 @@ inline Recording record(RodMotion& m, std::size_t keyAfter) {
 inline RodProblem droppedRod() { return problem(100, 0, 0, 0, 1, 0, 0.06L); }
 inline constexpr std::size_t kDroppedRodContact = 118;  // index of the step on row 348
 
-// A blow that sends the rod down to the left, turning slowly: both programs bounce it first at
-// the 157th step (the first end on row 348), and never lift its centre above model row 175.
-inline RodProblem lowBouncer() { return problem(23, 8, 154, 118, 19, 143, 0.06L); }
+// A gentle blow to a rod lying almost flat, turning slowly: its two ends come down together and
+// meet row 348 at the 143rd step, and neither program lifts its centre above model row 175 from
+// there on.
+inline RodProblem lowBouncer() { return problem(118, 23, -92, 12, 71.53L, 374.4L, 0.06L); }
 
-// A contact of the lowBouncer: the step at which an end meets the floor, its row, and which end.
+// A contact of the lowBouncer: the step at which an end comes onto the floor row or past it, the
+// row, and which end.
 struct Contact {
     std::size_t step;
     Whole row;
@@ -134,13 +141,102 @@ inline void expectLowBounces(std::size_t steps, const std::vector<Contact>& cont
     ASSERT_GE(b.size(), contacts.size());
     for (std::size_t k = 0; k < contacts.size(); ++k) {
         SCOPED_TRACE(k);
+        const Frame& was = r.frames[contacts[k].step - 1];
         const Frame& f = r.frames[contacts[k].step];
         EXPECT_EQ(b[k], contacts[k].step + 1);
         EXPECT_EQ(f.PAR, contacts[k].row);
-        EXPECT_EQ(contacts[k].firstEnd ? f.YIASTA : f.YFASTA, contacts[k].row);
+        EXPECT_LT(contacts[k].firstEnd ? was.YIASTA : was.YFASTA, contacts[k].row);
+        EXPECT_GE(contacts[k].firstEnd ? f.YIASTA : f.YFASTA, contacts[k].row);
         EXPECT_EQ(r.frames[b[k]].PAR, contacts[k].row + 2);
     }
     for (std::size_t i = b[0]; i <= b[contacts.size() - 1]; ++i) ASSERT_GE(r.frames[i].YC, 175) << i;
+}
+
+// --- A run worked out on its own, from the formulas of the flight ----------------------------
+
+// A flight as the bounce leaves it (or the blow, for the first one).
+struct WorkedFlight {
+    long double L;
+    Long XCENTRO, YCENTRO;
+    platform::Real V0X, V0Y, OMEGA, ALFA0;
+};
+
+// A step of a flight at the flight time t, with its turning angle.
+inline Frame workedStep(const WorkedFlight& f, long double t, Whole par, long double& alfat) {
+    using platform::rnd;
+    Frame s{};
+    s.XC = f.XCENTRO + rnd(f.V0X * t);
+    s.YC = f.YCENTRO - rnd(f.V0Y * t - 4.905L * t * t);  // up-positive speed, rows grow down
+    alfat = platform::Real(f.OMEGA * t + f.ALFA0);
+    const Long dx = rnd(f.L * std::sin(alfat));
+    const long double dy = f.L * std::cos(alfat);
+    s.XIASTA = s.XC - dx;
+    s.XFASTA = s.XC + dx;
+    s.YIASTA = rnd((s.YC + dy) * 0.78L);
+    s.YFASTA = rnd((s.YC - dy) * 0.78L);
+    s.TEMPO = t;
+    s.PAR = par;
+    return s;
+}
+
+// A program's bounce, worked from its formulas: the new flight from the step `at` of a contact
+// seen `tempo` into the flight `f`, at the turning angle `alfat`.
+using WorkedBounce = WorkedFlight (*)(const WorkedFlight& f, const Frame& at, long double tempo, long double alfat);
+
+struct WorkedContact {
+    std::size_t step;
+    Whole row;
+    bool exact;  // an end lands on the row; otherwise one passes it between two steps
+};
+
+// Works out `steps` steps of a rod struck with nothing (it falls from (50, 100) without turning
+// until its first bounce), with a time step exact in binary so that the flight times are k·INC
+// exactly, and checks the model's steps against them one by one. An end touches the floor row in
+// force when it is on it or below it after a step and was above it after the step before; each
+// contact is followed by the bounce, and the floor is then two rows lower, or back at 348 from the
+// first step that begins with the centre above model row 175. The contacts met are `contacts`.
+inline void expectTheWorkedRun(Whole lon, int tetaDegrees, long double inc, std::size_t steps, WorkedBounce bounce,
+                               const std::vector<WorkedContact>& contacts) {
+    const RodProblem p = problem(lon, 0, tetaDegrees, 0, 1, 0, inc);
+    ASSERT_EQ(static_cast<long double>(p.INC), inc);
+    RodMotion m(p);
+    m.startOfMotion();
+    const Recording r = record(m, steps);
+    ASSERT_EQ(r.frames.size(), steps);
+
+    WorkedFlight f{static_cast<long double>(lon), 50, 100, 0, 0, 0, p.TETA};
+    std::vector<Frame> worked;
+    std::vector<WorkedContact> met;
+    long double t = 0, alfat = 0;
+    Whole par = 348;
+    bool secondPhase = false;
+    while (worked.size() < steps) {
+        if (secondPhase && worked.back().YC < 175) par = 348;
+        const Frame s = workedStep(f, t, par, alfat);
+        const bool contact = touches(worked.empty() ? nullptr : &worked.back(), s);
+        worked.push_back(s);
+        t += inc;
+        if (worked.size() == steps || !contact) continue;
+        met.push_back({worked.size() - 1, par, s.YIASTA == par || s.YFASTA == par});
+        f = bounce(f, s, t, alfat);
+        t = 0;
+        par = static_cast<Whole>(par + 2);
+        secondPhase = true;
+    }
+    ASSERT_EQ(met.size(), contacts.size());
+    for (std::size_t k = 0; k < met.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "contact " << k);
+        EXPECT_EQ(met[k].step, contacts[k].step);
+        EXPECT_EQ(met[k].row, contacts[k].row);
+        EXPECT_EQ(met[k].exact, contacts[k].exact);
+    }
+    for (std::size_t i = 0; i < steps; ++i) {
+        const Frame &a = r.frames[i], &b = worked[i];
+        ASSERT_TRUE(samePlace(a, b) && a.TEMPO == b.TEMPO && a.PAR == b.PAR)
+            << "step " << i << ": model (" << a.XC << ", " << a.YC << ") ends " << a.YIASTA << ", " << a.YFASTA
+            << " floor " << a.PAR << "; worked (" << b.XC << ", " << b.YC << ") ends " << b.YIASTA << ", " << b.YFASTA
+            << " floor " << b.PAR;
+    }
 }
 
 }  // namespace rodtest
@@ -371,42 +467,17 @@ TEST(RodRun, AKeyInTheFirstFlightLeavesTheSecondPhaseOneStep) {
     }
 }
 
-TEST(RodRun, AnEndThatJumpsPastRow348IsNoContact) {
-    struct Case {
-        const char* what;
-        RodProblem p;
-        std::size_t skip;     // index of the step on row 347, the next on 349
-        std::size_t contact;  // index of the step with the second end on 348; 0: none
-    };
-    const Case cases[] = {
-        {"the rod falls on", problem(50, 0, 0, 0, 1, 0, 0.05L), 155, 0},
-        {"until the second end meets the row", problem(20, 0, 0, 0, 1, 0, 0.02L), 407, 432},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        RodMotion m(c.p);
-        m.startOfMotion();
-        const Recording r = record(m, 600);
-        ASSERT_GT(r.frames.size(), c.skip + 1);
-        EXPECT_EQ(r.frames[c.skip].YIASTA, 347);
-        EXPECT_EQ(r.frames[c.skip + 1].YIASTA, 349);
-        const auto b = r.bounces();
-        if (c.contact == 0) {
-            EXPECT_TRUE(b.empty());
-            EXPECT_GT(r.frames.back().YIASTA, 500);  // on below the screen
-        } else {
-            ASSERT_FALSE(b.empty());
-            EXPECT_EQ(b[0], c.contact + 1);
-            EXPECT_EQ(r.frames[c.contact].YFASTA, 348);
-            EXPECT_GT(r.frames[c.contact].YIASTA, 348);
-        }
-    }
-}
-
-// Over runs with many bounces: a bounce follows exactly the steps that put an end on the floor
-// row, it starts the new flight where that step left the rod, and it lowers the floor two rows.
+// Over runs with many bounces, slow and fast: a bounce follows exactly the steps that bring an end
+// from above the floor row to the row or below it, however far the end moves in the step; it
+// starts the new flight where that step left the rod, and it lowers the floor two rows.
 TEST(RodRun, EveryContactBouncesFromWhereTheRodStands) {
-    const RodProblem problems[] = {droppedRod(), lowBouncer(), problem(83, -8, 107, 178, 63.14L, 4.43L, 0.02L)};
+    const RodProblem problems[] = {droppedRod(),
+                                   lowBouncer(),
+                                   problem(83, -8, 107, 178, 63.14L, 4.43L, 0.02L),
+                                   problem(23, 0, 0, 0, 1, 0, 0.0625L),
+                                   problem(50, 0, 0, 0, 1, 0, 0.05L),
+                                   problem(40, 15, 20, 60, 1, 300, 0.1L),
+                                   problem(140, -70, -90, 300, 0.5L, 200, 0.08L)};
     for (const auto& p : problems) {
         SCOPED_TRACE(p.LON);
         RodMotion m(p);
@@ -417,7 +488,7 @@ TEST(RodRun, EveryContactBouncesFromWhereTheRodStands) {
         std::size_t next = 0;
         for (std::size_t i = 0; i + 1 < r.frames.size(); ++i) {
             const bool bounce = next < b.size() && b[next] == i + 1;
-            ASSERT_EQ(onFloor(r.frames[i]), bounce) << "step " << i;
+            ASSERT_EQ(touches(i == 0 ? nullptr : &r.frames[i - 1], r.frames[i]), bounce) << "step " << i;
             if (!bounce) continue;
             ++next;
             const Frame& was = r.frames[i];
@@ -444,21 +515,21 @@ TEST(RodRun, TheFloorComesBackToRow348WhenAFlightRisesAboveModelRow175) {
 }
 
 // With no key a run need not end; hours of flight must not fault. A rod flown off the screen
-// ends at the wrapped limit; a weak blow falls and bounces (each program its own way) until the
-// key, or until it leaves at column 641.
+// comes down far from the picture, however fast, bounces there and stays off the picture; a weak
+// blow falls and bounces (each program its own way) until the key, or until it leaves at column
+// 641.
 TEST(RodLongRun, HoursOfFlightRunWithoutFault) {
     struct Case {
         const char* what;
         RodProblem p;
         bool flownOff;
-        Long XC;  // where the centre is at the end of a flight off the screen
     };
     const Case cases[] = {
-        {"the hardest blow to the right", problem(149, 74, 0, 0, 0.01L, 1000, 0.1L), true, kLongMin + 49},
-        {"the hardest blow, up and to the left", problem(149, -74, 30, 135, 0.01L, 1000, 0.1L), true, kLongMin + 50},
-        {"the hardest blow straight up", problem(1, 0, 0, 90, 0.01L, 1000, 0.1L), true, 50},
-        {"no blow, the smallest step", problem(1, 0, 0, 0, 100, 0, 0.01L), false, 0},
-        {"the smallest blow, the smallest step", problem(149, 74, 45, 0, 100, 0.01L, 0.01L), false, 0},
+        {"the hardest blow to the right", problem(149, 74, 0, 0, 0.01L, 1000, 0.1L), true},
+        {"the hardest blow, up and to the left", problem(149, -74, 30, 135, 0.01L, 1000, 0.1L), true},
+        {"the hardest blow straight up", problem(1, 0, 0, 90, 0.01L, 1000, 0.1L), true},
+        {"no blow, the smallest step", problem(1, 0, 0, 0, 100, 0, 0.01L), false},
+        {"the smallest blow, the smallest step", problem(149, 74, 45, 0, 100, 0.01L, 0.01L), false},
     };
     const long keyAfter = 1000000;
     for (const auto& c : cases) {
@@ -476,11 +547,11 @@ TEST(RodLongRun, HoursOfFlightRunWithoutFault) {
         EXPECT_LE(steps, keyAfter + 1);
         EXPECT_TRUE(std::isfinite(m.OMEGA) && std::isfinite(m.V0X) && std::isfinite(m.V0Y));
         if (c.flownOff) {
-            EXPECT_EQ(steps, keyAfter + 1);
-            EXPECT_EQ(bounces, 0);
-            EXPECT_EQ(m.XC, c.XC);
-            EXPECT_EQ(m.YC, kLongMin + 100);  // the fall passed the range too
-            EXPECT_NEAR(m.TEMPO, (keyAfter + 1) * c.p.INC, 1);
+            EXPECT_GE(steps, keyAfter);
+            EXPECT_GT(bounces, 0);
+            const bool offToASide = m.XC < 0 || m.XC > 640;
+            const bool offAboveOrBelow = (m.YIASTA < 0 || m.YIASTA > 349) && (m.YFASTA < 0 || m.YFASTA > 349);
+            EXPECT_TRUE(offToASide || offAboveOrBelow) << m.XC << ", " << m.YIASTA << ", " << m.YFASTA;
         }
     }
 }
