@@ -44,6 +44,46 @@ TEST(PendulumModels, ModelOneIsALissajousFigure) {
     }
 }
 
+// Later in each model's run every parameter of the model shows: the point is worked out here in
+// extended precision from the two damped modes, with the model table written out anew, at a time
+// early in a run and at one far into it (12 345 steps).
+TEST(PendulumModels, EveryModelLaterInItsRunIsTheSumOfItsTwoDampedModes) {
+    // A1 A2 B1 B2 C1 C2 D1 D2 E1 E2 F1 F2, model after model.
+    const long double table[8][12] = {
+        {0.25L, 2, 4, 0, 0, 0, 0, 4, 0, 0, 1, 2.03L},
+        {0.4L, 1, 1.4L, -1.5L, 1.4L, 1.5L, -1.4L, 1.5L, 1.4L, 1.5L, 2, 3},
+        {1, 3, 2, -1, 2, 1, 2, -1, -2, -1, 0.5L, 5},
+        {1, 0.3L, 2, -0.65L, 2, 0.65L, -2, 0.65L, -2, 0.65L, 1, 3.01L},
+        {0.7L, 1.5L, 2, 4, 2, 1, 2, -1, -2, -1, 1, 3.02L},
+        {0.53L, 1.8L, 1.5L, -0.7L, 1.5L, -0.7L, -1.5L, -0.7L, 1.5L, 0.8L, 0.53L, 1.01L},
+        {0.53L, 1.8L, 1.5L, -0.7L, 1.4L, -0.7L, -1.3L, -0.7L, 1.5L, 0.8L, 0.53L, 0.51L},
+        {0.25L, 1, 2, -0.65L, 3, -1.8L, 0.25L, -1, 1, 0.65L, 1, 1.03L},
+    };
+    for (int m = 1; m <= 8; ++m) {
+        const long double* const k = table[m - 1];
+        const long double a1 = k[0], a2 = k[1], b1 = k[2], b2 = k[3], c1 = k[4], c2 = k[5], d1 = k[6], d2 = k[7],
+                          e1 = k[8], e2 = k[9], f1 = k[10], f2 = k[11];
+        for (const long double t : {12.5L, 1234.5L}) {
+            SCOPED_TRACE(testing::Message() << "model " << m << " at T = " << static_cast<double>(t));
+            const long double r1 = 80 * std::exp(-0.0001L * a1 * t), r2 = 80 * std::exp(-0.0001L * a2 * t);
+            const long double x = r1 * (b1 * std::sin(f1 * t) + c1 * std::cos(f1 * t)) +
+                                  r2 * (b2 * std::sin(f2 * t) + c2 * std::cos(f2 * t));
+            const long double y = r1 * (d1 * std::sin(f1 * t) + e1 * std::cos(f1 * t)) +
+                                  r2 * (d2 * std::sin(f2 * t) + e2 * std::cos(f2 * t));
+            auto b = loaded(m);
+            b.T = t;
+            b.P1000();
+            b.P2000();
+            // The table's entries are stored reals of 40 bits: far into a run their rounding
+            // moves a phase by a few billionths of a radian.
+            EXPECT_NEAR(b.X, x, 1e-5L);
+            EXPECT_NEAR(b.Y, y, 1e-5L);
+            EXPECT_EQ(b.X2, std::lrint(x / 1.5L + 320));
+            EXPECT_EQ(b.Y2, std::lrint(0.78L * (y / 1.5L + 299) + 1));
+        }
+    }
+}
+
 TEST(PendulumModels, TheOriginLandsAt320_234AndUnitsScaleAsTwoThirdsAndFiftyTwoHundredths) {
     BipendoloModelli b = loaded(1);
     b.X = 0;

@@ -126,6 +126,30 @@ TEST(Rotations, VerticalSemiAxesOfTheArmPaths) {
     }
 }
 
+// Each joint is rounded to its pixel before the next arm is added to it: the arms of the first
+// three frames, worked out apart from the program from the arms' formulas (w -0.2, 0.8, 0.8;
+// phases 0.75, 0.25 and 1.2 of pi; lengths 99, 47, 11, so vertical semi-axes 77, 37, 9). Added
+// to the unrounded joints, the second and third arms would end a pixel away in every one of
+// these frames.
+TEST(Rotations, TheArmsOfTheFirstFramesJoinAtRoundedPixels) {
+    const Outcome r = run("1{wait 600}" + fields({"-0.2", "0.75", "99", "0.8", "0.25", "47", "0.8", "1.2", "11"}) +
+                          "n{wait 100}x");
+    ASSERT_GE(r.named("PaceFrame").size(), 3u);
+    using Arm = std::vector<long long>;
+    const Arm worked[3][3] = {
+        {{320, 175, 250, 229}, {250, 229, 283, 255}, {283, 255, 274, 250}},
+        {{320, 175, 265, 239}, {265, 239, 264, 276}, {264, 276, 262, 267}},
+        {{320, 175, 283, 246}, {283, 246, 249, 271}, {249, 271, 256, 264}},
+    };
+    const auto lines = r.named("Line", r.lastIndex("GetImage"));
+    ASSERT_GE(lines.size(), 9u);
+    for (std::size_t frame = 0; frame < 3; ++frame)
+        for (std::size_t arm = 0; arm < 3; ++arm) {
+            const Call& c = *lines[3 * frame + arm];
+            EXPECT_EQ((Arm{c.arg(0), c.arg(1), c.arg(2), c.arg(3)}), worked[frame][arm]) << "frame " << frame << ", arm " << arm + 1;
+        }
+}
+
 TEST(Rotations, PhaseTwoIsPhaseZero) {
     const Outcome zero = run("1{wait 600}" + fields({"0", "0", "60", "0", "0", "30", "0", "0", "20"}) + "nx");
     const Outcome two = run("1{wait 600}" + fields({"0", "2", "60", "0", "2", "30", "0", "2", "20"}) + "nx");

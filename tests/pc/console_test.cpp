@@ -115,6 +115,9 @@ TEST(TypedLine, ReadingARealAndItsIOResult) {
         {"{Enter}{Enter}42{Enter}", 42, 0},  // line ends are skipped: empty lines wait for more
         {"9x{Backspace}{Enter}", 9, 0},      // Backspace erases a character
         {"55{Esc}6{Enter}", 6, 0},           // Esc erases what was typed
+        {"{Backspace}4{Enter}", 4, 0},       // Backspace on an empty line erases nothing
+        {"{Backspace}{Backspace}{Enter}3{Enter}", 3, 0},
+        {"12{Esc}{Backspace}5{Enter}", 5, 0},  // nor after Esc has emptied it
         {"{F7}8{Enter}", 8, 0},              // a key without a character is no text
     };
     for (const auto& c : cases) {
@@ -217,6 +220,32 @@ TEST(TypedLine, BackspaceErasesTheEchoAndTheLineHoldsAtMost127Characters) {
             ASSERT_EQ(rig.px(46 * 8 + x, 14 + y, 0), ref.at(x, y));  // the 127th, at (47, 2)
         }
     EXPECT_EQ(rig.count(47 * 8, 14, 639, 27, 0, 0), (640 - 47 * 8) * 14);
+}
+
+// Backspace on an empty line, at its start or after Esc or Backspace has emptied it, erases
+// nothing: not the cell before the cursor, not the cursor's own. The page is as without it.
+TEST(TypedLine, BackspaceOnAnEmptyLineLeavesThePageAsItWas) {
+    auto typed = [](const std::string& script) {
+        auto rig = std::make_unique<Rig>(script + "7{Enter}");
+        Whole d = 9, m = 1;
+        InitGraph(d, m, "");
+        SetFillStyle(1, 4);
+        Bar(0, 0, 639, 349);  // something to erase
+        GotoXY(10, 5);
+        Real v;
+        ReadReal(v);
+        EXPECT_EQ(static_cast<long double>(v), 7) << script;
+        EXPECT_EQ(rig->machine.console().row(), 6) << script;
+        return rig;
+    };
+    for (const char* emptied : {"", "{Backspace}", "12{Esc}", "3{Backspace}"}) {
+        auto without = typed(emptied);
+        auto with = typed(std::string(emptied) + "{Backspace}");
+        int differ = 0;
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 640; ++x) differ += with->px(x, y, 0) != without->px(x, y, 0);
+        EXPECT_EQ(differ, 0) << emptied;
+    }
 }
 
 TEST(Console, GotoXYOutsideTheScreenIsIgnoredAndColoursAreKept) {
