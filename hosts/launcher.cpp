@@ -99,6 +99,10 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
         if (!writable(*o.trace, why)) return fail("cannot write the trace: " + why);
         traceFile.open(*o.trace);
         if (!traceFile) return fail("cannot write the trace " + *o.trace);
+        // In the window each call is written as it is made, so that the trace can be watched
+        // while the program runs (the window's tests wait on it); headless, where a run takes
+        // moments, it is written in blocks.
+        if (!o.headless) traceFile << std::unitbuf;
     }
 
     std::unique_ptr<Host> host;

@@ -14,24 +14,26 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
 exe="$1"; closer="$2"; work="$3"; source "$4"
-type_keys() { for k in "$@"; do xdotool key "$k"; sleep 0.15; done; }
 close_and_check() {
   "$closer" "$win"
   end_program "$1"
   [ -s "$work/stderr" ] && { cat "$work/stderr"; fail "$1: something was written on standard error"; }
   return 0
 }
-start_program
-type_keys a b 2; sleep 0.8; type_keys 5 0 Return 1 Return 3 Return
-sleep 1
+# The helix, its form filled in: closed once its frames are being drawn.
+start_program "$work/helix"
+xdotool key a b 2 5 0 Return 1 Return 3 Return
+wait_for "the helix animation" in_trace "$work/helix" ' PaceFrame$' ' PaceFrame$'
 close_and_check "during an animation"
-start_program
-type_keys a b 1; sleep 0.8; type_keys 0 period 4
-sleep 0.3
+# The coupled rotations, part of their first number typed.
+start_program "$work/rotations"
+xdotool key a b 1
+wait_for "the rotations form" in_trace "$work/rotations" 'Velocit' ' ReadReal$'
+xdotool key 0 period 4
 close_and_check "during a typed line"
-start_program
+start_program "$work/title"
 close_and_check "on the title page"
 exit 0
 INSIDE
 # No sound card here, and none asked for by name.
-AUDIODEV=/dev/nonexistent xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" "$exe" "$closer" "$work" "$lib"
+in_virtual_display env AUDIODEV=/dev/nonexistent bash "$work/inside.sh" "$exe" "$closer" "$work" "$lib"

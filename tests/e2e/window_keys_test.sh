@@ -14,33 +14,37 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
 exe="$1"; work="$2"; source "$3"
+shots() { ls "$work"/motograf-*.png 2>/dev/null; }
+shot_count() { [ "$(shots | wc -l)" -eq "$1" ]; }
+title_has() { xdotool getwindowname "$win" | grep -qF -- "$1"; }
+title_lacks() { ! title_has "$1"; }
 cd "$work"
-start_program --trace "$work/trace"
-sleep 0.5
+start_program "$work/trace"
+# Each shot is named in the title once it is written.
 xdotool key F12
-sleep 0.5
+wait_for "the F12 screenshot" shot_count 1
+first="$(shots)"
+wait_for "the title naming $first" title_has "immagine salvata in $(basename "$first")"
 xdotool key Print
-sleep 0.5
-shots=$(ls "$work"/motograf-*.png 2>/dev/null | wc -l)
-[ "$shots" -eq 2 ] || fail "expected 2 screenshots, found $shots"
-xdotool getwindowname "$win" | grep -q "immagine salvata" || fail "the title does not say where the picture went"
+wait_for "the Print Screen screenshot" shot_count 2
+second="$(shots | grep -vxF "$first")"
+wait_for "the title naming $second" title_has "immagine salvata in $(basename "$second")"
 xdotool key Pause
-sleep 0.3
-xdotool getwindowname "$win" | grep -q "pausa" || fail "the title does not say the program is paused"
+wait_for "the title telling the pause" title_has "pausa"
 before=$(grep -c . "$work/trace")
-sleep 1.5
+sleep 1.5  # how long the program is watched standing still
 after=$(grep -c . "$work/trace")
 [ "$before" -eq "$after" ] || fail "the program went on while paused ($before, then $after calls)"
 xdotool key x        # resumes, not delivered
-sleep 0.3
-xdotool getwindowname "$win" | grep -q "pausa" && fail "still paused after a key"
+wait_for "the title without the pause" title_lacks "pausa"
 xdotool key a b      # leave the title page and the credits
-sleep 1
+wait_for "the index waiting for its key" index_waits "$work/trace"
 xdotool key 0
 end_program "0 at the index"
 grep -q 'ReadKey' "$work/trace" || fail "no key was read"
 # Neither F12, Print Screen, Pause nor the resuming x reached the program: the title page took "a".
 grep -q '"x"' "$work/trace" && fail "the resuming key reached the program"
+shot_count 2 || fail "expected 2 screenshots, found $(shots | wc -l)"
 for f in "$work"/motograf-*.png; do
   # A PNG's signature, then its header chunk: width and height, big-endian, at bytes 16 to 23.
   head=$(od -An -tx1 -N24 "$f" | tr -d ' \n')
@@ -50,16 +54,14 @@ done
 
 # A folder that cannot be written (not even by root): the failure is told and the program goes on.
 cd /proc
-start_program
-sleep 0.5
+start_program "$work/trace2"
 xdotool key F12
-sleep 0.5
-xdotool getwindowname "$win" | grep -q "impossibile salvare" || fail "the title does not tell the failure"
+wait_for "the title telling the failure" title_has "impossibile salvare"
 grep -q "cannot save the screenshot" "$work/stderr" || fail "standard error does not tell the failure"
 xdotool key a b
-sleep 1
+wait_for "the index waiting for its key" index_waits "$work/trace2"
 xdotool key 0
 end_program "0 after a failed screenshot"
 exit 0
 INSIDE
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" "$exe" "$work" "$lib"
+in_virtual_display bash "$work/inside.sh" "$exe" "$work" "$lib"

@@ -13,10 +13,18 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
 exe="$1"; work="$2"; idle="$3"; source "$4"
-start_program --trace "$work/trace"
+start_program "$work/trace"
 xdotool key a b  # leave the title page and the credits
-sleep 1          # the index is drawn and presented
+wait_for "the index waiting for its key" index_waits "$work/trace"
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+# Once the index is presented the program only waits: its CPU time stands still for a moment.
+last=""
+rests() {
+  local now; now="$(ticks)"
+  [ "$now" = "$last" ] && return 0
+  last="$now"; sleep 0.4; return 1
+}
+wait_for "the program resting at the index" rests
 before="$(ticks)"
 sleep "$idle"
 after="$(ticks)"
@@ -27,8 +35,7 @@ xdotool key 0
 end_program "0 at the index"
 [ -s "$work/stderr" ] && { cat "$work/stderr"; fail "the program wrote on standard error"; }
 grep -q ' InitGraph 9 2 ""' "$work/trace" || fail "the index was not opened"
-grep -q 'OutTextXY 150 420 "Inserisci la scelta (0 = uscita) : "' "$work/trace" || fail "the index was not drawn"
 grep -q 'OutTextXY 520 420 "0"' "$work/trace" || fail "the key 0 was not read"
 exit 0
 INSIDE
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" "$exe" "$work" "$idle_seconds" "$lib"
+in_virtual_display bash "$work/inside.sh" "$exe" "$work" "$idle_seconds" "$lib"
