@@ -2,7 +2,9 @@
 # The window's own keys under a virtual X display: F12 and Print Screen save the picture on view
 # as a PNG in the current folder and are not delivered; Pause stops the program until the next
 # key, which is not delivered either; the title says so. A screenshot that cannot be written is
-# told, and the program goes on.
+# told with the system's reason, and the program goes on. Alt with a letter gives 0 and its scan
+# code, which the index reads as a character: Alt+X gives "-", Alt+B (48, "0") ends the program,
+# Alt+N (49, "1") starts the coupled rotations; the letter itself is not typed as well.
 set -u
 lib="$(dirname "$0")/window_lib.sh"
 source "$lib"
@@ -57,11 +59,26 @@ cd /proc
 start_program "$work/trace2"
 xdotool key F12
 wait_for "the title telling the failure" title_has "impossibile salvare"
+title_has ".png: " || fail "the title does not say why: $(xdotool getwindowname "$win")"
 grep -q "cannot save the screenshot" "$work/stderr" || fail "standard error does not tell the failure"
 xdotool key a b
 wait_for "the index waiting for its key" index_waits "$work/trace2"
-xdotool key 0
-end_program "0 after a failed screenshot"
+# Alt+X is 0 and 45 ("-"), and the system's typing of the letter does not come after it.
+xdotool key alt+x
+wait_for "Alt+X echoed" in_trace "$work/trace2" 'OutTextXY 520 420 "\\x00"' 'OutTextXY 520 420 "-"' ' ReadKey$'
+xdotool key alt+b
+end_program "Alt+B at the index"
+in_trace "$work/trace2" 'OutTextXY 520 420 "-"' 'OutTextXY 520 420 "\\x00"' ' Delay 500$' 'OutTextXY 520 420 "0"' ' CloseGraph$' ||
+  fail "Alt+B did not arrive as 0 and then 48"
+grep -q 'OutTextXY 520 420 "x"' "$work/trace2" && fail "the letter of Alt+X reached the program too"
+
+cd "$work"
+start_program "$work/trace3"
+xdotool key a b
+wait_for "the index waiting for its key" index_waits "$work/trace3"
+xdotool key alt+n
+wait_for "the coupled rotations after Alt+N" in_trace "$work/trace3" 'OutTextXY 520 420 "\\x00"' 'OutTextXY 520 420 "1"' ' InitGraph 9 1 '
+kill "$pid"; wait "$pid"; pid=""
 exit 0
 INSIDE
 in_virtual_display bash "$work/inside.sh" "$exe" "$work" "$lib"
