@@ -564,7 +564,8 @@ describe('the host keys and the speed', () => {
       await page.waitForFunction(() => window.motograf.status().presents > 20);
       const keys = (await status(page)).keysDelivered;
       await press(page, 'Pause');
-      await page.waitForFunction(() => window.motograf.status().paused);
+      // A frame drawn just before the Pause is still shown once it holds: count from then on.
+      await page.waitForFunction(() => window.motograf.status().paused && window.motograf.status().upToDate);
       const held = await status(page);
       assert.equal(await page.title(), pausedTitle);
       await page.waitForTimeout(400);
