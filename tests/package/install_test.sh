@@ -119,19 +119,22 @@ run)
   cd "$work"
   trace=()
   if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
-    trace=(strace -f -qq -e trace=%file,%process -o "$work/strace")
+    trace=(strace -f -qq -s 4096 -e trace=%file,%process -o "$work/strace")
   else
     echo "strace is missing or cannot trace here: the runs are not followed"
   fi
   for p in "${programs[@]}"; do
     exe="$prefix/bin/$p"
     readelf -d "$exe" 2>/dev/null | grep -E 'R(UN)?PATH' && fail "$exe has a library path of its own"
-    "${trace[@]}" "$exe" --headless --keys "tc{wait 400}{shot index.png}0" >"$work/out" 2>&1
+    "$exe" --headless --keys "tc{wait 400}{shot index.png}0" >"$work/out" 2>&1
     code=$?
     [ "$code" -eq 0 ] || fail "$p ended with $code: $(cat "$work/out")"
     [ "$(head -c 8 index.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$p wrote no PNG"
     rm -f index.png
     if [ ${#trace[@]} -gt 0 ]; then
+      # Once more, followed; LeakSanitizer cannot work under ptrace (the sanitizers' build).
+      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "${trace[@]}" "$exe" --headless --keys "tc{wait 400}{shot index.png}0" \
+        >"$work/out" 2>&1 || fail "$p ended with $? under strace: $(cat "$work/out")"
       # Every path the run named, but the program's own in the prefix and the shot it wrote.
       grep -o '"/[^"]*"' "$work/strace" | tr -d '"' | grep -v "^$prefix/" | grep -E "^($src|$build)(/|$)" >"$work/touched" &&
         fail "$p looked into the source or build tree:"$'\n'"$(sort -u "$work/touched")"

@@ -36,7 +36,7 @@ for p in motograf cinegraf; do
   [ "$(command -v "$p")" = "/usr/bin/$p" ] || fail "$p is not /usr/bin/$p"
   [ "$("$p" --version)" = "$p $(dpkg-query -W -f='${Version}' motograf)" ] || fail "$p --version: $("$p" --version)"
   trace=()
-  command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null && trace=(strace -f -qq -e trace=%file,%process -o "$work/strace")
+  command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null && trace=(strace -f -qq -s 4096 -e trace=%file,%process -o "$work/strace")
   "${trace[@]}" "$p" --headless --keys "tc{wait 400}{shot index.png}0" >"$work/out" 2>&1 || fail "$p --headless: $(cat "$work/out")"
   [ "$(head -c 8 index.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$p wrote no PNG"
   rm -f index.png
