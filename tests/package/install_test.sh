@@ -68,7 +68,7 @@ menu)
     [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] && [ -f "$prefix/share/icons/hicolor/48x48/apps/$icon.png" ] ||
       fail "$entry: the icon $icon is not installed"
     for key in Name Comment GenericName Keywords; do
-      grep -q "^$key=" "$entry" && grep -q "^$key\[it\]=" "$entry" || [ "$key" = Name ] || fail "$entry: no $key in English and Italian"
+      grep -q "^$key=" "$entry" && grep -q "^$key\[it\]=" "$entry" || fail "$entry: no $key in English and Italian"
     done
     grep -qx "Categories=Education;Science;Physics;" "$entry" || fail "$entry: not in Education, Science and Physics"
   done
