@@ -47,17 +47,25 @@ bool placeholder(std::string_view w) {
 // Options and the program's name in bold, the values they take in italics, brackets and bars
 // as they are: "[--keys TEXT | --keys-file FILE]".
 std::string commandWords(std::string_view words, std::string_view program) {
+    auto wordEnd = [&](std::size_t j) {
+        while (j < words.size() && words[j] != ' ' && words[j] != '[' && words[j] != ']' && words[j] != '|') ++j;
+        return j;
+    };
     std::string out;
     std::size_t i = 0;
     while (i < words.size()) {
         const char c = words[i];
+        if (c == ' ' && i + 1 < words.size() && placeholder(words.substr(i + 1, wordEnd(i + 1) - i - 1))) {
+            out += "\\ ";  // an option and its value stay on one line
+            ++i;
+            continue;
+        }
         if (c == ' ' || c == '[' || c == ']' || c == '|') {
             out += c;
             ++i;
             continue;
         }
-        std::size_t j = i;
-        while (j < words.size() && words[j] != ' ' && words[j] != '[' && words[j] != ']' && words[j] != '|') ++j;
+        const std::size_t j = wordEnd(i);
         const std::string_view w = words.substr(i, j - i);
         if (w == program || w.starts_with("-")) out += bold(w);
         else if (placeholder(w)) out += italic(w);
@@ -128,18 +136,26 @@ std::vector<std::vector<std::string_view>> blocks(std::string_view help) {
     return out;
 }
 
+// Each form of the usage starts with the program's name; a line that starts otherwise goes on
+// with the form before it.
 std::string synopsis(const std::vector<std::string_view>& lines) {
     static constexpr std::string_view usage = "Usage: ";
-    std::string out;
+    std::string_view program;
+    std::vector<std::string> forms;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view form = lines[i];
-        if (i == 0) form.remove_prefix(usage.size());
-        else if (indentOf(form) == 0) cannotPlace(form, "a usage line that is not indented");
-        form = trimmed(form);
-        const std::size_t blank = form.find(' ');
-        const std::string_view program = form.substr(0, blank);
+        std::string_view line = lines[i];
+        if (i == 0) line.remove_prefix(usage.size());
+        else if (indentOf(line) == 0) cannotPlace(line, "a usage line that is not indented");
+        line = trimmed(line);
+        const std::string_view first = line.substr(0, line.find(' '));
+        if (i == 0) program = first;
+        if (first == program) forms.emplace_back(line.substr(first.size()));
+        else forms.back() += " " + std::string(line);
+    }
+    std::string out;
+    for (const std::string& form : forms) {
         out += ".SY " + escape(program) + "\n";
-        if (blank != std::string_view::npos) out += commandWords(form.substr(blank + 1), program) + "\n";
+        if (const std::string_view rest = trimmed(form); !rest.empty()) out += commandWords(rest, program) + "\n";
         out += ".YS\n";
     }
     return out;

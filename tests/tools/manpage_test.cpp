@@ -35,8 +35,13 @@ TEST(ManPage, TurnsEachPartOfTheHelpIntoItsPlace) {
     for (const Case c : {
              // The forms of the usage line: the name and options bold, their values in italics.
              Case{"Usage: p [--speed X]\n       p --headless [--keys TEXT | --keys-file FILE]\n",
-                  ".SY p\n[\\fB\\-\\-speed\\fR \\fIX\\fR]\n.YS\n"
-                  ".SY p\n\\fB\\-\\-headless\\fR [\\fB\\-\\-keys\\fR \\fITEXT\\fR | \\fB\\-\\-keys\\-file\\fR \\fIFILE\\fR]\n.YS\n",
+                  ".SY p\n[\\fB\\-\\-speed\\fR\\ \\fIX\\fR]\n.YS\n"
+                  ".SY p\n\\fB\\-\\-headless\\fR [\\fB\\-\\-keys\\fR\\ \\fITEXT\\fR | \\fB\\-\\-keys\\-file\\fR\\ \\fIFILE\\fR]\n.YS\n",
+                  ""},
+             // A form too long for one line goes on, indented, on the next.
+             Case{"Usage: p --headless [--shot FILE]\n                [--trace FILE]\n       p --help\n",
+                  ".SY p\n\\fB\\-\\-headless\\fR [\\fB\\-\\-shot\\fR\\ \\fIFILE\\fR] [\\fB\\-\\-trace\\fR\\ \\fIFILE\\fR]\n.YS\n"
+                  ".SY p\n\\fB\\-\\-help\\fR\n.YS\n",
                   ""},
              // A paragraph before the first section belongs to the description.
              Case{"Usage: p\n\nWithout options, a window.\nSecond line.\n", nullptr,
@@ -45,7 +50,7 @@ TEST(ManPage, TurnsEachPartOfTheHelpIntoItsPlace) {
              Case{"Usage: p\n\nOptions:\n  --shot FILE   write the picture\n                when the run ends\n  --help        this text\n"
                   "After the list.\n",
                   nullptr,
-                  ".SH OPTIONS\n.TP\n\\fB\\-\\-shot\\fR \\fIFILE\\fR\nwrite the picture\nwhen the run ends\n"
+                  ".SH OPTIONS\n.TP\n\\fB\\-\\-shot\\fR\\ \\fIFILE\\fR\nwrite the picture\nwhen the run ends\n"
                   ".TP\n\\fB\\-\\-help\\fR\nthis text\n.PP\nAfter the list.\n"},
              // A heading's aside becomes its first sentence; keys and codes are bold one by one;
              // the exit codes go where manual pages keep them.
