@@ -17,20 +17,7 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-// Where a byte offset lies, as an editor shows it: lines from 1, columns in characters from 1.
-std::string at(std::string_view text, std::size_t offset) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b == '\n') {
-            ++line;
-            column = 1;
-        } else if ((b & 0xC0) != 0x80 && b != '\r') {
-            ++column;
-        }
-    }
-    return " at line " + std::to_string(line) + ", column " + std::to_string(column) + " of the key script";
-}
+std::string at(std::string_view text, std::size_t offset) { return scriptPlace(text, offset); }
 
 // A name in braces: a key, with at most one modifier before a "+". The message when it is none.
 std::variant<Key, std::string> namedKey(std::string_view inner) {
@@ -57,6 +44,21 @@ std::variant<Key, std::string> namedKey(std::string_view inner) {
 }
 
 }  // namespace
+
+// As an editor shows it: lines from 1, columns in characters from 1.
+std::string scriptPlace(std::string_view text, std::size_t offset) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\n') {
+            ++line;
+            column = 1;
+        } else if ((b & 0xC0) != 0x80 && b != '\r') {
+            ++column;
+        }
+    }
+    return " at line " + std::to_string(line) + ", column " + std::to_string(column) + " of the key script";
+}
 
 std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
     KeyScript script;

@@ -44,4 +44,8 @@ struct ScriptError {
 
 std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text);
 
+// Where a byte offset of a script lies, as the parser's messages tell it: " at line 2, column 7
+// of the key script" (lines and columns in characters, from 1).
+std::string scriptPlace(std::string_view text, std::size_t offset);
+
 }  // namespace hosts

@@ -5,6 +5,7 @@ mergeInto(LibraryManager.library, {
     "Module['motografKey'] = Motograf.key;" +
     "Module['motografStop'] = Motograf.stop;" +
     "Module['motografStatus'] = Motograf.status;" +
+    "Module['motografRecorded'] = Motograf.recorded;" +
     "addOnPreMain(function() { Motograf.runningSince = performance.now(); });",
   $Motograf: {
     // What the page and its tests may read; none of it steers the program.
@@ -20,6 +21,7 @@ mergeInto(LibraryManager.library, {
       firstPictureAt: null, // page time of the first picture on the canvas
       ended: null,          // the exit code, once the program has ended
       paused: false,        // the Pause key holds the program
+      linkKeys: 0,          // keys of the page's link still to reach the program
     },
     sleeper: null,      // the program's current wait: {flags, wake}
     runningSince: null, // page time at which the program last got the thread
@@ -153,6 +155,11 @@ mergeInto(LibraryManager.library, {
       return result;
     },
 
+    // The keys recorded in this run, as a key script (also once the program has ended).
+    recorded: function() {
+      return UTF8ToString(Module['_motograf_recorded']());
+    },
+
     stop: function() {
       if (Motograf.status.ended !== null) return;
       Module['_motograf_stop']();
@@ -193,6 +200,11 @@ mergeInto(LibraryManager.library, {
     Motograf.status.paused = paused !== 0;
     var onPause = Module['onMotografPause'];
     if (onPause) onPause(paused !== 0);
+  },
+
+  motograf_web_link_keys__deps: ['$Motograf'],
+  motograf_web_link_keys: function(left) {
+    Motograf.status.linkKeys = left;
   },
 
   motograf_web_ended__deps: ['$Motograf'],

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 // The page's side of the host, in library.js. motograf_web_wait is the one that gives the
 // thread back to the browser: it is listed in ASYNCIFY_IMPORTS.
@@ -16,6 +17,7 @@ void motograf_web_present(const std::uint8_t* rgba, int width, int height);
 void motograf_web_tone(int hz);
 void motograf_web_ended(int exitCode);
 void motograf_web_paused(int paused);
+void motograf_web_link_keys(int left);
 }
 
 namespace hosts {
@@ -86,10 +88,47 @@ int WebHost::keyDown(const char* key, const char* code, unsigned modifiers) {
     case web::KeyAction::screenshot: return 5;
     case web::KeyAction::deliver: break;
     }
+    // While a link types, the keyboard is the link's.
+    if (linkKeysLeft() > 0) return 2;
     // A full buffer drops the key, as the PC's keyboard interrupt did.
     if (!keys_->offerKey(r.key)) return 2;
     keyAccepted_ = true;
+    if (recorder_ != nullptr && !recorder_->add(r.key, ownTime())) recorder_ = nullptr;  // as long as a link may be
     return 1;
+}
+
+void WebHost::setLinkKeys(std::vector<web::LinkKey> keys) {
+    link_ = std::move(keys);
+    linkNext_ = 0;
+    motograf_web_link_keys(static_cast<int>(linkKeysLeft()));
+}
+
+void WebHost::offerLinkKeys(Micros now) {
+    const std::size_t before = linkNext_;
+    while (linkNext_ < link_.size() && link_[linkNext_].time <= now && keys_->offerKey(link_[linkNext_].key)) ++linkNext_;
+    if (linkNext_ != before) motograf_web_link_keys(static_cast<int>(linkKeysLeft()));
+}
+
+Micros WebHost::waitForLinkKey(Micros now) {
+    // At the key's own program time, as the headless host gives it, however late the page woke:
+    // the run goes exactly as the same script goes there.
+    const Micros t = std::max(now, link_[linkNext_].time);
+    if (t > now) passTime(now, t);
+    offerLinkKeys(t);
+    return t;
+}
+
+Micros WebHost::ownTime() const {
+    return (waitingSince_ ? *waitingSince_ : programNow()) - waited_;
+}
+
+Micros WebHost::sleepForKey(Micros now) {
+    waitingSince_ = now;
+    sleepUntil(kForever, true, Waiting::forKey, now);
+    const Micros t = std::max(now, programNow());
+    waited_ += t - now;
+    waitingSince_.reset();
+    return t;
 }
 
 Micros WebHost::programNow() const {
@@ -179,10 +218,11 @@ void WebHost::yieldOnce(Micros programTime) {
     checkStop();
 }
 
-void WebHost::deliverKeys(Micros) {
-    // Keys go into the buffer as the page's events arrive, and those come only while the
-    // program has given the browser its thread: nothing waits to be handed over here.
+void WebHost::deliverKeys(Micros now) {
+    // The user's keys go into the buffer as the page's events arrive, and those come only while
+    // the program has given the browser its thread: only a link's keys wait to be handed over.
     checkStop();
+    offerLinkKeys(now);
 }
 
 void WebHost::passTime(Micros, Micros to) {
@@ -191,16 +231,14 @@ void WebHost::passTime(Micros, Micros to) {
 }
 
 Micros WebHost::waitForKey(Micros now) {
-    sleepUntil(kForever, true, Waiting::forKey, now);
-    return std::max(now, programNow());
+    return linkKeysLeft() > 0 ? waitForLinkKey(now) : sleepForKey(now);
 }
 
 Micros WebHost::nothingPressed(Micros now, bool idle) {
     if (idle) {
         // Only waiting: nothing changes until a key comes, so the tab sleeps as it does on a
         // ReadKey, with no timer running.
-        sleepUntil(kForever, true, Waiting::forKey, now);
-        return std::max(now, programNow());
+        return waitForKey(now);
     }
     // A poll between drawings: the page gets the thread only when it has waited long.
     if (motograf_web_now() - lastYieldMs_ > kLongestBusyMs) yieldOnce(now);

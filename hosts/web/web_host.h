@@ -3,10 +3,12 @@
 // the speaker as a WebAudio square wave, and program time kept in step with the page's clock.
 // Every wait gives the browser back its thread (Asyncify), so the tab never freezes.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "pc/host.h"
 #include "hosts/time_map.h"
+#include "hosts/web/link_keys.h"
 #include "hosts/web/web_keys.h"
 
 namespace hosts {
@@ -38,6 +40,16 @@ public:
     // The page asks the program to end, as closing the window does: exit code 0.
     void requestStop() { stopRequested_ = true; }
 
+    // Keys a link types from the start, each at its program time, through the keyboard buffer
+    // as typed keys go (a key that finds the buffer full waits for room, never lost). Until the
+    // last of them has been taken the keyboard is the link's: the user's keys are dropped.
+    void setLinkKeys(std::vector<web::LinkKey> keys);
+    std::size_t linkKeysLeft() const { return link_.size() - linkNext_; }
+
+    // Records every key the user gives the program into `recorder`, which outlives the run, as
+    // a script for a link (link_keys.h).
+    void startRecording(web::KeyRecorder& recorder) { recorder_ = &recorder; }
+
 private:
     enum class Waiting { no, forKey };
 
@@ -54,6 +66,14 @@ private:
     // While paused: the program stands still until the key that resumes it; the time stood is
     // taken out of program time. Returns that time, in page milliseconds.
     double holdWhilePaused(Micros programTime);
+    // Hands the buffer the link's keys due by program time `now`, as many as it takes.
+    void offerLinkKeys(Micros now);
+    // Waits until the link's next key is due and hands it over; returns its program time.
+    Micros waitForLinkKey(Micros now);
+    // Sleeps until the user gives a key; returns the program time it came at.
+    Micros sleepForKey(Micros now);
+    // The program's own time: program time less what it spent waiting for keys.
+    Micros ownTime() const;
 
     const Display* display_ = nullptr;
     KeySink* keys_ = nullptr;
@@ -67,6 +87,11 @@ private:
     bool finished_ = false;
     bool paused_ = false;
     int tone_ = 0;
+    std::vector<web::LinkKey> link_;
+    std::size_t linkNext_ = 0;
+    web::KeyRecorder* recorder_ = nullptr;
+    Micros waited_ = 0;                   // program time spent waiting for keys, all told
+    std::optional<Micros> waitingSince_;  // program time at which the wait for a key began
 };
 
 }  // namespace hosts

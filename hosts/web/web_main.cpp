@@ -1,14 +1,17 @@
 // The entry point of MOTOGRAF and CINEGRAF in the browser: the same file, linked once with each
-// program's bounce rule. The page's query gives the one option that the browser has, --speed;
-// without it the program runs as it always did.
+// program's bounce rule. The page's query gives the two options that the browser has, --speed
+// and --keys (the keys of a link); without them the program runs as it always did.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "hosts/command_line.h"
+#include "hosts/web/link_keys.h"
 #include "hosts/web/web_host.h"
 #include "pc/machine.h"
 #include "shell/main_sequence.h"
@@ -18,6 +21,11 @@ namespace {
 // Where the page writes the `key` and then the `code` of a keydown, as UTF-8, each ended by a
 // zero byte: names are short ("PageDown", "BracketLeft").
 char gKeyBuffer[64];
+
+// The keys typed in this run, when the page asks for them (to make a link); they outlive the
+// run, since the page takes them once the program has ended.
+bool gRecord = false;
+hosts::web::KeyRecorder gRecorder;
 
 }  // namespace
 
@@ -38,16 +46,39 @@ EMSCRIPTEN_KEEPALIVE void motograf_stop() {
     if (hosts::WebHost* host = hosts::WebHost::current()) host->requestStop();
 }
 
+// Before the program starts: record the user's keys.
+EMSCRIPTEN_KEEPALIVE void motograf_record_keys() { gRecord = true; }
+EMSCRIPTEN_KEEPALIVE const char* motograf_recorded() { return gRecorder.script().c_str(); }
+EMSCRIPTEN_KEEPALIVE int motograf_recorded_keys() { return static_cast<int>(gRecorder.keys()); }
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
-    const auto parsed = hosts::parseCommandLine(argc, argv);
+    // The other hosts take --keys only headless, and this one never is: the link's keys are
+    // taken out here, and the rest goes to the command line's parser.
+    std::vector<const char*> rest;
+    std::optional<std::string> keys;
     std::string message;
-    if (const auto* e = std::get_if<hosts::UsageError>(&parsed)) {
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && i + 1 < argc && std::strcmp(argv[i], "--keys") == 0) {
+            if (keys) message = "option --keys is given twice";
+            keys = argv[++i];
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    const auto parsed = hosts::parseCommandLine(static_cast<int>(rest.size()), rest.data());
+    std::vector<hosts::web::LinkKey> linkKeys;
+    if (const auto* e = std::get_if<hosts::UsageError>(&parsed); e != nullptr && message.empty()) {
         message = e->message;
-    } else if (const auto& o = std::get<hosts::Options>(parsed);
-               o.headless || o.keys || o.keysFile || o.shot || o.trace || o.linger || o.help || o.version) {
-        message = "only --speed is taken in the browser";
+    } else if (const auto* o = std::get_if<hosts::Options>(&parsed); o != nullptr && message.empty() &&
+               (o->headless || o->keys || o->keysFile || o->shot || o->trace || o->linger || o->help || o->version)) {
+        message = "only --speed and --keys are taken in the browser";
+    } else if (keys && message.empty()) {
+        // The whole script or nothing: the program does not start with half of it.
+        auto link = hosts::web::parseLinkKeys(*keys);
+        if (const auto* se = std::get_if<hosts::ScriptError>(&link)) message = se->message;
+        else linkKeys = std::move(std::get<std::vector<hosts::web::LinkKey>>(link));
     }
     if (!message.empty()) {
         // Told as the command line tells it, before anything runs; the page shows it.
@@ -58,6 +89,8 @@ int main(int argc, char** argv) {
     }
     const auto& options = std::get<hosts::Options>(parsed);
     hosts::WebHost host(options.speed.value_or(1.0));
+    if (keys) host.setLinkKeys(std::move(linkKeys));
+    if (gRecord) host.startRecording(gRecorder);
     int code = 0;
     {
         pc::Machine machine(host);

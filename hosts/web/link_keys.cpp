@@ -1,0 +1,107 @@
+#include "hosts/web/link_keys.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "hosts/pc_keyboard.h"
+#include "pc/cp437.h"
+
+namespace hosts::web {
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+// The first {shot …} or {Pause} of a script the parser has taken, with where it starts.
+std::pair<std::size_t, std::string_view> firstNonKey(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '{') continue;
+        if (i + 1 < text.size() && text[i + 1] == '{') {
+            ++i;
+            continue;
+        }
+        const std::size_t close = text.find('}', i);
+        if (close == std::string_view::npos) break;
+        const std::string_view whole = text.substr(i, close - i + 1);
+        const std::string word = lower(whole.substr(1, std::min(whole.find(' '), whole.size() - 1) - 1));
+        if (word == "shot" || word == "pause") return {i, whole};
+        i = close;
+    }
+    return {text.size(), {}};
+}
+
+// Every key of the table by the name a script gives it, names without a modifier first
+// ("{Enter}" rather than "{Ctrl+M}", both 13).
+const std::vector<std::pair<Key, std::string>>& namedKeys() {
+    static const std::vector<std::pair<Key, std::string>> table = [] {
+        std::vector<std::pair<Key, std::string>> plain, combined;
+        for (const std::string& name : pckeys::scriptNames()) {
+            const auto parsed = parseKeyScript("{" + name + "}");
+            const auto* script = std::get_if<KeyScript>(&parsed);
+            if (script == nullptr || script->items.size() != 1) continue;
+            auto& to = name.find('+') == std::string::npos ? plain : combined;
+            to.emplace_back(script->items[0].key, "{" + name + "}");
+        }
+        plain.insert(plain.end(), combined.begin(), combined.end());
+        return plain;
+    }();
+    return table;
+}
+
+constexpr Micros kLongestWait = 1'000'000'000;
+
+}  // namespace
+
+std::variant<std::vector<LinkKey>, ScriptError> parseLinkKeys(std::string_view text) {
+    if (text.size() > kLongestLinkScript)
+        return ScriptError{"the key script of a link may be " + std::to_string(kLongestLinkScript) +
+                           " bytes long at most, and this one has " + std::to_string(text.size())};
+    auto parsed = parseKeyScript(text);
+    if (auto* e = std::get_if<ScriptError>(&parsed)) return std::move(*e);
+    const auto& items = std::get<KeyScript>(parsed).items;
+    if (std::any_of(items.begin(), items.end(), [](const ScriptItem& i) { return i.kind != ScriptItem::Kind::key; })) {
+        const auto [at, whole] = firstNonKey(text);
+        return ScriptError{"a link types keys and waits, nothing else: " + std::string(whole) + " is not taken" +
+                           scriptPlace(text, at)};
+    }
+    if (items.size() > kMostLinkKeys)
+        return ScriptError{"a link types " + std::to_string(kMostLinkKeys) + " keys at most, and this script has " +
+                           std::to_string(items.size())};
+    std::vector<LinkKey> keys;
+    keys.reserve(items.size());
+    for (const ScriptItem& i : items) keys.push_back({i.key, i.time});
+    return keys;
+}
+
+std::string scriptTextOf(Key key) {
+    if (key.ch == '{') return "{{";
+    if (key.ch == ' ') return "{Space}";
+    if (key.ch > ' ' && key.ch != 127) return pc::cp437::toUtf8(std::string(1, static_cast<char>(key.ch)));
+    for (const auto& [k, name] : namedKeys())
+        if (k == key) return name;
+    return {};
+}
+
+bool KeyRecorder::add(Key key, Micros ownTime) {
+    const std::string text = scriptTextOf(key);
+    if (text.empty()) return true;  // nothing a script could write: no key of the PC gave it
+    const Micros ms = std::max<Micros>(ownTime, 0) / 1000;
+    // Rounded down, the key is there when the program looks for it. A wait is at most a
+    // thousand million milliseconds long, as the parser takes them.
+    std::string wait;
+    for (Micros left = ms - writtenMs_; left > 0; left -= std::min<Micros>(left, kLongestWait))
+        wait += "{wait " + std::to_string(std::min<Micros>(left, kLongestWait)) + "}";
+    if (keys_ >= kMostLinkKeys || script_.size() + wait.size() + text.size() > kLongestLinkScript) return false;
+    script_ += wait;
+    script_ += text;
+    writtenMs_ = std::max(writtenMs_, ms);
+    ++keys_;
+    return true;
+}
+
+}  // namespace hosts::web

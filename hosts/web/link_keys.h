@@ -1,0 +1,55 @@
+#pragma once
+// Keys that a link to the site types into the program, and keys recorded to make such a link.
+// A link carries a key script in the headless host's grammar, read by the same parser, but it
+// may only do what a user at the keyboard could: type keys, and let time pass between them.
+// Plain C++, checked natively as well as in the browser.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "hosts/headless/key_script.h"
+#include "pc/host.h"
+
+namespace hosts::web {
+
+// A teacher's demonstration needs a few hundred keys; these bound what a stranger's link can
+// make the page hold.
+constexpr std::size_t kMostLinkKeys = 10000;
+constexpr std::size_t kLongestLinkScript = 200000;  // bytes of script text
+
+struct LinkKey {
+    Key key;
+    Micros time = 0;  // program time at which the key reaches the keyboard buffer
+    friend bool operator==(const LinkKey&, const LinkKey&) = default;
+};
+
+// The keys of a link's script, in order. Refused, with a message that says what and where:
+// whatever the parser refuses, a script longer than kLongestLinkScript or with more than
+// kMostLinkKeys keys, and every item that is not a key or a {wait MS} ({shot FILE}, {Pause}).
+std::variant<std::vector<LinkKey>, ScriptError> parseLinkKeys(std::string_view text);
+
+// How a key script writes the key: the character itself ("{{" for "{"), or its name in braces
+// ("{Enter}", "{Space}", "{Alt+B}", "{Shift+Tab}"). Empty for a key no key of the PC gives.
+std::string scriptTextOf(Key key);
+
+// The keys a user types, as a script that a link replays: each key comes after the program has
+// run as long as it had when the key reached it, counted in its own time, which leaves out the
+// time it spent waiting for a key. The minutes a teacher takes to set a demonstration up are
+// gone; the seconds an animation ran before a key stopped it stay.
+class KeyRecorder {
+public:
+    // A key reached the program at `ownTime` µs of its own time. False, and nothing recorded,
+    // once the script holds all that a link may carry.
+    bool add(Key key, Micros ownTime);
+    const std::string& script() const { return script_; }
+    std::size_t keys() const { return keys_; }
+
+private:
+    std::string script_;
+    std::size_t keys_ = 0;
+    Micros writtenMs_ = 0;  // script time reached by the waits written so far
+};
+
+}  // namespace hosts::web

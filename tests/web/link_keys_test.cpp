@@ -1,0 +1,135 @@
+// The keys of a link to the site and the recorder that makes them, checked natively.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "hosts/headless/key_script.h"
+#include "hosts/pc_keyboard.h"
+#include "hosts/web/link_keys.h"
+
+namespace {
+
+using hosts::Key;
+using hosts::Micros;
+using hosts::ScriptError;
+using hosts::web::KeyRecorder;
+using hosts::web::LinkKey;
+using hosts::web::parseLinkKeys;
+using hosts::web::scriptTextOf;
+
+std::string refusal(const std::string& text) {
+    const auto r = parseLinkKeys(text);
+    const auto* e = std::get_if<ScriptError>(&r);
+    return e != nullptr ? e->message : "(taken)";
+}
+
+TEST(LinkKeys, KeysArriveAtTheProgramTimeOfTheirWaits) {
+    const auto r = parseLinkKeys("4s{Enter}{wait 1500}x{wait 20}{Alt+B}");
+    ASSERT_TRUE(std::holds_alternative<std::vector<LinkKey>>(r));
+    const std::vector<LinkKey> expected = {
+        {{'4', 0}, 0}, {{'s', 0}, 0}, {{13, 0}, 0}, {{'x', 0}, 1'500'000}, {{0, 48}, 1'520'000},
+    };
+    EXPECT_EQ(std::get<std::vector<LinkKey>>(r), expected);
+}
+
+TEST(LinkKeys, WhatALinkMayNotDoIsRefusedWithWhereItIs) {
+    struct Case {
+        std::string text, message;
+    };
+    const Case cases[] = {
+        // The parser's own refusals, word for word.
+        {"4s{Enter", "unclosed \"{\" at line 1, column 3 of the key script"},
+        {"{Alt+Enter}", "{Alt+Enter}: the PC's keyboard gave no code for it at line 1, column 1 of the key script"},
+        {"{F12}", "{F12}: the PC's keyboard had no F12 (F12 saves the picture in the window; a script writes it with "
+                  "{shot FILE}) at line 1, column 1 of the key script"},
+        {"{wait -1}", "{wait MS} needs a whole number of milliseconds from 0 to 1000000000 at line 1, column 1 of the key script"},
+        // What only the host could do.
+        {"1{wait 20}{shot /tmp/x.png}", "a link types keys and waits, nothing else: {shot /tmp/x.png} is not taken at "
+                                        "line 1, column 11 of the key script"},
+        {"ab\ncd{pause}e", "a link types keys and waits, nothing else: {pause} is not taken at line 2, column 3 of the key script"},
+        // A literal "{" before the word is a key, and what follows is typed: the shot after it is the one refused.
+        {"{{shot x}{Shot y}", "a link types keys and waits, nothing else: {Shot y} is not taken at line 1, column 10 of the key script"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refusal(c.text), c.message) << c.text;
+    EXPECT_EQ(refusal("{{shot x}"), "(taken)");
+}
+
+TEST(LinkKeys, ALinkIsBoundedInKeysAndInLength) {
+    EXPECT_EQ(refusal(std::string(10000, 'x')), "(taken)");
+    EXPECT_EQ(refusal(std::string(10001, 'x')), "a link types 10000 keys at most, and this script has 10001");
+    // Waits are no keys, but they are text.
+    std::string waits;
+    while (waits.size() <= 200000) waits += "{wait 0}";
+    EXPECT_EQ(refusal(waits), "the key script of a link may be 200000 bytes long at most, and this one has " +
+                                  std::to_string(waits.size()));
+    EXPECT_EQ(refusal(waits.substr(0, 200000 - 200000 % 8)), "(taken)");
+}
+
+// Every key of the keyboard table and every character of code page 437 is written so that the
+// parser reads it back as the same key.
+TEST(LinkKeys, EveryKeyIsWrittenAsTheParserReadsIt) {
+    std::vector<Key> keys;
+    for (const std::string& name : hosts::pckeys::scriptNames()) {
+        const auto parsed = hosts::parseKeyScript("{" + name + "}");
+        ASSERT_TRUE(std::holds_alternative<hosts::KeyScript>(parsed)) << name;
+        keys.push_back(std::get<hosts::KeyScript>(parsed).items.at(0).key);
+    }
+    for (int c = 32; c < 256; ++c)
+        if (c != 127) keys.push_back({static_cast<std::uint8_t>(c), 0});
+    for (const Key k : keys) {
+        const std::string text = scriptTextOf(k);
+        const auto parsed = hosts::parseKeyScript(text);
+        ASSERT_TRUE(std::holds_alternative<hosts::KeyScript>(parsed)) << text;
+        const auto& items = std::get<hosts::KeyScript>(parsed).items;
+        ASSERT_EQ(items.size(), 1u) << text;
+        EXPECT_EQ(items[0].key, k) << text;
+    }
+    // The plain name where a combination gives the same code; what is invisible, by name.
+    EXPECT_EQ(scriptTextOf({13, 0}), "{Enter}");
+    EXPECT_EQ(scriptTextOf({27, 0}), "{Esc}");
+    EXPECT_EQ(scriptTextOf({9, 0}), "{Tab}");
+    EXPECT_EQ(scriptTextOf({' ', 0}), "{Space}");
+    EXPECT_EQ(scriptTextOf({'{', 0}), "{{");
+    EXPECT_EQ(scriptTextOf({133, 0}), "à");
+    EXPECT_EQ(scriptTextOf({0, 72}), "{Up}");
+    EXPECT_EQ(scriptTextOf({0, 200}), "");
+}
+
+TEST(KeyRecorder, WaitsAreTheProgramsOwnTimeBetweenKeysRoundedDown) {
+    KeyRecorder r;
+    EXPECT_TRUE(r.add({'t', 0}, 300));        // during the title: 0.3 ms
+    EXPECT_TRUE(r.add({'c', 0}, 900));        // still within the first millisecond
+    EXPECT_TRUE(r.add({'4', 0}, 11'250'400));
+    EXPECT_TRUE(r.add({13, 0}, 11'250'999));
+    EXPECT_TRUE(r.add({0, 72}, 13'000'000));
+    EXPECT_TRUE(r.add({0, 200}, 14'000'000));  // nothing a script can write: left out
+    EXPECT_TRUE(r.add({'x', 0}, 14'000'000));
+    EXPECT_EQ(r.script(), "tc{wait 11250}4{Enter}{wait 1750}{Up}{wait 1000}x");
+    EXPECT_EQ(r.keys(), 6u);
+    const auto replayed = parseLinkKeys(r.script());
+    ASSERT_TRUE(std::holds_alternative<std::vector<LinkKey>>(replayed));
+    EXPECT_EQ(std::get<std::vector<LinkKey>>(replayed).back(), (LinkKey{{'x', 0}, 14'000'000}));
+}
+
+TEST(KeyRecorder, AWaitTooLongForOneItemIsWrittenAsSeveral) {
+    KeyRecorder r;
+    EXPECT_TRUE(r.add({'x', 0}, 2'500'000'000'000));  // 2.5 thousand million ms
+    EXPECT_EQ(r.script(), "{wait 1000000000}{wait 1000000000}{wait 500000000}x");
+}
+
+TEST(KeyRecorder, StopsWhereALinkWouldBeRefused) {
+    KeyRecorder r;
+    for (std::size_t i = 0; i < hosts::web::kMostLinkKeys; ++i) ASSERT_TRUE(r.add({'x', 0}, 0));
+    EXPECT_FALSE(r.add({'x', 0}, 0));
+    EXPECT_EQ(r.keys(), hosts::web::kMostLinkKeys);
+    EXPECT_EQ(refusal(r.script()), "(taken)");
+
+    KeyRecorder waits;
+    Micros t = 0;
+    while (waits.add({0, 72}, t += 1'000'000'000)) {}
+    EXPECT_LE(waits.script().size(), hosts::web::kLongestLinkScript);
+    EXPECT_EQ(refusal(waits.script()), "(taken)");
+}
+
+}  // namespace
