@@ -204,7 +204,10 @@ mergeInto(LibraryManager.library, {
 
   motograf_web_link_keys__deps: ['$Motograf'],
   motograf_web_link_keys: function(left) {
+    var was = Motograf.status.linkKeys;
     Motograf.status.linkKeys = left;
+    var onLinkKeys = Module['onMotografLinkKeys'];
+    if (onLinkKeys && (was > 0) !== (left > 0)) onLinkKeys(left);
   },
 
   motograf_web_ended__deps: ['$Motograf'],

@@ -1,127 +1,464 @@
-// The site's one page: the choice of program, then the chosen one full-window. The program to
-// run is the page's fragment (#motograf, #cinegraf), so that a reload starts it again; the
-// query may give the speed of program time (?speed=0.5), as --speed does on the command line.
+// The site's one page: the choice of program, then the chosen one with the PC's keys beside it.
+// The program to run is the page's fragment (#motograf, #cinegraf), so that a reload starts it
+// again; the query may give the speed of program time (?speed=0.5), as --speed does on the
+// command line, and keys to type (?keys=...), as --keys does for the headless host. In a single
+// file (build-web/single) the page runs its one program, named before this script.
 'use strict';
 
 (function () {
   var programs = ['motograf', 'cinegraf'];
-  var chosen = location.hash.slice(1).toLowerCase();
+  var single = typeof window.MOTOGRAF_SINGLE === 'string' ? window.MOTOGRAF_SINGLE : null;
+  var chosen = single || location.hash.slice(1).toLowerCase();
+  // Carried from the page of choice to the program and back, within the tab.
+  var RECORD = 'motograf-registra', RECORDED = 'motograf-registrati';
 
   function $(id) { return document.getElementById(id); }
+  function session(name, value) {
+    try {
+      if (value === undefined) {
+        var v = sessionStorage.getItem(name);
+        sessionStorage.removeItem(name);
+        return v;
+      }
+      sessionStorage.setItem(name, value);
+    } catch (e) {
+      // Storage refused (a private window, a file:// page): no recording then.
+    }
+    return null;
+  }
+
+  // The site works offline once it has been visited: the service worker (sw.js, made by the
+  // build) keeps every file of this build. A single file needs none, and file:// has none.
+  if (!single && 'serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function (e) {
+        console.warn('no offline copy: ' + e.message);
+      });
+    });
+  }
 
   // A choice changes only the fragment; a fresh page load gives the program a fresh machine.
-  window.addEventListener('hashchange', function () { location.reload(); });
+  if (!single) window.addEventListener('hashchange', function () { location.reload(); });
 
-  if (programs.indexOf(chosen) < 0) {
+  // --- The page of choice -------------------------------------------------------------------
+
+  function pageOfChoice() {
     $('scelta').hidden = false;
     var first = document.querySelector('.programma');
     if (first) first.focus();
-    return;
-  }
 
-  var title = chosen.toUpperCase();
-  document.title = title;
-  $('scelta').hidden = true;
-  $('schermo').hidden = false;
-  var canvas = $('canvas');
+    var prompt = null;
+    window.addEventListener('beforeinstallprompt', function (e) {
+      e.preventDefault();
+      prompt = e;
+      $('installa').hidden = false;
+    });
+    $('installa').addEventListener('click', function () {
+      if (!prompt) return;
+      prompt.prompt();
+      prompt = null;
+      $('installa').hidden = true;
+    });
 
-  // The title says what the host is doing: paused, or a screenshot just saved.
-  var paused = false, notice = '', noticeTimer = 0;
-  function showTitle() {
-    document.title = title + (paused ? ' - in pausa (un tasto per riprendere)' : '') + (notice ? ' - ' + notice : '');
-  }
-  function showNotice(text) {
-    notice = text;
-    clearTimeout(noticeTimer);
-    noticeTimer = setTimeout(function () { notice = ''; showTitle(); }, 4000);
-    showTitle();
-  }
-
-  // Print Screen and F12: the picture on view, at its own size, as a download named after the
-  // program and the time, never twice the same name from this page.
-  var savedNames = {};
-  function two(n) { return (n < 10 ? '0' : '') + n; }
-  function saveScreenshot() {
-    var d = new Date();
-    var base = chosen + '-' + d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()) + '-' +
-      two(d.getHours()) + two(d.getMinutes()) + two(d.getSeconds());
-    var name = base + '.png';
-    for (var n = 2; savedNames[name]; ++n) name = base + '-' + n + '.png';
-    savedNames[name] = true;
-    canvas.toBlob(function (blob) {
-      if (!blob) {
-        console.error('cannot save the screenshot ' + name);
-        showNotice("impossibile salvare l'immagine " + name);
-        return;
+    var form = $('collegamento'), field = $('tasti-collegamento');
+    function program() { return form.querySelector('input[name=programma]:checked').value; }
+    form.addEventListener('submit', function (e) {
+      e.preventDefault();
+      makeLink(program(), field.value);
+    });
+    $('registra').addEventListener('click', function () {
+      session(RECORD, program());
+      location.hash = program();
+    });
+    $('copia').addEventListener('click', function () {
+      var address = $('indirizzo');
+      address.select();
+      var done = function () { $('esito').textContent = 'Collegamento copiato.'; };
+      if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(address.value).then(done, function () { document.execCommand('copy'); done(); });
+      } else {
+        document.execCommand('copy');
+        done();
       }
-      var url = URL.createObjectURL(blob);
-      var a = document.createElement('a');
-      a.href = url;
-      a.download = name;
-      document.body.appendChild(a);
-      a.click();
-      a.remove();
-      setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
-      showNotice('immagine salvata in ' + name);
-    }, 'image/png');
-  }
+    });
 
-  function showEnd(text) {
-    $('fine-testo').textContent = text;
-    $('fine').hidden = false;
-    $('ricomincia').focus();
-  }
-  $('ricomincia').addEventListener('click', function () { location.reload(); });
-  $('indice').href = location.pathname;
-
-  var args = [];
-  new URLSearchParams(location.search).getAll('speed').forEach(function (v) { args.push('--speed', v); });
-  var lastError = '';
-
-  var Module = {
-    canvas: canvas,
-    arguments: args,
-    onMotografEnd: function (code) {
-      // A program that could not start, or stopped on an error, has said why on its error output.
-      showEnd('Programma terminato (codice ' + code + ')' + (code !== 0 && lastError ? ': ' + lastError : ''));
-    },
-    onMotografPause: function (p) { paused = p; showTitle(); },
-    print: function (text) { console.log(text); },
-    printErr: function (text) { lastError = text; console.error(text); },
-    onAbort: function (what) { showEnd('Il programma si è fermato per un errore: ' + what); },
-  };
-  window.Module = Module;
-
-  function toggleFullScreen() {
-    if (document.fullscreenElement) {
-      document.exitFullscreen().catch(function () {});
-    } else if (document.documentElement.requestFullscreen) {
-      document.documentElement.requestFullscreen().catch(function () {});
+    // Back from a recording: its keys, made into a link at once.
+    var recorded = session(RECORDED);
+    if (recorded) {
+      try {
+        recorded = JSON.parse(recorded);
+      } catch (e) {
+        recorded = null;
+      }
+    }
+    if (recorded && programs.indexOf(recorded.program) >= 0 && typeof recorded.keys === 'string') {
+      form.querySelector('input[value=' + recorded.program + ']').checked = true;
+      field.value = recorded.keys;
+      makeLink(recorded.program, recorded.keys).then(function () {
+        form.scrollIntoView();
+        $('indirizzo').focus();
+      });
     }
   }
 
-  window.addEventListener('keydown', function (e) {
-    if (e.isComposing || !Module.motografKey) return;
-    var modifiers = (e.altKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.metaKey ? 4 : 0) | (e.shiftKey ? 8 : 0);
-    var action = Module.motografKey(e.key, e.code, modifiers);
-    if (action === 0) return;  // not the program's: the browser keeps it
-    e.preventDefault();
-    if (action === 3 && !e.repeat) toggleFullScreen();
-    if (action === 5 && !e.repeat) saveScreenshot();
-  });
+  // The parser of key scripts, the one the programs carry, in a small module of its own: loaded
+  // the first time a link is made.
+  var checker = null;
+  function checkKeys(text) {
+    if (!checker) {
+      checker = new Promise(function (resolve, reject) {
+        var script = document.createElement('script');
+        script.src = 'verifica.js';
+        script.onload = function () { window.MotografVerifica().then(resolve, reject); };
+        script.onerror = function () { reject(new Error('verifica.js')); };
+        document.head.appendChild(script);
+      });
+    }
+    return checker.then(function (m) {
+      var size = m.lengthBytesUTF8(text) + 1;
+      var at = m._malloc(size);
+      m.stringToUTF8(text, at, size);
+      var message = m.UTF8ToString(m._motograf_check_keys(at));
+      m._free(at);
+      return message;
+    });
+  }
 
-  // For the tests and the curious: what the program is doing, read-only.
-  window.motograf = {
-    program: chosen,
-    status: function () {
-      var s = Module.motografStatus;
-      return s ? Object.assign({}, s) : null;
-    },
-    stop: function () { if (Module.motografStop) Module.motografStop(); },
-  };
+  function makeLink(program, text) {
+    var result = $('esito'), ready = $('pronto');
+    ready.hidden = true;
+    result.textContent = '';
+    return checkKeys(text).then(function (message) {
+      if (message) {
+        result.textContent = 'Tasti non accettati: ' + message;
+        return;
+      }
+      var address = location.href.split('#')[0].split('?')[0] + '?keys=' + encodeURIComponent(text) + '#' + program;
+      $('indirizzo').value = address;
+      $('apri').href = address;
+      ready.hidden = false;
+      result.textContent = 'Il collegamento è pronto.';
+    }, function () {
+      result.textContent = 'Non è stato possibile controllare i tasti.';
+    });
+  }
 
-  var script = document.createElement('script');
-  script.src = chosen + '.js';
-  script.onerror = function () { showEnd('Non è stato possibile caricare ' + script.src + '.'); };
-  document.body.appendChild(script);
+  // --- The program ----------------------------------------------------------------------------
+
+  function runProgram() {
+    var title = chosen.toUpperCase();
+    document.title = title;
+    document.body.classList.add('in-esecuzione');
+    if ($('scelta')) $('scelta').hidden = true;  // a single file has no page of choice
+    $('schermo').hidden = false;
+    var canvas = $('canvas');
+
+    // The title says what the host is doing: paused, typing a link's keys, a screenshot saved.
+    var paused = false, linkTyping = false, notice = '', noticeTimer = 0;
+    function showTitle() {
+      document.title = title + (paused ? ' - in pausa (un tasto per riprendere)' : '') +
+        (linkTyping ? ' - tasti del collegamento' : '') + (notice ? ' - ' + notice : '');
+    }
+    function showNotice(text) {
+      notice = text;
+      clearTimeout(noticeTimer);
+      noticeTimer = setTimeout(function () { notice = ''; showTitle(); }, 4000);
+      showTitle();
+    }
+
+    // Print Screen and F12: the picture on view, at its own size, as a download named after the
+    // program and the time, never twice the same name from this page.
+    var savedNames = {};
+    function two(n) { return (n < 10 ? '0' : '') + n; }
+    function saveScreenshot() {
+      var d = new Date();
+      var base = chosen + '-' + d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()) + '-' +
+        two(d.getHours()) + two(d.getMinutes()) + two(d.getSeconds());
+      var name = base + '.png';
+      for (var n = 2; savedNames[name]; ++n) name = base + '-' + n + '.png';
+      savedNames[name] = true;
+      canvas.toBlob(function (blob) {
+        if (!blob) {
+          console.error('cannot save the screenshot ' + name);
+          showNotice("impossibile salvare l'immagine " + name);
+          return;
+        }
+        var url = URL.createObjectURL(blob);
+        var a = document.createElement('a');
+        a.href = url;
+        a.download = name;
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+        showNotice('immagine salvata in ' + name);
+      }, 'image/png');
+    }
+
+    var recording = session(RECORD) === chosen && !single;
+    function finishRecording() {
+      var keys = Module.motografRecorded ? Module.motografRecorded() : '';
+      session(RECORDED, JSON.stringify({ program: chosen, keys: keys }));
+      location.href = location.pathname;
+    }
+    $('fine-registrazione').hidden = !recording;
+    $('fine-registrazione').addEventListener('click', finishRecording);
+
+    function showEnd(text) {
+      $('fine-testo').textContent = text;
+      $('fine').hidden = false;
+      if (recording) {
+        $('ricomincia').textContent = 'Fine registrazione';
+        $('ricomincia').onclick = finishRecording;
+      }
+      $('ricomincia').focus();
+    }
+    $('ricomincia').addEventListener('click', function () { if (!recording) location.reload(); });
+    $('indice').href = location.pathname;
+    $('indice').hidden = !!single;
+
+    // The query is the command line: ?speed=X is --speed X, each ?keys=... is --keys .... A "+"
+    // in the keys is a "+" (the scripts write {Alt+B}), not a blank as in a form's fields.
+    var args = [];
+    new URLSearchParams(location.search).getAll('speed').forEach(function (v) { args.push('--speed', v); });
+    var refused = '';
+    location.search.slice(1).split('&').forEach(function (part) {
+      var eq = part.indexOf('=');
+      if ((eq < 0 ? part : part.slice(0, eq)) !== 'keys') return;
+      var text;
+      try {
+        text = decodeURIComponent(eq < 0 ? '' : part.slice(eq + 1));
+      } catch (e) {
+        refused = 'the keys of the link are not a valid address: "%" must start the code of a character';
+        return;
+      }
+      // The program takes its arguments on its stack: what the key-script reader would refuse for
+      // its length (hosts/web/link_keys.h) is refused here, with its words.
+      var bytes = new TextEncoder().encode(text).length;
+      if (bytes > 200000) {
+        refused = 'the key script of a link may be 200000 bytes long at most, and this one has ' + bytes;
+        return;
+      }
+      args.push('--keys', text);
+    });
+    var lastError = '';
+
+    var Module = {
+      canvas: canvas,
+      arguments: args,
+      onRuntimeInitialized: function () { if (recording) Module._motograf_record_keys(); },
+      onMotografEnd: function (code) {
+        // A program that could not start, or stopped on an error, has said why on its error output.
+        showEnd('Programma terminato (codice ' + code + ')' + (code !== 0 && lastError ? ': ' + lastError : ''));
+      },
+      onMotografPause: function (p) { paused = p; showTitle(); },
+      onMotografLinkKeys: function (left) { linkTyping = left > 0; showTitle(); },
+      print: function (text) { console.log(text); },
+      printErr: function (text) { lastError = text; console.error(text); },
+      onAbort: function (what) { showEnd('Il programma si è fermato per un errore: ' + what); },
+    };
+    window.Module = Module;
+
+    function toggleFullScreen() {
+      if (document.fullscreenElement) {
+        document.exitFullscreen().catch(function () {});
+      } else if (document.documentElement.requestFullscreen) {
+        document.documentElement.requestFullscreen().catch(function () {});
+      }
+    }
+
+    // Every key, from the keyboard, the keys on the page or the device's keyboard, goes this way:
+    // the program's keyboard table says what it is (hosts/web/web_keys.h).
+    function give(key, code, modifiers, repeat) {
+      if (!Module.motografKey) return 0;
+      var action = Module.motografKey(key, code, modifiers);
+      if (action === 3 && !repeat) toggleFullScreen();
+      if (action === 5 && !repeat) saveScreenshot();
+      return action;
+    }
+
+    var field = $('campo');
+    window.addEventListener('keydown', function (e) {
+      if (e.isComposing) return;
+      // What edits the text of the device's keyboard arrives as the field's input (below),
+      // whatever its keydown said: some keyboards tell the key, most do not.
+      if (e.target === field && !e.ctrlKey && !e.altKey && !e.metaKey && (Array.from(e.key).length === 1 || e.key === 'Backspace')) return;
+      var modifiers = (e.altKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.metaKey ? 4 : 0) | (e.shiftKey ? 8 : 0);
+      if (give(e.key, e.code, modifiers, e.repeat) !== 0) e.preventDefault();  // else the browser keeps it
+    });
+
+    setUpKeys(give);
+    setUpDeviceKeyboard(give, field);
+
+    // For the tests and the curious: what the program is doing, read-only.
+    window.motograf = {
+      program: chosen,
+      status: function () {
+        var s = Module.motografStatus;
+        return s ? Object.assign({}, s) : null;
+      },
+      stop: function () { if (Module.motografStop) Module.motografStop(); },
+    };
+
+    if (refused) {
+      // As the program refuses what it cannot take: before anything runs.
+      console.error(refused);
+      showEnd('Programma terminato (codice 2): ' + refused);
+      return;
+    }
+    var script = document.createElement('script');
+    var embedded = $('programma-js');
+    if (embedded) {
+      script.text = embedded.textContent;
+    } else {
+      script.src = chosen + '.js';
+      script.onerror = function () { showEnd('Non è stato possibile caricare ' + script.src + '.'); };
+    }
+    document.body.appendChild(script);
+  }
+
+  // --- The PC's keys on the page ----------------------------------------------------------------
+
+  // What the screens read: the digits, point, minus and exponent of the numbers, the letters of
+  // the rod's editors and of the questions, and the keys that end, erase and go on. Each key is
+  // named as on an Italian keyboard and sends what that key sends, unshifted: the PC's letters
+  // were capitals on the keys and typed small ones, which the screens take alike.
+  var KEYS = [
+    // label, the keydown's key and code, place
+    ['7', '7', 'Digit7', 'k7'], ['8', '8', 'Digit8', 'k8'], ['9', '9', 'Digit9', 'k9'],
+    ['4', '4', 'Digit4', 'k4'], ['5', '5', 'Digit5', 'k5'], ['6', '6', 'Digit6', 'k6'],
+    ['1', '1', 'Digit1', 'k1'], ['2', '2', 'Digit2', 'k2'], ['3', '3', 'Digit3', 'k3'],
+    ['0', '0', 'Digit0', 'k0'], ['.', '.', 'Period', 'pt'], ['-', '-', 'Minus', 'mn'],
+    ['E', 'e', 'KeyE', 'ee'],
+    ['A', 'a', 'KeyA', 'ka'], ['R', 'r', 'KeyR', 'kr'], ['B', 'b', 'KeyB', 'kb'], ['D', 'd', 'KeyD', 'kd'],
+    ['S', 's', 'KeyS', 'ks'], ['N', 'n', 'KeyN', 'kn'],
+    ['Backspace', 'Backspace', 'Backspace', 'bs', '←'], ['Esc', 'Escape', 'Escape', 'esc'],
+    ['Invio', 'Enter', 'Enter', 'ent', '↵'], ['Spazio', ' ', 'Space', 'sp'],
+  ];
+  // A key held down repeats as the PC's keyboard did by default: after half a second, 10.9 times
+  // a second, and only the key pressed last.
+  var TYPEMATIC_DELAY_MS = 500, TYPEMATIC_PERIOD_MS = 1000 / 10.9;
+  var KEYS_SHOWN = 'motograf-tasti';
+
+  function setUpKeys(give) {
+    var panel = $('tasti'), screen = $('schermo'), toggle = $('mostra-tasti');
+    var repeatTimer = 0, repeating = null;
+
+    function stopRepeat(button) {
+      if (button && button !== repeating) return;
+      clearTimeout(repeatTimer);
+      repeating = null;
+    }
+    function send(button, repeat) { give(button.dataset.key, button.dataset.code, 0, repeat); }
+
+    KEYS.forEach(function (k) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.className = k[3] + (k[0].length > 1 ? ' nome' : '');
+      button.dataset.key = k[1];
+      button.dataset.code = k[2];
+      if (k[4]) {
+        var arrow = document.createElement('span');
+        arrow.className = 'freccia';
+        arrow.setAttribute('aria-hidden', 'true');
+        arrow.textContent = k[4];
+        button.appendChild(arrow);
+      }
+      button.appendChild(document.createTextNode(k[0]));
+
+      // A finger or the mouse presses the key at once and holds it; a click with no press before
+      // it (a screen reader's double tap, a switch) is one keystroke.
+      var pressed = false;
+      button.addEventListener('pointerdown', function (e) {
+        if (e.button !== 0) return;
+        e.preventDefault();  // no focus, no selection, no callout; the device's keyboard stays open
+        pressed = true;
+        try { button.setPointerCapture(e.pointerId); } catch (x) { /* a pointer already gone */ }
+        button.classList.add('premuto');
+        stopRepeat();
+        send(button, false);
+        repeating = button;
+        repeatTimer = setTimeout(function again() {
+          send(button, true);
+          repeatTimer = setTimeout(again, TYPEMATIC_PERIOD_MS);
+        }, TYPEMATIC_DELAY_MS);
+      });
+      var release = function () {
+        button.classList.remove('premuto');
+        stopRepeat(button);
+        // The click that follows this press is the press itself.
+        setTimeout(function () { pressed = false; }, 400);
+      };
+      button.addEventListener('pointerup', release);
+      button.addEventListener('pointercancel', release);
+      button.addEventListener('lostpointercapture', release);
+      button.addEventListener('click', function () {
+        if (pressed) {
+          pressed = false;
+          return;
+        }
+        send(button, false);
+      });
+      button.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+      panel.appendChild(button);
+    });
+
+    function show(on) {
+      screen.classList.toggle('tasti-visibili', on);
+      toggle.textContent = on ? 'Nascondi i tasti' : 'Mostra i tasti';
+      if (!on) stopRepeat();
+    }
+    var stored = null;
+    try { stored = localStorage.getItem(KEYS_SHOWN); } catch (e) { /* no storage: the default */ }
+    // Shown where a finger is the pointer, hidden where there is a mouse (and so a keyboard).
+    show(stored ? stored === 'si' : matchMedia('(pointer: coarse)').matches);
+    toggle.addEventListener('click', function () {
+      var on = !screen.classList.contains('tasti-visibili');
+      show(on);
+      try { localStorage.setItem(KEYS_SHOWN, on ? 'si' : 'no'); } catch (e) { /* not remembered */ }
+    });
+  }
+
+  // The device's own keyboard, for every key the page does not show: a field that takes the
+  // focus, whose every edit is sent as the keys that make it (a character typed, Backspace for
+  // each one taken away). It always holds one character, so that Backspace has one to take.
+  function setUpDeviceKeyboard(give, field) {
+    var button = $('tastiera');
+    var HELD = '_';
+    var last = HELD, composing = false;
+    button.hidden = !matchMedia('(any-pointer: coarse)').matches;
+    function reset() {
+      field.value = HELD;
+      last = HELD;
+      field.setSelectionRange(HELD.length, HELD.length);
+    }
+    reset();
+    // Pressed, the button must not take the focus from the field it closes.
+    button.addEventListener('pointerdown', function (e) { e.preventDefault(); });
+    button.addEventListener('click', function () {
+      if (document.activeElement === field) {
+        field.blur();
+      } else {
+        field.focus({ preventScroll: true });
+        reset();
+      }
+    });
+    field.addEventListener('focus', function () { button.setAttribute('aria-pressed', 'true'); });
+    field.addEventListener('blur', function () { button.setAttribute('aria-pressed', 'false'); });
+    field.addEventListener('compositionstart', function () { composing = true; });
+    field.addEventListener('compositionend', function () { composing = false; reset(); });
+    field.addEventListener('input', function () {
+      var before = Array.from(last), now = Array.from(field.value), same = 0;
+      while (same < before.length && same < now.length && before[same] === now[same]) ++same;
+      for (var i = same; i < before.length; ++i) give('Backspace', 'Backspace', 0, false);
+      for (var j = same; j < now.length; ++j) give(now[j], '', 0, false);
+      last = field.value;
+      if (!composing) reset();
+    });
+  }
+  if (programs.indexOf(chosen) < 0) {
+    pageOfChoice();
+  } else {
+    runProgram();
+  }
 })();
