@@ -1,254 +1,30 @@
-// The programs in the browser: the site served from a folder on the loopback address, driven
-// by key presses in a real Chromium, its canvas compared pixel for pixel with what the native
-// headless host shows after the same keys.
-//
-//   MOTOGRAF_SITE    the built site (build-web/site)
-//   MOTOGRAF_NATIVE  the native build with motograf and cinegraf (build)
-//   CHROMIUM         the browser (/usr/bin/chromium, or chromium on PATH)
-//   MOTOGRAF_OUT     where pictures of a failed comparison go (a fresh temporary folder)
+// The programs in the browser, driven by key presses in a real Chromium, its canvas compared
+// pixel for pixel with what the native headless host shows after the same keys (harness.mjs
+// says how, and which variables steer it).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { delimiter, dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 
 import { readPng } from './png.mjs';
-import { serve } from './serve.mjs';
+import {
+  OUT, PAST_THE_TITLE, assertSamePicture, canvasPixels, checkBuilds, fields, headlessShot, keysOf, leaveTitle, press,
+  ready, startSite, status, type, typeKeys,
+} from './harness.mjs';
 
-const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const SITE = resolve(process.env.MOTOGRAF_SITE ?? join(repo, 'build-web/site'));
-const NATIVE = resolve(process.env.MOTOGRAF_NATIVE ?? join(repo, 'build'));
-const OUT = process.env.MOTOGRAF_OUT ?? mkdtempSync(join(tmpdir(), 'motograf-web-'));
-mkdirSync(OUT, { recursive: true });
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  if (existsSync('/usr/bin/chromium')) return '/usr/bin/chromium';
-  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      if (dir && existsSync(join(dir, name))) return join(dir, name);
-    }
-  }
-  throw new Error('no chromium found: install the Debian package chromium or set CHROMIUM');
-}
-
-// Key scripts in the headless host's grammar; the browser presses the same keys.
-const KEY_NAMES = {
-  enter: 'Enter', esc: 'Escape', backspace: 'Backspace', tab: 'Tab', home: 'Home', end: 'End',
-  pgup: 'PageUp', pgdn: 'PageDown', up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft',
-  right: 'ArrowRight', insert: 'Insert', delete: 'Delete',
-};
-function keysOf(script) {
-  const keys = [];
-  for (let i = 0; i < script.length;) {
-    if (script[i] === '{') {
-      const end = script.indexOf('}', i);
-      const whole = script.slice(i + 1, end).toLowerCase();
-      // {Alt+B}: Playwright's name of the modifier, then the key.
-      const plus = whole.indexOf('+');
-      const modifier = plus > 0 ? { shift: 'Shift+', ctrl: 'Control+', alt: 'Alt+' }[whole.slice(0, plus)] : '';
-      const name = plus > 0 ? whole.slice(plus + 1) : whole;
-      const key = KEY_NAMES[name] ?? (/^f\d+$/.test(name) ? name.toUpperCase() : /^[a-z0-9]$/.test(name) && modifier ? name : null);
-      keys.push(key && modifier !== undefined ? modifier + key : null);
-      assert.ok(keys.at(-1), `no key is named {${whole}}`);
-      i = end + 1;
-    } else {
-      const ch = String.fromCodePoint(script.codePointAt(i));
-      keys.push(ch);
-      i += ch.length;
-    }
-  }
-  return keys;
-}
-const fields = (...values) => values.map((v) => `${v}{Enter}`).join('');
-
-// Every run starts at the title: one key cuts its ellipse short, one leaves the credits.
-const PAST_THE_TITLE = 'tc';
-
-// The native program's picture after the keys: the run ends (exit code 3) when it waits for a
-// key the script does not have, and --shot takes the picture it waits with.
-// A run that stays at the title polls the keyboard: it lingers past the end of the ellipse.
-function headlessShot(program, script, name, { atTitle = false } = {}) {
-  const file = join(OUT, `${name}.headless.png`);
-  const args = atTitle ? ['--keys', '', '--linger', '30000'] : ['--keys', PAST_THE_TITLE + script];
-  const r = spawnSync(join(NATIVE, program), ['--headless', ...args, '--shot', file], { encoding: 'utf8', timeout: 60000 });
-  assert.equal(r.status, 3, `${program} --headless ended with ${r.status}: ${r.stderr}`);
-  return readPng(file);
-}
-
-let server, browser;
-const problems = [];  // page errors, console errors and requests outside the origin, of every page
+let site;
+const problems = () => site.problems;  // page errors, console errors and requests outside the origin, of every page
+const open = (...args) => site.open(...args);
+const openProgram = (...args) => site.openProgram(...args);
 
 before(async () => {
-  for (const program of ['motograf', 'cinegraf']) {
-    assert.ok(existsSync(join(SITE, `${program}.js`)), `${SITE} has no ${program}.js: build the site first`);
-    assert.ok(existsSync(join(NATIVE, program)), `${NATIVE} has no ${program}: build natively first`);
-  }
-  server = await serve(SITE);
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    // Chromium's sandbox cannot run as root; Playwright leaves it off unless asked.
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync'],
-  });
+  checkBuilds();
+  site = await startSite();
 });
 
 after(async () => {
-  await browser?.close();
-  await server?.close();
+  await site?.close();
 });
-
-// Records what the page asks of the sound card: the oscillator's type, its frequency and its
-// gain, and when the audio context is resumed and suspended.
-function recordSound() {
-  const events = [];
-  window.__sound = events;
-  const Original = window.AudioContext;
-  if (!Original) return;
-  const watch = (param, what) => {
-    const set = param.setValueAtTime.bind(param);
-    param.setValueAtTime = (value, when) => {
-      events.push({ what, value, at: performance.now() });
-      return set(value, when);
-    };
-  };
-  window.AudioContext = class extends Original {
-    constructor(...args) {
-      super(...args);
-      window.__audio = this;
-      for (const what of ['resume', 'suspend']) {
-        const call = this[what].bind(this);
-        this[what] = () => {
-          events.push({ what, at: performance.now() });
-          return call();
-        };
-      }
-    }
-    createOscillator() {
-      const o = super.createOscillator();
-      watch(o.frequency, 'frequency');
-      const start = o.start.bind(o);
-      o.start = (...args) => {
-        events.push({ what: 'start', value: o.type, at: performance.now() });
-        return start(...args);
-      };
-      return o;
-    }
-    createGain() {
-      const g = super.createGain();
-      watch(g.gain, 'gain');
-      return g;
-    }
-  };
-}
-
-// A display that refreshes every `ms` milliseconds, its refreshes counted.
-function slowDisplay(ms) {
-  window.__refreshes = 0;
-  window.requestAnimationFrame = (callback) => setTimeout(() => {
-    window.__refreshes += 1;
-    callback(performance.now());
-  }, ms);
-}
-
-async function open(path, { viewport = { width: 1024, height: 768 }, refreshEvery = 0 } = {}) {
-  const context = await browser.newContext({ viewport, acceptDownloads: true });
-  await context.addInitScript(recordSound);
-  if (refreshEvery > 0) await context.addInitScript(slowDisplay, refreshEvery);
-  const outside = (url) => !url.startsWith(server.origin + '/');
-  await context.route('**/*', (route) => {
-    const url = route.request().url();
-    if (outside(url)) {
-      problems.push(`a request outside the origin: ${url}`);
-      return route.abort();
-    }
-    return route.continue();
-  });
-  const page = await context.newPage();
-  page.on('pageerror', (e) => problems.push(`a page error: ${e.message}`));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`a console error: ${m.text()}`); });
-  page.on('request', (r) => { if (outside(r.url())) problems.push(`a request outside the origin: ${r.url()}`); });
-  await page.goto(server.origin + path);
-  return { page, context };
-}
-
-const status = (page) => page.evaluate(() => window.motograf?.status() ?? null);
-
-async function openProgram(program, options = {}) {
-  const opened = await open(`/${options.query ?? ''}#${program}`, options);
-  await opened.page.waitForFunction(() => (window.motograf?.status()?.presents ?? 0) > 0, null, { timeout: 20000 });
-  return opened;
-}
-
-// The program does nothing but wait for a key, every key pressed has been taken, and the
-// canvas shows the picture as it stands (or the program has ended).
-async function ready(page, timeout = 30000) {
-  await page.waitForFunction(() => {
-    const s = window.motograf?.status();
-    return s && (s.ended !== null || (s.waitingForKey && s.upToDate && s.keysAtWait === s.keysDelivered));
-  }, null, { timeout, polling: 20 });
-}
-
-async function press(page, key) {
-  if ([...key].length === 1 && !/^[\x20-\x7e]$/.test(key)) {
-    // A character no US keyboard has: sent as the browser's input layer sends it.
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, text: key });
-    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key });
-    await cdp.detach();
-  } else {
-    await page.keyboard.press(key);
-  }
-}
-
-// Types as a person would: each key once the program waits for it.
-async function typeKeys(page, keys, timeout) {
-  for (const key of keys) {
-    await ready(page, timeout);
-    await press(page, key);
-  }
-  await ready(page, timeout);
-}
-const type = (page, script, timeout) => typeKeys(page, keysOf(script), timeout);
-
-async function leaveTitle(page) {
-  await press(page, PAST_THE_TITLE[0]);  // while the ellipse is still being traced
-  await type(page, PAST_THE_TITLE.slice(1));
-}
-
-async function canvasPixels(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('canvas');
-    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return { width: canvas.width, height: canvas.height, rgba: btoa(text), png: canvas.toDataURL('image/png') };
-  }).then((c) => ({ ...c, rgba: Buffer.from(c.rgba, 'base64') }));
-}
-
-function assertSamePicture(shown, expected, name) {
-  const fail = (what) => {
-    writeFileSync(join(OUT, `${name}.browser.png`), Buffer.from(shown.png.split(',')[1], 'base64'));
-    assert.fail(`${name}: ${what} (the pictures are in ${OUT})`);
-  };
-  if (shown.width !== expected.width || shown.height !== expected.height)
-    fail(`the canvas is ${shown.width} x ${shown.height}, the headless picture ${expected.width} x ${expected.height}`);
-  let differ = 0, first = null;
-  for (let p = 0; p < expected.width * expected.height; ++p) {
-    for (let c = 0; c < 4; ++c) {
-      if (shown.rgba[p * 4 + c] !== expected.rgba[p * 4 + c]) {
-        differ += 1;
-        first ??= `(${p % expected.width}, ${Math.floor(p / expected.width)})`;
-        break;
-      }
-    }
-  }
-  if (differ > 0) fail(`${differ} pixels differ, the first at ${first}`);
-}
 
 describe('the canvas shows what the headless host shows after the same keys', () => {
   const cases = [
@@ -673,11 +449,11 @@ describe('the host keys and the speed', () => {
         // The program said it on its error output: expected here, not a fault of the page.
         let said = -1;
         for (let tries = 0; tries < 100 && said < 0; ++tries) {
-          said = problems.indexOf(`a console error: ${c.message}`);
+          said = problems().indexOf(`a console error: ${c.message}`);
           if (said < 0) await new Promise((r) => setTimeout(r, 20));
         }
         assert.ok(said >= 0, 'told on the error output');
-        problems.splice(said, 1);
+        problems().splice(said, 1);
       } finally {
         await context.close();
       }
@@ -691,7 +467,7 @@ describe('the site', () => {
     try {
       const offered = await page.$$eval('a.programma', (links) => links.map((a) => [a.textContent.trim(), a.getAttribute('href')]));
       assert.deepEqual(offered, [['MOTOGRAF', '#motograf'], ['CINEGRAF', '#cinegraf']]);
-      await page.click('text=CINEGRAF');
+      await page.getByRole('link', { name: 'CINEGRAF', exact: true }).click();
       await page.waitForFunction(() => (window.motograf?.status()?.presents ?? 0) > 0);
       assert.equal(await page.evaluate(() => window.motograf.program), 'cinegraf');
       assert.equal(await page.title(), 'CINEGRAF');
@@ -700,20 +476,37 @@ describe('the site', () => {
     }
   });
 
-  // The largest 4:3 box the window holds, centred, its pixels enlarged without smoothing.
-  const windows = [{ width: 1280, height: 720 }, { width: 600, height: 900 }, { width: 800, height: 600 }];
+  // With a mouse the PC's keys are hidden and the toolbar is a strip at the side (or at the
+  // foot of an upright window): the picture is the largest 4:3 box the rest holds, centred in
+  // it, its pixels enlarged without smoothing.
+  const windows = [
+    { width: 1280, height: 720, strip: 'right' }, { width: 600, height: 900, strip: 'bottom' },
+    { width: 800, height: 600, strip: 'right' },
+  ];
   for (const viewport of windows) {
-    test(`the picture fills a ${viewport.width} x ${viewport.height} window at 4:3, sharp`, async () => {
+    test(`the picture fills a ${viewport.width} x ${viewport.height} window at 4:3 beside its toolbar, sharp`, async () => {
       const { page, context } = await openProgram('motograf', { viewport });
       try {
         const box = await page.evaluate(() => {
+          const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
           const c = document.getElementById('canvas');
-          const r = c.getBoundingClientRect();
-          return { x: r.x, y: r.y, w: r.width, h: r.height, rendering: getComputedStyle(c).imageRendering };
+          return { canvas: rect('canvas'), strip: rect('pannello'), keys: getComputedStyle(document.getElementById('tasti')).display,
+                   rendering: getComputedStyle(c).imageRendering };
         });
-        const w = Math.min(viewport.width, (viewport.height * 4) / 3), h = Math.min(viewport.height, (viewport.width * 3) / 4);
-        assert.ok(Math.abs(box.w - w) < 1 && Math.abs(box.h - h) < 1, `${box.w} x ${box.h}, not ${w} x ${h}`);
-        assert.ok(Math.abs(box.x - (viewport.width - w) / 2) < 1 && Math.abs(box.y - (viewport.height - h) / 2) < 1);
+        assert.equal(box.keys, 'none', 'the keys are hidden');
+        const { canvas, strip } = box;
+        let area;
+        if (viewport.strip === 'right') {
+          assert.ok(strip.width <= 56 && Math.abs(strip.right - viewport.width) < 1 && strip.height === viewport.height);
+          area = { x: 0, y: 0, w: strip.left, h: viewport.height };
+        } else {
+          assert.ok(strip.height <= 56 && Math.abs(strip.bottom - viewport.height) < 1 && strip.width === viewport.width);
+          area = { x: 0, y: 0, w: viewport.width, h: strip.top };
+        }
+        const w = Math.min(area.w, (area.h * 4) / 3), h = Math.min(area.h, (area.w * 3) / 4);
+        assert.ok(Math.abs(canvas.width - w) < 1 && Math.abs(canvas.height - h) < 1, `${canvas.width} x ${canvas.height}, not ${w} x ${h}`);
+        assert.ok(Math.abs(canvas.x - (area.w - w) / 2) < 1 && Math.abs(canvas.y - (area.h - h) / 2) < 1,
+                  `at ${canvas.x}, ${canvas.y}`);
         assert.equal(box.rendering, 'pixelated');
       } finally {
         await context.close();
@@ -722,7 +515,7 @@ describe('the site', () => {
   }
 
   test('asks for nothing outside its own folder, with no page or console errors', () => {
-    assert.ok(server.requests.includes('/motograf.wasm') && server.requests.includes('/cinegraf.wasm'));
-    assert.deepEqual(problems, []);
+    assert.ok(site.server.requests.includes('/motograf.wasm') && site.server.requests.includes('/cinegraf.wasm'));
+    assert.deepEqual(problems(), []);
   });
 });

@@ -1,0 +1,351 @@
+// The site on a phone and a tablet: every demonstration of both programs reached and run by
+// taps on the page's keys alone, its pictures compared with the headless host's after the same
+// keys; the layout of the keys on screens of every shape; a key held down; the device's own
+// keyboard; and links that type a prepared demonstration.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { devices } from 'playwright-core';
+
+import {
+  assertShows, canvasPixels, assertSamePicture, checkBuilds, headlessShot, keyButton, ready, startSite, status, tap,
+} from './harness.mjs';
+
+const PHONE = devices['Pixel 5'];                   // 393 x 727, upright
+const TABLET = devices['Galaxy Tab S4 landscape'];  // 1138 x 712, sideways
+
+let site;
+before(async () => {
+  checkBuilds();
+  site = await startSite();
+});
+after(async () => {
+  assert.deepEqual(site?.problems ?? [], [], 'no page errors, console errors or requests outside the site');
+  await site?.close();
+});
+
+// The keys of a class's run. Every key of the page is in them: the digits, the point, the
+// minus, the exponent, Backspace and Esc in the fields, the rod editors' letters, the answers.
+const START = '  ';  // the title's ellipse cut short, then the credits
+const ROTATIONS = '1' + ['5{Backspace}0.1', '0', '5e1', '-0.2', '77{Esc}0', '39', '0.3', '0.8', '6']
+  .map((v) => v + '{Enter}').join('');
+const HELIX = '250{Enter}1{Enter}';  // the third number starts the animation
+const ROD = '4s{Enter}aar{Enter}aaab{Enter}s{Enter}aaaaaaad{Enter}aaaa{Enter} 1.5{Enter}30{Enter}0.1{Enter}sss';
+
+const frames = (page, more) => status(page).then((s) => page.waitForFunction(
+  (n) => window.motograf.status().presents > n, s.presents + more));
+
+async function everyDemonstration(page, program, name) {
+  const shows = (script, what, options) => assertShows(page, program, script, `${name}-${what}`, { whole: true, ...options });
+  await tap(page, ' ', { wait: false });  // while the ellipse is being traced
+  await tap(page, ' ');
+  await shows(START, 'index');
+
+  await tap(page, ROTATIONS);
+  await shows(START + ROTATIONS, 'rotations-form');
+  await tap(page, 'n', { settle: false });  // the arms turn until a key
+  await frames(page, 20);
+  await tap(page, ' ', { wait: false });
+  await tap(page, 'n');  // not again: one more key for the index
+  await tap(page, ' ');
+
+  await tap(page, HELIX);
+  await shows(START + HELIX, 'helix-form');
+  await tap(page, '1{Enter}', { settle: false });
+  await frames(page, 20);
+  await tap(page, ' ', { wait: false });  // the trajectory and its equations, until a key
+  await tap(page, ' n ');
+
+  await tap(page, '3');
+  await shows(START + '3', 'pendulum-models');
+  await tap(page, '5', { settle: false });
+  await frames(page, 20);
+  await tap(page, ' ', { wait: false });
+  await tap(page, 'n');
+
+  await tap(page, ROD);
+  await shows(START + ROD, 'rod-data');
+  // It flies until it leaves the screen, after some five seconds, every frame kept.
+  await tap(page, ' ', { timeout: 60000 });
+  await shows(START + ROD + ' ', 'rod-flight', { linger: 30000 });
+  await tap(page, ' ');
+  await shows(START, 'index-again');
+
+  await tap(page, '0');
+  await page.waitForFunction(() => !document.getElementById('fine').hidden);
+  assert.equal(await page.textContent('#fine-testo'), 'Programma terminato (codice 0)');
+}
+
+describe('a student with only a touch screen', { concurrency: true }, () => {
+  const runs = [
+    { device: 'phone', options: PHONE, program: 'motograf' }, { device: 'phone', options: PHONE, program: 'cinegraf' },
+    { device: 'tablet', options: TABLET, program: 'motograf' }, { device: 'tablet', options: TABLET, program: 'cinegraf' },
+  ];
+  for (const r of runs) {
+    test(`runs every demonstration of ${r.program} on a ${r.device} by taps alone`, { timeout: 180000 }, async () => {
+      const { page, context } = await site.openProgram(r.program, { device: r.options });
+      try {
+        await everyDemonstration(page, r.program, `${r.device}-${r.program}`);
+        assert.equal(await page.evaluate(() => scrollX + scrollY), 0, 'the page never scrolled');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  // As the PC's keyboard repeated: after half a second, 10.9 times a second.
+  test('a key held down repeats as a PC key did', async () => {
+    const { page, context } = await site.openProgram('motograf', { device: PHONE });
+    try {
+      await tap(page, ' ', { wait: false });
+      await tap(page, ' 4s{Enter}');
+      const before = (await status(page)).keysDelivered;
+      const box = await keyButton(page, 'A').boundingBox();
+      const cdp = await context.newCDPSession(page);
+      const at = [{ x: box.x + box.width / 2, y: box.y + box.height / 2 }];
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at });
+      const held = Date.now();
+      await page.waitForTimeout(1200);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      const heldMs = Date.now() - held;
+      const pressed = (await status(page)).keysDelivered - before;
+      // One at the press, then one at 500 ms and every 92 ms after it.
+      const expected = 2 + Math.floor((heldMs - 500) / (1000 / 10.9));
+      assert.ok(Math.abs(pressed - expected) <= 1, `${pressed} keys in ${heldMs} ms, not about ${expected}`);
+      await page.waitForTimeout(300);
+      assert.equal((await status(page)).keysDelivered - before, pressed, 'and none once it is let go');
+      await ready(page);
+      await assertShows(page, 'motograf', START + '4s{Enter}' + 'a'.repeat(pressed), 'held-key', { whole: true });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("the device's keyboard types every key it has, each once", async () => {
+    const { page, context } = await site.openProgram('motograf', { device: PHONE });
+    try {
+      await tap(page, ' ', { wait: false });
+      await tap(page, ' 1');
+      const before = (await status(page)).keysDelivered;
+      await page.getByRole('button', { name: 'Tastiera', exact: true }).tap();
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'campo');
+      assert.equal(await page.getAttribute('#tastiera', 'aria-pressed'), 'true');
+      // As a phone's keyboard types: text into the field, its key unknown.
+      await page.keyboard.insertText('0.15');
+      // As a keyboard that tells its keys: a keydown, then the text.
+      await page.keyboard.press('Backspace');
+      await page.keyboard.press('Enter');
+      await page.keyboard.type('0');
+      await page.keyboard.press('Enter');
+      await ready(page);
+      assert.equal((await status(page)).keysDelivered - before, 8);
+      await assertShows(page, 'motograf', START + '10.15{Backspace}{Enter}0{Enter}', 'device-keyboard', { whole: true });
+      await page.getByRole('button', { name: 'Tastiera', exact: true }).tap();
+      assert.notEqual(await page.evaluate(() => document.activeElement.id), 'campo', 'a second tap closes it');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+// Shapes of screen: phones and tablets upright and sideways, a small phone, and a desktop
+// window once its keys are shown.
+describe('the keys on every screen', { concurrency: true }, () => {
+  const LABELS = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '-', 'E', 'A', 'R', 'B', 'D', 'S', 'N',
+                  'Backspace', 'Esc', 'Invio', 'Spazio'];
+  const screens = [
+    { name: 'a phone upright', device: PHONE },
+    { name: 'a phone sideways', device: devices['Pixel 5 landscape'] },
+    { name: 'a small phone upright', device: { viewport: { width: 360, height: 560 }, hasTouch: true, isMobile: true } },
+    { name: 'a small phone sideways', device: { viewport: { width: 640, height: 300 }, hasTouch: true, isMobile: true } },
+    { name: 'a tablet sideways', device: TABLET },
+    { name: 'a tablet upright', device: devices['Galaxy Tab S4'] },
+    { name: 'a desktop window, its keys shown', device: { viewport: { width: 1280, height: 720 } }, mouse: true },
+  ];
+  for (const s of screens) {
+    test(`on ${s.name}, every key is on screen, large enough and off the picture`, async () => {
+      const { page, context } = await site.openProgram('motograf', { device: s.device });
+      try {
+        if (s.mouse) {
+          assert.equal(await page.locator('#tasti').isVisible(), false, 'a mouse needs no keys on the screen');
+          await page.getByRole('button', { name: 'Mostra i tasti', exact: true }).click();
+        }
+        for (const label of LABELS) assert.equal(await keyButton(page, label).count(), 1, `one key named ${label}`);
+        assert.equal(await page.locator('#tasti button').count(), LABELS.length);
+        const layout = await page.evaluate(() => {
+          const rect = (e) => e.getBoundingClientRect().toJSON();
+          const buttons = [...document.querySelectorAll('#pannello button')].filter((b) => b.offsetParent !== null);
+          const key = document.querySelector('#tasti button');
+          return {
+            canvas: rect(document.getElementById('canvas')), panel: rect(document.getElementById('pannello')),
+            buttons: buttons.map((b) => ({ name: b.textContent, ...rect(b) })),
+            width: innerWidth, height: innerHeight,
+            scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+            touchAction: getComputedStyle(key).touchAction, userSelect: getComputedStyle(key).userSelect,
+          };
+        });
+        const { canvas, width, height } = layout;
+        assert.ok(Math.abs(canvas.width * 3 - canvas.height * 4) < 4, `a 4:3 picture, not ${canvas.width} x ${canvas.height}`);
+        if (height > width) {
+          assert.ok(Math.abs(canvas.width - width) < 1 && Math.abs(canvas.top) < 1, 'upright: the full width at the top');
+        } else {
+          const most = Math.min(layout.panel.left, (height * 4) / 3);
+          assert.ok(Math.abs(canvas.width - most) < 1, `sideways: as large as the room left of the keys, ${canvas.width} not ${most}`);
+        }
+        assert.ok(layout.scroll[0] <= width && layout.scroll[1] <= height, `nothing to scroll: ${layout.scroll}`);
+        for (const b of layout.buttons) {
+          assert.ok(b.left >= 0 && b.top >= 0 && b.right <= width + 0.5 && b.bottom <= height + 0.5, `${b.name} is on screen`);
+          assert.ok(b.width >= 44 && b.height >= 44, `${b.name} is ${b.width} x ${b.height}`);
+          const overlaps = b.left < canvas.right && canvas.left < b.right && b.top < canvas.bottom && canvas.top < b.bottom;
+          assert.ok(!overlaps, `${b.name} lies off the picture`);
+        }
+        assert.equal(layout.touchAction, 'none', 'no scrolling or zooming from the keys');
+        assert.equal(layout.userSelect, 'none', 'no selection on a long press');
+        const callout = await page.evaluate(() => {
+          const e = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+          document.querySelector('#tasti button').dispatchEvent(e);
+          return e.defaultPrevented;
+        });
+        assert.equal(callout, true, 'no menu on a long press');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test('keys hidden or shown, the choice is kept for the next visit', async () => {
+    const { page, context } = await site.openProgram('motograf', { device: PHONE });
+    try {
+      assert.equal(await page.locator('#tasti').isVisible(), true);
+      await page.getByRole('button', { name: 'Nascondi i tasti', exact: true }).tap();
+      assert.equal(await page.locator('#tasti').isVisible(), false);
+      // Still the full width, now in the middle of the room the keys have left.
+      const [canvas, strip] = await Promise.all([page.locator('#canvas').boundingBox(), page.locator('#pannello').boundingBox()]);
+      assert.ok(Math.abs(canvas.width - PHONE.viewport.width) < 1);
+      assert.ok(Math.abs(canvas.y - (strip.y - canvas.height) / 2) < 1, `the picture at ${canvas.y}`);
+      await page.reload();
+      await page.waitForFunction(() => window.motograf?.status() !== null);
+      assert.equal(await page.locator('#tasti').isVisible(), false);
+      await page.getByRole('button', { name: 'Mostra i tasti', exact: true }).tap();
+      assert.equal(await page.locator('#tasti').isVisible(), true);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+// A teacher's link: the keys of a prepared demonstration, typed as soon as the program starts.
+describe('links', { concurrency: true }, () => {
+  const link = (program, script) => `/?keys=${encodeURIComponent(script)}#${program}`;
+
+  for (const program of ['motograf', 'cinegraf']) {
+    test(`${program}: a prepared rod flies as the same keys typed, then the keyboard is the user's`, { timeout: 90000 }, async () => {
+      const script = START + ROD + ' ';
+      const { page, context } = await site.open(link(program, script), { device: PHONE });
+      try {
+        await ready(page, 60000);  // the link's keys taken, the flight over
+        await assertShows(page, program, script, `${program}-link-flight`, { whole: true, linger: 30000 });
+        await tap(page, ' ');
+        await assertShows(page, program, START, `${program}-link-index`, { whole: true });
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test("while a link types, the user's keys are not the program's", async () => {
+    const { page, context } = await site.open(link('motograf', START + '{wait 3000}1'), { device: PHONE });
+    try {
+      await page.waitForFunction(() => window.motograf.status()?.waitingForKey === false && window.motograf.status().linkKeys === 1);
+      assert.match(await page.title(), / - tasti del collegamento$/);
+      await tap(page, '2', { wait: false });
+      await ready(page);
+      assert.equal((await status(page)).keysDelivered, 0);
+      assert.equal(await page.title(), 'MOTOGRAF');
+      await assertShows(page, 'motograf', START + '{wait 3000}1', 'link-wait', { whole: true });
+    } finally {
+      await context.close();
+    }
+  });
+
+  const refused = [
+    { keys: '4s{Enter', message: 'unclosed "{" at line 1, column 3 of the key script' },
+    { keys: '  {wait 100}{shot /tmp/x.png}', message: 'a link types keys and waits, nothing else: {shot /tmp/x.png} is not taken at line 1, column 13 of the key script' },
+    { keys: '  {Pause}1', message: 'a link types keys and waits, nothing else: {Pause} is not taken at line 1, column 3 of the key script' },
+    { keys: '{F12}', message: "{F12}: the PC's keyboard had no F12 (F12 saves the picture in the window; a script writes it with {shot FILE}) at line 1, column 1 of the key script" },
+    { keys: 'x'.repeat(10001), message: 'a link types 10000 keys at most, and this script has 10001' },
+    { keys: '{wait 0}'.repeat(25001), message: 'the key script of a link may be 200000 bytes long at most, and this one has 200008' },
+    { query: '?keys=12&keys=3', message: 'option --keys is given twice' },
+    { query: '?keys=%E0%A4%A', message: 'the keys of the link are not a valid address: "%" must start the code of a character' },
+  ];
+  for (const c of refused) {
+    test(`refused, with the reader's words: ${c.message.slice(0, 60)}`, async () => {
+      const { page, context } = await site.open((c.query ?? `?keys=${encodeURIComponent(c.keys)}`) + '#motograf', { device: PHONE });
+      try {
+        await page.waitForFunction(() => !document.getElementById('fine').hidden);
+        assert.equal(await page.textContent('#fine-testo'), `Programma terminato (codice 2): ${c.message}`);
+        assert.equal((await status(page))?.presents ?? 0, 0, 'the program did not start');
+        // Said on the error output too: expected here, not a fault of the page.
+        const said = `a console error: ${c.message}`;
+        await page.waitForTimeout(50);
+        const at = site.problems.indexOf(said);
+        assert.ok(at >= 0, 'told on the error output');
+        site.problems.splice(at, 1);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test('the page of choice makes a link from keys, and refuses keys a link may not type', async () => {
+    const { page, context } = await site.open('/', { device: PHONE });
+    try {
+      const field = page.getByLabel('Tasti', { exact: true });
+      await field.fill('4s{Enter');
+      await page.getByRole('button', { name: 'Crea il collegamento' }).tap();
+      await page.waitForFunction(() => document.getElementById('esito').textContent !== '');
+      assert.equal(await page.textContent('#esito'), 'Tasti non accettati: unclosed "{" at line 1, column 3 of the key script');
+      assert.equal(await page.isHidden('#pronto'), true);
+
+      await page.getByLabel('CINEGRAF').check();
+      await field.fill(START + '4s{Enter}aa');
+      await page.getByRole('button', { name: 'Crea il collegamento' }).tap();
+      await page.waitForSelector('#pronto', { state: 'visible' });
+      const address = await page.inputValue('#indirizzo');
+      assert.equal(address, `${site.server.origin}/?keys=${encodeURIComponent(START + '4s{Enter}aa')}#cinegraf`);
+      await page.getByRole('link', { name: 'Apri' }).tap();
+      await page.waitForFunction(() => window.motograf?.program === 'cinegraf' && window.motograf.status()?.presents > 0);
+      await ready(page);
+      await assertShows(page, 'cinegraf', START + '4s{Enter}aa', 'made-link', { whole: true });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('keys recorded in a run come back as a link that does the same', { timeout: 60000 }, async () => {
+    const { page, context } = await site.open('/', { device: PHONE });
+    try {
+      await page.getByLabel('CINEGRAF').check();
+      await page.getByRole('button', { name: 'Registra i tasti' }).tap();
+      await page.waitForFunction(() => window.motograf?.program === 'cinegraf' && window.motograf.status()?.presents > 0);
+      await tap(page, ' ', { wait: false });
+      await tap(page, ' 10.1{Enter}0{Enter}');
+      const shown = await canvasPixels(page);
+      await page.getByRole('button', { name: 'Fine registrazione' }).tap();
+      await page.waitForSelector('#pronto', { state: 'visible' });
+      const recorded = await page.inputValue('#tasti-collegamento');
+      // The time spent at the title stays; the time the program only waited for keys does not.
+      assert.match(recorded, /^(\{wait \d+\})?\{Space\}\{Space\}10\.1\{Enter\}0\{Enter\}$/);
+      assert.equal(await page.isChecked('input[value=cinegraf]'), true);
+      const address = await page.inputValue('#indirizzo');
+      const replay = await context.newPage();
+      site.watch(replay);
+      await replay.goto(address);
+      await replay.waitForFunction(() => window.motograf?.status()?.presents > 0);
+      await ready(replay);
+      assertSamePicture(await canvasPixels(replay), { ...shown, png: shown.png }, 'recorded-link');
+      assertSamePicture(shown, headlessShot('cinegraf', recorded, 'recorded', { whole: true }), 'recorded');
+    } finally {
+      await context.close();
+    }
+  });
+});
