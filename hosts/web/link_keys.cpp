@@ -87,6 +87,10 @@ std::string scriptTextOf(Key key) {
     return {};
 }
 
+void KeyRecorder::foundNone(Micros ownTime) {
+    if (!looked_) looked_ = ownTime;
+}
+
 bool KeyRecorder::add(Key key, Micros ownTime) {
     const std::string text = scriptTextOf(key);
     if (text.empty()) return true;  // nothing a script could write: no key of the PC gave it
@@ -94,12 +98,14 @@ bool KeyRecorder::add(Key key, Micros ownTime) {
     // Rounded down, the key is there when the program looks for it. A wait is at most a
     // thousand million milliseconds long, as the parser takes them.
     std::string wait;
-    for (Micros left = ms - writtenMs_; left > 0; left -= std::min<Micros>(left, kLongestWait))
-        wait += "{wait " + std::to_string(std::min<Micros>(left, kLongestWait)) + "}";
+    if (looked_ && *looked_ < ownTime)
+        for (Micros left = ms - writtenMs_; left > 0; left -= std::min<Micros>(left, kLongestWait))
+            wait += "{wait " + std::to_string(std::min<Micros>(left, kLongestWait)) + "}";
     if (keys_ >= kMostLinkKeys || script_.size() + wait.size() + text.size() > kLongestLinkScript) return false;
     script_ += wait;
     script_ += text;
-    writtenMs_ = std::max(writtenMs_, ms);
+    if (!wait.empty()) writtenMs_ = ms;
+    looked_.reset();
     ++keys_;
     return true;
 }

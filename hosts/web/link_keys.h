@@ -4,6 +4,7 @@
 // may only do what a user at the keyboard could: type keys, and let time pass between them.
 // Plain C++, checked natively as well as in the browser.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -34,14 +35,19 @@ std::variant<std::vector<LinkKey>, ScriptError> parseLinkKeys(std::string_view t
 // ("{Enter}", "{Space}", "{Alt+B}", "{Shift+Tab}"). Empty for a key no key of the PC gives.
 std::string scriptTextOf(Key key);
 
-// The keys a user types, as a script that a link replays: each key comes after the program has
+// The keys a user types, as a script that a link replays. Each key comes when the program had
 // run as long as it had when the key reached it, counted in its own time, which leaves out the
-// time it spent waiting for a key. The minutes a teacher takes to set a demonstration up are
-// gone; the seconds an animation ran before a key stopped it stay.
+// time it spent waiting for a key: the minutes a teacher takes to set a demonstration up are
+// gone, the seconds an animation ran before a key stopped it stay. A key needs a {wait MS} only
+// when the program looked at the keyboard, found nothing and went on, before the key came: a key
+// that came sooner would have been seen there. Else it is written at once, and the program
+// finds it where it found it when it was recorded.
 class KeyRecorder {
 public:
-    // A key reached the program at `ownTime` µs of its own time. False, and nothing recorded,
-    // once the script holds all that a link may carry.
+    // The program looked for a key at `ownTime` µs of its own time and found none.
+    void foundNone(Micros ownTime);
+    // A key reached the program at `ownTime`. False, and nothing recorded, once the script holds
+    // all that a link may carry.
     bool add(Key key, Micros ownTime);
     const std::string& script() const { return script_; }
     std::size_t keys() const { return keys_; }
@@ -49,7 +55,8 @@ public:
 private:
     std::string script_;
     std::size_t keys_ = 0;
-    Micros writtenMs_ = 0;  // script time reached by the waits written so far
+    Micros writtenMs_ = 0;         // script time reached by the waits written so far
+    std::optional<Micros> looked_;  // the first look that found nothing since the last key
 };
 
 }  // namespace hosts::web

@@ -235,6 +235,7 @@ Micros WebHost::waitForKey(Micros now) {
 }
 
 Micros WebHost::nothingPressed(Micros now, bool idle) {
+    if (recorder_ != nullptr) recorder_->foundNone(now - waited_);
     if (idle) {
         // Only waiting: nothing changes until a key comes, so the tab sleeps as it does on a
         // ReadKey, with no timer running.

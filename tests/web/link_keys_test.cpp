@@ -96,24 +96,38 @@ TEST(LinkKeys, EveryKeyIsWrittenAsTheParserReadsIt) {
     EXPECT_EQ(scriptTextOf({0, 200}), "");
 }
 
-TEST(KeyRecorder, WaitsAreTheProgramsOwnTimeBetweenKeysRoundedDown) {
+TEST(KeyRecorder, AKeyWaitsOnlyWhereTheProgramLookedForOneBeforeIt) {
     KeyRecorder r;
-    EXPECT_TRUE(r.add({'t', 0}, 300));        // during the title: 0.3 ms
-    EXPECT_TRUE(r.add({'c', 0}, 900));        // still within the first millisecond
-    EXPECT_TRUE(r.add({'4', 0}, 11'250'400));
+    // The title polls from the start, between the strokes of its ellipse.
+    r.foundNone(0);
+    r.foundNone(20'000);
+    EXPECT_TRUE(r.add({'t', 0}, 300'400));
+    // The credits page polls, then sleeps until a key: the key comes at that time of its own.
+    r.foundNone(1'200'000);
+    EXPECT_TRUE(r.add({'c', 0}, 1'200'000));
+    // The index and the fields wait for their keys: no look found nothing.
+    EXPECT_TRUE(r.add({'4', 0}, 1'700'000));
     EXPECT_TRUE(r.add({13, 0}, 11'250'999));
-    EXPECT_TRUE(r.add({0, 72}, 13'000'000));
-    EXPECT_TRUE(r.add({0, 200}, 14'000'000));  // nothing a script can write: left out
+    // An animation looks once a frame until a key stops it.
+    r.foundNone(11'300'000);
+    r.foundNone(11'316'667);
+    EXPECT_TRUE(r.add({0, 72}, 13'000'500));
+    EXPECT_TRUE(r.add({0, 200}, 13'100'000));  // nothing a script can write: left out
     EXPECT_TRUE(r.add({'x', 0}, 14'000'000));
-    EXPECT_EQ(r.script(), "tc{wait 11250}4{Enter}{wait 1750}{Up}{wait 1000}x");
+    EXPECT_EQ(r.script(), "{wait 300}tc4{Enter}{wait 12700}{Up}x");
     EXPECT_EQ(r.keys(), 6u);
     const auto replayed = parseLinkKeys(r.script());
     ASSERT_TRUE(std::holds_alternative<std::vector<LinkKey>>(replayed));
-    EXPECT_EQ(std::get<std::vector<LinkKey>>(replayed).back(), (LinkKey{{'x', 0}, 14'000'000}));
+    const std::vector<LinkKey> expected = {
+        {{'t', 0}, 300'000},    {{'c', 0}, 300'000},    {{'4', 0}, 300'000},
+        {{13, 0}, 300'000},     {{0, 72}, 13'000'000},  {{'x', 0}, 13'000'000},
+    };
+    EXPECT_EQ(std::get<std::vector<LinkKey>>(replayed), expected);
 }
 
 TEST(KeyRecorder, AWaitTooLongForOneItemIsWrittenAsSeveral) {
     KeyRecorder r;
+    r.foundNone(0);
     EXPECT_TRUE(r.add({'x', 0}, 2'500'000'000'000));  // 2.5 thousand million ms
     EXPECT_EQ(r.script(), "{wait 1000000000}{wait 1000000000}{wait 500000000}x");
 }
@@ -127,7 +141,10 @@ TEST(KeyRecorder, StopsWhereALinkWouldBeRefused) {
 
     KeyRecorder waits;
     Micros t = 0;
-    while (waits.add({0, 72}, t += 1'000'000'000)) {}
+    for (;;) {
+        waits.foundNone(t);
+        if (!waits.add({0, 72}, t += 1'000'000'000)) break;
+    }
     EXPECT_LE(waits.script().size(), hosts::web::kLongestLinkScript);
     EXPECT_EQ(refusal(waits.script()), "(taken)");
 }

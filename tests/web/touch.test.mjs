@@ -29,7 +29,10 @@ const START = '  ';  // the title's ellipse cut short, then the credits
 const ROTATIONS = '1' + ['5{Backspace}0.1', '0', '5e1', '-0.2', '77{Esc}0', '39', '0.3', '0.8', '6']
   .map((v) => v + '{Enter}').join('');
 const HELIX = '250{Enter}1{Enter}';  // the third number starts the animation
-const ROD = '4s{Enter}aar{Enter}aaab{Enter}s{Enter}aaaaaaad{Enter}aaaa{Enter} 1.5{Enter}30{Enter}0.1{Enter}sss';
+const ROD = '4s{Enter}aaar{Enter}aaaaaaaa{Enter}s{Enter}aaaaaaad{Enter}dddd{Enter} 1.5{Enter}80{Enter}0.1{Enter}sss';
+
+// The rod flies until it has left the screen, every frame kept, some two seconds.
+const fly = (page) => tap(page, ' ', { timeout: 60000 });
 
 const frames = (page, more) => status(page).then((s) => page.waitForFunction(
   (n) => window.motograf.status().presents > n, s.presents + more));
@@ -64,9 +67,7 @@ async function everyDemonstration(page, program, name) {
 
   await tap(page, ROD);
   await shows(START + ROD, 'rod-data');
-  // It flies until it leaves the screen, after some five seconds, every frame kept.
-  await tap(page, ' ', { timeout: 60000 });
-  await shows(START + ROD + ' ', 'rod-flight', { linger: 30000 });
+  await fly(page);
   await tap(page, ' ');
   await shows(START, 'index-again');
 
@@ -237,17 +238,27 @@ describe('the keys on every screen', { concurrency: true }, () => {
 describe('links', { concurrency: true }, () => {
   const link = (program, script) => `/?keys=${encodeURIComponent(script)}#${program}`;
 
+  // The same flight both ways, pixel for pixel, and the keyboard the user's after the link's.
+  // (The flight's last digits are the browser's own: its long double is not the PC's, so the
+  // flight is compared with the same keys typed in the browser, its set-up with the headless
+  // host's.)
   for (const program of ['motograf', 'cinegraf']) {
     test(`${program}: a prepared rod flies as the same keys typed, then the keyboard is the user's`, { timeout: 90000 }, async () => {
       const script = START + ROD + ' ';
-      const { page, context } = await site.open(link(program, script), { device: PHONE });
+      const [linked, typed] = await Promise.all([
+        site.open(link(program, script), { device: PHONE }),
+        site.openProgram(program, { device: PHONE }),
+      ]);
       try {
-        await ready(page, 60000);  // the link's keys taken, the flight over
-        await assertShows(page, program, script, `${program}-link-flight`, { whole: true, linger: 30000 });
-        await tap(page, ' ');
-        await assertShows(page, program, START, `${program}-link-index`, { whole: true });
+        await tap(typed.page, ' ', { wait: false });
+        await tap(typed.page, ' ' + ROD);
+        await fly(typed.page);
+        await ready(linked.page, 60000);  // the link's keys taken, the flight over
+        assertSamePicture(await canvasPixels(linked.page), await canvasPixels(typed.page), `${program}-link-flight`);
+        await tap(linked.page, ' ');
+        await assertShows(linked.page, program, START, `${program}-link-index`, { whole: true });
       } finally {
-        await context.close();
+        await Promise.all([linked.context.close(), typed.context.close()]);
       }
     });
   }
@@ -333,8 +344,9 @@ describe('links', { concurrency: true }, () => {
       await page.getByRole('button', { name: 'Fine registrazione' }).tap();
       await page.waitForSelector('#pronto', { state: 'visible' });
       const recorded = await page.inputValue('#tasti-collegamento');
-      // The time spent at the title stays; the time the program only waited for keys does not.
-      assert.match(recorded, /^(\{wait \d+\})?\{Space\}\{Space\}10\.1\{Enter\}0\{Enter\}$/);
+      // The time at the title, which looks for a key between its strokes, stays; the time the
+      // program only waited for keys does not.
+      assert.match(recorded, /^\{wait \d+\}\{Space\}\{Space\}10\.1\{Enter\}0\{Enter\}$/);
       assert.equal(await page.isChecked('input[value=cinegraf]'), true);
       const address = await page.inputValue('#indirizzo');
       const replay = await context.newPage();

@@ -137,7 +137,11 @@
       $('indirizzo').value = address;
       $('apri').href = address;
       ready.hidden = false;
-      result.textContent = 'Il collegamento è pronto.';
+      // Many web servers refuse addresses longer than 8 KB; once the site has been visited its
+      // offline copy answers, whatever the length.
+      result.textContent = 'Il collegamento è pronto.' + (address.length > 8000 ?
+        ' È lungo ' + address.length + ' caratteri: alcuni server non accettano indirizzi così lunghi, ' +
+        'se il sito non è già stato aperto una volta su quel dispositivo.' : '');
     }, function () {
       result.textContent = 'Non è stato possibile controllare i tasti.';
     });
