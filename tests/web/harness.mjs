@@ -163,15 +163,16 @@ export async function startSite(site = SITE) {
     page.on('request', (r) => { if (outside(r.url())) problems.push(`a request outside the origin: ${r.url()}`); });
   };
 
-  // `device`: a Playwright device (viewport, touch, mobile); `offline` pages keep their service
-  // worker, which Playwright's routing would bypass.
-  async function open(path, { viewport = { width: 1024, height: 768 }, device = null, refreshEvery = 0, offline = false } = {}) {
+  // `device`: a Playwright device (viewport, touch, mobile). A page with its `serviceWorker`
+  // goes without Playwright's routing, which the worker's requests would bypass; the server
+  // still sees every request that reaches it.
+  async function open(path, { viewport = { width: 1024, height: 768 }, device = null, refreshEvery = 0, serviceWorker = false } = {}) {
     const context = await browser.newContext({
-      ...(device ?? { viewport }), acceptDownloads: true, serviceWorkers: offline ? 'allow' : 'block',
+      ...(device ?? { viewport }), acceptDownloads: true, serviceWorkers: serviceWorker ? 'allow' : 'block',
     });
     await context.addInitScript(recordSound);
     if (refreshEvery > 0) await context.addInitScript(slowDisplay, refreshEvery);
-    if (!offline) {
+    if (!serviceWorker) {
       await context.route('**/*', (route) => {
         const url = route.request().url();
         if (outside(url)) {

@@ -1,0 +1,200 @@
+// The site installed and without a network: the manifest and icons as Chromium judges them, the
+// offline copy that one visit leaves, a new build that replaces it, and the single files that
+// run from a disk with no server at all.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { appendFileSync, cpSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { chromium, devices } from 'playwright-core';
+
+import { readPng } from './png.mjs';
+import {
+  CHROMIUM_OPTIONS, SITE, assertShows, checkBuilds, findChromium, fields, leaveTitle, ready, repo, startSite, started, tap, type,
+} from './harness.mjs';
+
+const PHONE = devices['Pixel 5'];
+const SINGLE = join(SITE, '..', 'single');
+
+let site;
+before(async () => {
+  checkBuilds();
+  site = await startSite();
+});
+after(async () => {
+  assert.deepEqual(site?.problems ?? [], [], 'no page errors, console errors or requests outside the site');
+  await site?.close();
+});
+
+// The page's offline copy, once its worker has installed it and controls the page.
+async function installed(page) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  return page.evaluate(() => caches.keys());
+}
+
+describe('installed and offline', { concurrency: true }, () => {
+  // Installing needs a profile of its own: Playwright's contexts are incognito.
+  test('Chromium finds the site installable, with icons for every shape of mask', async () => {
+    const context = await chromium.launchPersistentContext(mkdtempSync(join(tmpdir(), 'motograf-profile-')), {
+      executablePath: findChromium(), ...CHROMIUM_OPTIONS,
+    });
+    const page = context.pages()[0] ?? await context.newPage();
+    site.watch(page);
+    await page.goto(site.server.origin + '/');
+    try {
+      await installed(page);
+      const cdp = await context.newCDPSession(page);
+      assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+      const { errors, data } = await cdp.send('Page.getAppManifest');
+      assert.deepEqual(errors, []);
+      const manifest = JSON.parse(data);
+      assert.equal(manifest.display, 'standalone');
+      assert.equal(new URL(manifest.start_url, page.url()).href, `${site.server.origin}/`, 'it starts at the page of choice');
+      for (const colour of [manifest.theme_color, manifest.background_color]) assert.match(colour, /^#(00|55|aa|ff){3}$/i);
+      const icon = (size, purpose) => manifest.icons.find((i) => i.sizes === `${size}x${size}` && (i.purpose ?? 'any') === purpose);
+      for (const [size, purpose] of [[192, 'any'], [512, 'any'], [512, 'maskable']]) {
+        const entry = icon(size, purpose);
+        assert.ok(entry, `an icon of ${size} pixels for ${purpose}`);
+        const png = readPng(join(SITE, entry.src));
+        assert.deepEqual([png.width, png.height], [size, size], entry.src);
+        if (purpose !== 'maskable') continue;
+        // A mask may keep no more than the circle of 40 % of the size about the middle: outside
+        // it there is only the background, up to the edges.
+        const at = (x, y) => png.rgba.readUInt32BE((y * size + x) * 4);
+        const background = at(0, 0);
+        for (let y = 0; y < size; ++y)
+          for (let x = 0; x < size; ++x)
+            if (Math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) > 0.4 * size)
+              assert.equal(at(x, y), background, `the maskable icon draws at (${x}, ${y}), outside what every mask keeps`);
+      }
+    } finally {
+      await context.close();
+    }
+  });
+
+  // A server of its own, which no other test's pages ask anything of.
+  test('after one visit both programs start and run with no network, links too', { timeout: 90000 }, async () => {
+    const own = await startSite();
+    const { page, context } = await own.open('/', { serviceWorker: true });
+    try {
+      await installed(page);
+      // No network for the page, and no server at all behind it.
+      await context.setOffline(true);
+      const origin = own.server.origin;
+      await own.server.close();
+      await page.reload();
+      await page.waitForSelector('#scelta', { state: 'visible' });
+      await page.getByRole('link', { name: 'MOTOGRAF', exact: true }).click();
+      await started(page);
+      await leaveTitle(page);
+      await type(page, '1' + fields(0.5, 1, 100));
+      await assertShows(page, 'motograf', '1' + fields(0.5, 1, 100), 'offline-motograf');
+      await page.goto(`${origin}/?keys=${encodeURIComponent('  4s{Enter}aa')}#cinegraf`);
+      await started(page);
+      await ready(page);
+      await assertShows(page, 'cinegraf', '  4s{Enter}aa', 'offline-cinegraf', { whole: true });
+      assert.deepEqual(own.problems, []);
+    } finally {
+      await own.close();
+    }
+  });
+
+  // The build's worker is written again over a copy of the site with one file changed, as the
+  // next build writes it.
+  test('a new build replaces the offline copy on the next visit', async () => {
+    const copy = join(mkdtempSync(join(tmpdir(), 'motograf-site-')), 'site');
+    cpSync(SITE, copy, { recursive: true });
+    const second = await startSite(copy);
+    try {
+      const { page, context } = await second.open('/', { serviceWorker: true });
+      const [first] = await installed(page);
+      appendFileSync(join(copy, 'site.css'), '/* the next build */\n');
+      const r = spawnSync('cmake', [`-DSITE=${copy}`, `-DTEMPLATE=${join(repo, 'hosts/web/sw.js.in')}`, '-P',
+                                    join(repo, 'hosts/web/service_worker.cmake')], { encoding: 'utf8' });
+      assert.equal(r.status, 0, r.stderr);
+      await page.reload();
+      let names = [first];
+      for (let tries = 0; tries < 200 && (names.length !== 1 || names[0] === first); ++tries) {
+        await page.waitForTimeout(50);
+        names = await page.evaluate(() => caches.keys());
+      }
+      assert.equal(names.length, 1, `one offline copy, not ${names}`);
+      assert.notEqual(names[0], first, 'a new one');
+      await context.setOffline(true);
+      await page.reload();
+      const css = await page.evaluate(() => fetch('site.css').then((response) => response.text()));
+      assert.match(css, /the next build/);
+      assert.deepEqual(second.problems, []);
+    } finally {
+      await second.close();
+    }
+  });
+});
+
+describe('a single file on a disk', { concurrency: true }, () => {
+  // Opened from a folder, with no server: nothing but the file itself may be asked for.
+  async function openFile(program, query = '', device = PHONE) {
+    const context = await site.browser.newContext(device);
+    const page = await context.newPage();
+    const file = pathToFileURL(join(SINGLE, `${program}.html`)).href;
+    const problems = [];
+    page.on('pageerror', (e) => problems.push(`a page error: ${e.message}`));
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(`a console error: ${m.text()}`); });
+    page.on('request', (r) => { if (!r.url().startsWith(file) && !r.url().startsWith('data:')) problems.push(`a request: ${r.url()}`); });
+    await page.goto(file + query);
+    await started(page);
+    return { page, context, problems };
+  }
+
+  for (const program of ['motograf', 'cinegraf']) {
+    test(`${program}.html runs from the disk, with the keys on the page`, async () => {
+      const { page, context, problems } = await openFile(program);
+      try {
+        const keys = '  1' + fields('0.5', '1', '5e1', '-0.5', '0', '50', '0.5', '0', '50');
+        await tap(page, ' ', { wait: false });
+        await tap(page, keys.slice(1));
+        await assertShows(page, program, keys, `single-${program}`, { whole: true });
+        await tap(page, 'n', { settle: false });
+        await tap(page, ' ', { wait: false });
+        await tap(page, 'n ');
+        await tap(page, '0');
+        await page.waitForFunction(() => !document.getElementById('fine').hidden);
+        assert.equal(await page.isHidden('#indice'), true, 'no page of choice to go back to');
+        assert.deepEqual(problems, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test('a link to a single file types its keys', async () => {
+    const keys = '  4s{Enter}aar{Enter}';
+    const { page, context, problems } = await openFile('cinegraf', `?keys=${encodeURIComponent(keys)}`);
+    try {
+      await ready(page);
+      await assertShows(page, 'cinegraf', keys, 'single-link', { whole: true });
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the page of choice offers both files as downloads, the same as the build made', async () => {
+    const { page, context } = await site.open('/');
+    try {
+      for (const program of ['motograf', 'cinegraf']) {
+        const [download] = await Promise.all([page.waitForEvent('download'),
+                                              page.getByRole('link', { name: `${program}.html`, exact: true }).click()]);
+        assert.equal(download.suggestedFilename(), `${program}.html`);
+        const saved = join(mkdtempSync(join(tmpdir(), 'motograf-download-')), `${program}.html`);
+        await download.saveAs(saved);
+        assert.ok(readFileSync(saved).equals(readFileSync(join(SINGLE, `${program}.html`))));
+      }
+    } finally {
+      await context.close();
+    }
+  });
+});
