@@ -310,15 +310,24 @@
       showEnd('Programma terminato (codice 2): ' + refused);
       return;
     }
-    var script = document.createElement('script');
-    var embedded = $('programma-js');
-    if (embedded) {
-      script.text = embedded.textContent;
-    } else {
-      script.src = chosen + '.js';
-      script.onerror = function () { showEnd('Non è stato possibile caricare ' + script.src + '.'); };
+    // The program comes once the page with its keys has been painted: what is seen first should
+    // not wait for the largest files (or, in a tab that is not shown, a moment later).
+    var loaded = false;
+    function load() {
+      if (loaded) return;
+      loaded = true;
+      var script = document.createElement('script');
+      var embedded = $('programma-js');
+      if (embedded) {
+        script.text = embedded.textContent;
+      } else {
+        script.src = chosen + '.js';
+        script.onerror = function () { showEnd('Non è stato possibile caricare ' + script.src + '.'); };
+      }
+      document.body.appendChild(script);
     }
-    document.body.appendChild(script);
+    requestAnimationFrame(function () { setTimeout(load, 0); });
+    setTimeout(load, 100);
   }
 
   // --- The PC's keys on the page ----------------------------------------------------------------

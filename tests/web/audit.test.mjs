@@ -1,0 +1,84 @@
+// What automatic checks say of the pages: axe-core's rules of WCAG levels A and AA on the page of
+// choice and on a running program with its keys shown, on a phone and on a desktop.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { devices } from 'playwright-core';
+
+import { checkBuilds, ready, startSite, started, tap } from './harness.mjs';
+
+const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const LEVELS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
+const PHONE = devices['Pixel 5'];
+
+let site;
+before(async () => {
+  checkBuilds();
+  site = await startSite();
+});
+after(async () => {
+  assert.deepEqual(site?.problems ?? [], [], 'no page errors, console errors or requests outside the site');
+  await site?.close();
+});
+
+// The rules' findings, one line each with the elements they name.
+async function violations(page) {
+  await page.addScriptTag({ content: AXE });  // from the test's packages: the page asks for nothing
+  const found = await page.evaluate((levels) => window.axe.run(document, { runOnly: { type: 'tag', values: levels } })
+    .then((r) => r.violations.map((v) => `${v.id} (${v.impact}): ${v.help}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)), LEVELS);
+  return found;
+}
+
+describe('axe-core finds nothing of levels A and AA', { concurrency: true }, () => {
+  const pages = [
+    { name: 'the page of choice on a desktop', path: '/' },
+    {
+      name: 'the page of choice on a phone, its help open and a link made', path: '/', device: PHONE,
+      then: async (page) => {
+        for (const details of await page.locator('details').all()) await details.locator('summary').tap();
+        await page.getByLabel('Tasti', { exact: true }).fill('  1');
+        await page.getByRole('button', { name: 'Crea il collegamento' }).tap();
+        await page.waitForSelector('#pronto', { state: 'visible' });
+      },
+    },
+    {
+      name: 'a program on a phone, its keys shown, at the index', path: '/#motograf', device: PHONE,
+      then: async (page) => {
+        await started(page);
+        await tap(page, ' ', { wait: false });
+        await tap(page, ' ');
+      },
+    },
+    {
+      name: 'a program on a desktop, its keys hidden, and the box at its end', path: '/#cinegraf',
+      then: async (page) => {
+        await started(page);
+        await page.keyboard.press('x');
+        await ready(page);
+        await page.keyboard.press('x');
+        await ready(page);
+        await page.keyboard.press('0');
+        await page.waitForFunction(() => !document.getElementById('fine').hidden);
+      },
+    },
+    {
+      name: 'a program on a tablet with the device\'s keyboard open', path: '/#motograf', device: devices['Galaxy Tab S4 landscape'],
+      then: async (page) => {
+        await started(page);
+        await page.getByRole('button', { name: 'Tastiera', exact: true }).tap();
+      },
+    },
+  ];
+  for (const p of pages) {
+    test(p.name, async () => {
+      const { page, context } = await site.open(p.path, { device: p.device ?? null });
+      try {
+        if (p.then) await p.then(page);
+        assert.deepEqual(await violations(page), []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
