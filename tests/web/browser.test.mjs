@@ -26,7 +26,7 @@ after(async () => {
   await site?.close();
 });
 
-describe('the canvas shows what the headless host shows after the same keys', () => {
+describe('the canvas shows what the headless host shows after the same keys', { concurrency: 4 }, () => {
   const cases = [
     // The title's ellipse, traced for some eleven seconds, with the rounding of every point.
     { name: 'title', program: 'motograf', atTitle: true, timeout: 40000 },
@@ -61,7 +61,7 @@ describe('the canvas shows what the headless host shows after the same keys', ()
   }
 });
 
-describe('the browser host', () => {
+describe('the browser host', { concurrency: 4 }, () => {
   test('the error tone sounds where the program asks for it: the rod one past 149 cm', { timeout: 90000 }, async () => {
     const { page, context } = await openProgram('motograf');
     try {
@@ -328,7 +328,7 @@ describe('the browser host', () => {
 });
 
 // What the machine around the program offers, as the window does: Pause, screenshots, speed.
-describe('the host keys and the speed', () => {
+describe('the host keys and the speed', { concurrency: 4 }, () => {
   const pausedTitle = 'MOTOGRAF - in pausa (un tasto per riprendere)';
 
   test('Pause holds an animation where it is; a second Pause changes nothing; the next key resumes and is not delivered', async () => {
