@@ -1,7 +1,9 @@
 // The key scripts of the headless host: hosts::parseKeyScript.
 //
 // Invariants: parsing is deterministic; a refused script names a line and column within the
-// text; an accepted script holds only keys a PC keyboard has (printable code page 437
+// text; a link's reader (hosts/web/link_keys.h) takes what the parser takes when it is only keys
+// and waits within a link's bounds, with the same keys at the same times, and refuses the rest
+// with the parser's message or one that says where; an accepted script holds only keys a PC keyboard has (printable code page 437
 // characters and Tab with no scan code, Enter, Esc and Backspace, the keys without a character
 // by their scan codes, Pause), at whole milliseconds of script time that never go back; shots
 // have a file name; and writing the script out again (names in any case, line breaks between
@@ -17,6 +19,7 @@
 #include "fuzz_support.h"
 #include "hosts/headless/key_script.h"
 #include "hosts/pc_keyboard.h"
+#include "hosts/web/link_keys.h"
 #include "pc/cp437.h"
 
 namespace {
@@ -73,6 +76,30 @@ bool sameResult(const std::variant<hosts::KeyScript, hosts::ScriptError>& a, con
 }
 
 std::string show(std::string_view text) { return "script \"" + fuzz::printable(std::string(text)) + "\""; }
+
+void checkLink(const std::variant<hosts::KeyScript, hosts::ScriptError>& parsed, std::string_view text) {
+    const auto link = hosts::web::parseLinkKeys(text);
+    const auto* keys = std::get_if<std::vector<hosts::web::LinkKey>>(&link);
+    if (const auto* error = std::get_if<hosts::ScriptError>(&parsed)) {
+        FUZZ_CHECK(keys == nullptr && std::get<hosts::ScriptError>(link).message == error->message,
+                   show(text) + ": a link does not refuse it as the parser does");
+        return;
+    }
+    const auto& items = std::get<hosts::KeyScript>(parsed).items;
+    const bool onlyKeys = std::all_of(items.begin(), items.end(), [](const hosts::ScriptItem& i) { return i.kind == Kind::key; });
+    const bool fits = text.size() <= hosts::web::kLongestLinkScript && items.size() <= hosts::web::kMostLinkKeys;
+    FUZZ_CHECK((keys != nullptr) == (onlyKeys && fits), show(text) + ": a link takes it wrongly");
+    if (keys == nullptr) {
+        const std::string& m = std::get<hosts::ScriptError>(link).message;
+        FUZZ_CHECK(!onlyKeys ? m.starts_with("a link types keys and waits, nothing else: {") && m.ends_with(" of the key script")
+                             : m.starts_with("a link types ") || m.starts_with("the key script of a link"),
+                   show(text) + ": a link refuses it with " + m);
+        return;
+    }
+    FUZZ_CHECK(keys->size() == items.size(), show(text) + ": a link has other keys");
+    for (std::size_t i = 0; i < items.size(); ++i)
+        FUZZ_CHECK((*keys)[i].key == items[i].key && (*keys)[i].time == items[i].time, show(text) + ": a link's key differs");
+}
 
 void checkShape(const hosts::KeyScript& s, std::string_view text) {
     FUZZ_CHECK(s.items.size() <= text.size(), show(text) + " gave more items than it has characters");
@@ -133,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto parsed = hosts::parseKeyScript(text);
     FUZZ_CHECK(sameResult(parsed, hosts::parseKeyScript(text)), show(text) + " parsed twice differs");
+    checkLink(parsed, text);
 
     if (const auto* error = std::get_if<hosts::ScriptError>(&parsed)) {
         const std::string& m = error->message;

@@ -121,6 +121,23 @@ describe('a student with only a touch screen', { concurrency: true }, () => {
     }
   });
 
+  // A screen reader's double tap on a key it has found is a click with no press before it.
+  test('a key activated by a screen reader types once, as a tap does', async () => {
+    const { page, context } = await site.openProgram('motograf', { device: PHONE });
+    try {
+      await tap(page, ' ', { wait: false });
+      await tap(page, ' ');
+      const before = (await status(page)).keysDelivered;
+      await page.evaluate(() => document.querySelector('#tasti .k1').click());
+      await ready(page);
+      await tap(page, '0.1');
+      assert.equal((await status(page)).keysDelivered - before, 4);
+      await assertShows(page, 'motograf', START + '10.1', 'screen-reader', { whole: true });
+    } finally {
+      await context.close();
+    }
+  });
+
   test("the device's keyboard types every key it has, each once", async () => {
     const { page, context } = await site.openProgram('motograf', { device: PHONE });
     try {
