@@ -5,6 +5,7 @@
 set(MOTOGRAF_PC_SOURCES
   ${MOTOGRAF_ROOT}/pc/cp437.cpp
   ${MOTOGRAF_ROOT}/pc/real48.cpp
+  ${MOTOGRAF_ROOT}/pc/x87_math.cpp
   ${MOTOGRAF_ROOT}/pc/number_parse.cpp
   ${MOTOGRAF_ROOT}/pc/raster.cpp
   ${MOTOGRAF_ROOT}/pc/bitmap_font.cpp

@@ -32,13 +32,13 @@ void Bipendolo::chooseModel() {
 void Bipendolo::start() {
     T = 0;
     P1000();
-    T = 0.1L;
+    T = 0.1_ext;
     SX = 1;
-    SY = 0.78L;
+    SY = 0.78_ext;
     ClearDevice();
     // The start point, mapped as P2000 maps every later one.
-    X0 = X / 1.5L + 320;
-    Y0 = Y / 1.5L + 300;
+    X0 = X / 1.5_ext + 320;
+    Y0 = Y / 1.5_ext + 300;
     X1 = rnd(SX * (X0 - W1) + V1);
     Y1 = rnd(SY * (Y0 - W3) + V3);
 }
@@ -55,7 +55,7 @@ void Bipendolo::trace() {
         Delay(20);
         X1 = X2;
         Y1 = Y2;
-        T = T + 0.1L;
+        T = T + 0.1_ext;
     } while (!KeyPressed());
 }
 

@@ -1,8 +1,5 @@
 #include "demos/elica.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "common/inserisci.h"
 
 namespace demos {
@@ -11,7 +8,7 @@ using namespace platform;
 using common::INSERISCI;
 
 namespace {
-constexpr long double kTwoPi = 2 * std::numbers::pi_v<long double>;
+constexpr Extended kTwoPi = 2 * pc::kPi;
 }  // namespace
 
 void Elica::staticPicture() {
@@ -44,7 +41,7 @@ void Elica::form() {
 }
 
 void Elica::frameCount() {
-    Z = 0.01L;
+    Z = 0.01_ext;
     I = 0;
     J = static_cast<Whole>(rnd(GIRI * 631));
     if (J % 2 == 0) J = static_cast<Whole>(J - 1);  // always odd
@@ -68,10 +65,10 @@ void Elica::animate() {
         // The centre rises PASSO pixels a turn; each joint is rounded before the next is added.
         YC = static_cast<Whole>(rnd(254 - PASSO * Z * I / kTwoPi));
         XC = 320;
-        XR1 = static_cast<Whole>(rnd(XC + 70 * std::cos(Z * I)));
-        YR1 = static_cast<Whole>(rnd(YC + 54 * std::sin(Z * I)));
-        XR2 = static_cast<Whole>(rnd(XR1 + 35 * std::cos(W * Z * I)));
-        YR2 = static_cast<Whole>(rnd(YR1 + 27 * std::sin(W * Z * I)));
+        XR1 = static_cast<Whole>(rnd(XC + 70 * pc::cos(Z * I)));
+        YR1 = static_cast<Whole>(rnd(YC + 54 * pc::sin(Z * I)));
+        XR2 = static_cast<Whole>(rnd(XR1 + 35 * pc::cos(W * Z * I)));
+        YR2 = static_cast<Whole>(rnd(YR1 + 27 * pc::sin(W * Z * I)));
         Circle(XC, YC, 70);
         Circle(XR1, YR1, 35);
         Line(XC, YC, XR1, YR1);
@@ -107,8 +104,8 @@ void Elica::equations() {
 
 void Elica::pointAt(Whole n, Whole& x, Whole& y) const {
     // The whole sum is truncated once, where the animation rounds joint by joint.
-    x = static_cast<Whole>(trunc(70 * std::cos(Z * n) + 320 + 35 * std::cos(W * Z * n)));
-    y = static_cast<Whole>(trunc(54 * std::sin(Z * n) + 254 + 27 * std::sin(W * Z * n) - PASSO * Z * n / kTwoPi));
+    x = static_cast<Whole>(trunc(70 * pc::cos(Z * n) + 320 + 35 * pc::cos(W * Z * n)));
+    y = static_cast<Whole>(trunc(54 * pc::sin(Z * n) + 254 + 27 * pc::sin(W * Z * n) - PASSO * Z * n / kTwoPi));
 }
 
 void Elica::trajectory() {

@@ -1,8 +1,5 @@
 #include "demos/rotazioni.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "common/inserisci.h"
 
 namespace demos {
@@ -10,15 +7,11 @@ namespace demos {
 using namespace platform;
 using common::INSERISCI;
 
-namespace {
-constexpr long double kPi = std::numbers::pi_v<long double>;
-}  // namespace
-
 void Rotazioni::form() {
     Rectangle(4, 4, 636, 220);
     OutTextXY(9, 21, "Velocità angolare w1: ");
     OutTextXY(9, 39, "  ( da -0.9 a 0.9 )   ");
-    INSERISCI(W1, -0.9L, 0.9L, 27, 3, 5);
+    INSERISCI(W1, -0.9_ext, 0.9_ext, 27, 3, 5);
     OutTextXY(270, 21, "Angolo di fase : ");
     OutTextXY(270, 39, "( da 0 a 2 )   ");
     INSERISCI(ALFA1, 0, 2, 54, 3, 5);
@@ -29,7 +22,7 @@ void Rotazioni::form() {
 
     OutTextXY(9, 90, "Velocità angolare w2: ");
     OutTextXY(9, 108, " ( da -0.9 a 0.9 )    ");
-    INSERISCI(W2, -0.9L, 0.9L, 27, 8, 5);
+    INSERISCI(W2, -0.9_ext, 0.9_ext, 27, 8, 5);
     OutTextXY(270, 90, "Angolo di fase : ");
     OutTextXY(270, 108, "( da 0 a 2 )   ");
     INSERISCI(ALFA2, 0, 2, 54, 8, 5);
@@ -40,7 +33,7 @@ void Rotazioni::form() {
 
     OutTextXY(9, 160, "Velocità angolare w3: ");
     OutTextXY(9, 178, " ( da -0.9 a 0.9 )    ");
-    INSERISCI(W3, -0.9L, 0.9L, 27, 13, 5);
+    INSERISCI(W3, -0.9_ext, 0.9_ext, 27, 13, 5);
     OutTextXY(270, 160, "Angolo di fase : ");
     OutTextXY(270, 178, "( da 0 a 2 )   ");
     INSERISCI(ALFA3, 0, 2, 54, 13, 5);
@@ -66,16 +59,16 @@ bool Rotazioni::answer() {
 }
 
 void Rotazioni::derive() {
-    ALFA1 = ALFA1 * kPi;
-    ALFA2 = ALFA2 * kPi;
-    ALFA3 = ALFA3 * kPi;
+    ALFA1 = ALFA1 * pc::kPi;
+    ALFA2 = ALFA2 * pc::kPi;
+    ALFA3 = ALFA3 * pc::kPi;
     R1X = RAG1;
     R2X = RAG2;
     R3X = RAG3;
     // The product with 78 is a whole-number product; the division by 100 is a real one.
-    R1Y = static_cast<Whole>(rnd(pc::mul16(RAG1, 78) / 100.0L));
-    R2Y = static_cast<Whole>(rnd(pc::mul16(RAG2, 78) / 100.0L));
-    R3Y = static_cast<Whole>(rnd(pc::mul16(RAG3, 78) / 100.0L));
+    R1Y = static_cast<Whole>(rnd(pc::mul16(RAG1, 78) / 100.0_ext));
+    R2Y = static_cast<Whole>(rnd(pc::mul16(RAG2, 78) / 100.0_ext));
+    R3Y = static_cast<Whole>(rnd(pc::mul16(RAG3, 78) / 100.0_ext));
     T = 0;
 }
 
@@ -110,13 +103,13 @@ void Rotazioni::animate() {
         SetActivePage(static_cast<Word>(UNO));
         ClearDevice();
         // Each joint is rounded to a pixel before the next arm is added to it.
-        const long double t = T;
-        XO1 = static_cast<Whole>(rnd(R1X * std::cos(W1 * t + ALFA1) + 320));
-        YO1 = static_cast<Whole>(rnd(R1Y * std::sin(W1 * t + ALFA1) + 175));
-        X = static_cast<Whole>(rnd(XO1 + R2X * std::cos(W2 * t + ALFA2)));
-        Y = static_cast<Whole>(rnd(YO1 + R2Y * std::sin(W2 * t + ALFA2)));
-        XO2 = static_cast<Whole>(rnd(X + R3X * std::cos(W3 * t + ALFA3)));
-        YO2 = static_cast<Whole>(rnd(Y + R3Y * std::sin(W3 * t + ALFA3)));
+        const Extended t = T;
+        XO1 = static_cast<Whole>(rnd(R1X * pc::cos(W1 * t + ALFA1) + 320));
+        YO1 = static_cast<Whole>(rnd(R1Y * pc::sin(W1 * t + ALFA1) + 175));
+        X = static_cast<Whole>(rnd(XO1 + R2X * pc::cos(W2 * t + ALFA2)));
+        Y = static_cast<Whole>(rnd(YO1 + R2Y * pc::sin(W2 * t + ALFA2)));
+        XO2 = static_cast<Whole>(rnd(X + R3X * pc::cos(W3 * t + ALFA3)));
+        YO2 = static_cast<Whole>(rnd(Y + R3Y * pc::sin(W3 * t + ALFA3)));
         PutImage(static_cast<Whole>(320 - RAG1), static_cast<Whole>(175 - RAG1), P1, 2);
         Line(320, 175, XO1, YO1);
         PutImage(static_cast<Whole>(XO1 - RAG2), static_cast<Whole>(YO1 - RAG2), P2, 2);
@@ -129,20 +122,20 @@ void Rotazioni::animate() {
     } while (!stop);
 }
 
-void Rotazioni::frameAt(long double n, long double& x, long double& y) const {
+void Rotazioni::frameAt(Extended n, Extended& x, Extended& y) const {
     // The whole sum is rounded once, unlike the joints of the animation.
-    x = R1X * std::cos(W1 * n + ALFA1) + 320 + R2X * std::cos(W2 * n + ALFA2) + R3X * std::cos(W3 * n + ALFA3);
-    y = R1Y * std::sin(W1 * n + ALFA1) + 175 + R2Y * std::sin(W2 * n + ALFA2) + R3Y * std::sin(W3 * n + ALFA3);
+    x = R1X * pc::cos(W1 * n + ALFA1) + 320 + R2X * pc::cos(W2 * n + ALFA2) + R3X * pc::cos(W3 * n + ALFA3);
+    y = R1Y * pc::sin(W1 * n + ALFA1) + 175 + R2Y * pc::sin(W2 * n + ALFA2) + R3Y * pc::sin(W3 * n + ALFA3);
 }
 
 void Rotazioni::trajectory() {
-    long double x, y;
+    Extended x, y;
     frameAt(0, x, y);
     XA = static_cast<Whole>(rnd(x));
     YA = static_cast<Whole>(rnd(y));
     SetColor(14);
     for (I = 1; I <= T - 1; ++I) {
-        frameAt(static_cast<long double>(I), x, y);
+        frameAt(static_cast<Extended>(I), x, y);
         X = static_cast<Whole>(rnd(x));
         Y = static_cast<Whole>(rnd(y));
         Line(XA, YA, X, Y);

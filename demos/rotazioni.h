@@ -17,7 +17,7 @@ private:
     void takeCirclePictures();
     void animate();
     void trajectory();
-    void frameAt(long double n, long double& x, long double& y) const;
+    void frameAt(platform::Extended n, platform::Extended& x, platform::Extended& y) const;
 
     platform::Real W1, W2, W3;              // angular velocities, radians per frame
     platform::Real ALFA1, ALFA2, ALFA3;     // phases, typed in multiples of pi

@@ -111,7 +111,7 @@ void Console::readReal(Real& v) {
     const std::size_t start = pos_;
     while (pos_ < line_.size() && !blank(line_[pos_])) ++pos_;
     const auto value = parseReal(std::string_view(line_).substr(start, pos_ - start));
-    v = value.value_or(0.0L);
+    v = value.value_or(0);
     ioResult_ = value ? 0 : kBadNumber;
 }
 

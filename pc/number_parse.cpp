@@ -14,7 +14,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::optional<long double> parseReal(std::string_view w) {
+std::optional<Extended> parseReal(std::string_view w) {
     std::size_t i = 0;
     if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
     std::size_t digits = 0;
@@ -33,11 +33,15 @@ std::optional<long double> parseReal(std::string_view w) {
     }
     if (i != w.size()) return std::nullopt;
 
-    // The word has been checked against the grammar above, so strtold sees a plain decimal
-    // number (no hexadecimal, infinity or nan forms). The C locale's decimal point is '.'.
-    const std::string s(w);
-    const long double v = std::strtold(s.c_str(), nullptr);
-    if (!std::isfinite(v) || std::fabs(v) > kRealMax) return std::nullopt;
+    // The word has been checked against the grammar above, so it is a plain decimal number (no
+    // hexadecimal, infinity or nan forms), read as the PC's strtold reads it.
+#if MOTOGRAF_SOFT_X87
+    const Extended v = x87::parseDecimal(w).value;
+#else
+    const std::string s(w);  // the C locale's decimal point is '.'
+    const Extended v = std::strtold(s.c_str(), nullptr);
+#endif
+    if (!isfinite(v) || fabs(v) > kRealMax) return std::nullopt;
     try {
         return roundToReal(v);  // below the real's range: zero, as stored
     } catch (const RuntimeError&) {

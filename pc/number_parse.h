@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "pc/extended.h"
+
 namespace pc {
 
 // A word typed for a real: an optional sign, digits with an optional decimal point (at least one
@@ -10,6 +12,6 @@ namespace pc {
 // sign and at least one digit. Anything else ("1,5", "abc", "-", "1e", "0x10", "inf", "nan") is not
 // a number, and neither is a value beyond the range of the stored real. The value is rounded to
 // the stored real (so 1e-999 reads as 0).
-std::optional<long double> parseReal(std::string_view word);
+std::optional<Extended> parseReal(std::string_view word);
 
 }  // namespace pc

@@ -1,36 +1,77 @@
 #include "pc/real48.h"
 
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
 namespace pc {
 
-long double roundToReal(long double x) {
-    if (x == 0.0L) return 0.0L;  // the stored real has no signed zero
+#if MOTOGRAF_SOFT_X87
+
+Extended roundToReal(Extended x) {
+    if (x == 0) return 0;  // the stored real has no signed zero
+    if (x.isNan()) throw RuntimeError{207};
+    if (x.isInf()) throw RuntimeError{205};
+    // 40 of the 64 bits, halves to even, as rint does at that scale.
+    const x87::Parts p = x87::parts(x);
+    std::uint64_t kept = p.mant >> 24;
+    const std::uint64_t rest = p.mant & 0xffffff, half = 0x800000;
+    int exp = p.exp;
+    if (rest > half || (rest == half && (kept & 1))) {
+        if (++kept == (1ull << 40)) {
+            kept >>= 1;
+            ++exp;
+        }
+    }
+    const X87 r = x87::roundPack(p.neg, exp, kept << 24, 0, false);
+    if (fabs(r) < kRealMin) return 0;
+    if (fabs(r) > kRealMax) throw RuntimeError{205};
+    return r;
+}
+
+namespace {
+
+Long saturate(Extended w) {
+    if (w.isNan()) throw RuntimeError{207};
+    if (w >= 2147483647) return std::numeric_limits<Long>::max();
+    if (w <= -2147483648LL) return std::numeric_limits<Long>::min();
+    return static_cast<Long>(x87::toInt64(w));
+}
+
+}  // namespace
+
+Long rnd(Extended x) { return saturate(x87::whole(x, x87::ToWhole::nearestEven)); }
+
+Long trunc(Extended x) { return saturate(x87::whole(x, x87::ToWhole::towardZero)); }
+
+#else
+
+Extended roundToReal(Extended x) {
+    if (x == 0) return 0;  // the stored real has no signed zero
     if (std::isnan(x)) throw RuntimeError{207};
     if (std::isinf(x)) throw RuntimeError{205};
     int e = 0;
-    const long double m = std::frexp(x, &e);  // x = m * 2^e, 0.5 <= |m| < 1
-    const long double r = std::ldexp(std::rint(std::ldexp(m, 40)), e - 40);
-    if (std::fabs(r) < kRealMin) return 0.0L;
+    const Extended m = std::frexp(x, &e);  // x = m * 2^e, 0.5 <= |m| < 1
+    const Extended r = std::ldexp(std::rint(std::ldexp(m, 40)), e - 40);
+    if (std::fabs(r) < kRealMin) return 0;
     if (std::fabs(r) > kRealMax) throw RuntimeError{205};
     return r;
 }
 
 namespace {
 
-Long saturate(long double w) {
+Long saturate(Extended w) {
     if (std::isnan(w)) throw RuntimeError{207};
-    if (w >= 2147483647.0L) return std::numeric_limits<Long>::max();
-    if (w <= -2147483648.0L) return std::numeric_limits<Long>::min();
+    if (w >= 2147483647) return std::numeric_limits<Long>::max();
+    if (w <= -2147483648LL) return std::numeric_limits<Long>::min();
     return static_cast<Long>(w);
 }
 
 }  // namespace
 
-Long rnd(long double x) { return saturate(std::rint(x)); }
+Long rnd(Extended x) { return saturate(std::rint(x)); }
 
-Long trunc(long double x) { return saturate(std::trunc(x)); }
+Long trunc(Extended x) { return saturate(std::trunc(x)); }
+
+#endif
 
 }  // namespace pc

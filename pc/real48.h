@@ -1,7 +1,10 @@
 #pragma once
 // The program's numbers: the stored real of 40 significant bits, the two rounding rules and the
 // 16/32-bit whole numbers with their wrap-around.
+#include <concepts>
 #include <cstdint>
+
+#include "pc/extended.h"
 
 namespace pc {
 
@@ -12,37 +15,46 @@ using Word = std::uint16_t;   // sizes, colours
 // Rounds x to what a stored real holds: 40 significant bits, halves to even; magnitudes below
 // 2^-128 become 0. A value beyond the real range (or not a number) ends the program with the
 // run-time error the coprocessor would have raised (see docs/decisions.md).
-long double roundToReal(long double x);
+Extended roundToReal(Extended x);
 
-inline constexpr long double kRealMax = (2.0L - 0x1p-39L) * 0x1p126L;  // about 1.7e38
-inline constexpr long double kRealMin = 0x1p-128L;                      // about 2.9e-39
+inline constexpr Extended kRealMax = (2 - pow2(-39)) * pow2(126);  // about 1.7e38
+inline constexpr Extended kRealMin = pow2(-128);                   // about 2.9e-39
 
 // A real variable. Construction and assignment round to the storage; reading gives the value
 // for extended-precision expressions.
 class Real {
 public:
     constexpr Real() = default;
-    Real(long double x) : v_(static_cast<double>(roundToReal(x))) {}  // NOLINT: implicit on purpose
-    Real& operator=(long double x) {
+    Real(Extended x) : v_(static_cast<double>(roundToReal(x))) {}  // NOLINT: implicit on purpose
+    // Whole numbers and doubles are exact extended reals; saying so spares a second conversion.
+    template <std::integral I>
+    Real(I x) : Real(static_cast<Extended>(x)) {}  // NOLINT: implicit on purpose
+    Real(double x) : Real(static_cast<Extended>(x)) {}  // NOLINT: implicit on purpose
+    Real& operator=(Extended x) {
         v_ = static_cast<double>(roundToReal(x));
         return *this;
     }
-    operator long double() const { return v_; }  // NOLINT: implicit on purpose
-    long double value() const { return v_; }
+    template <std::integral I>
+    Real& operator=(I x) {
+        return *this = static_cast<Extended>(x);
+    }
+    Real& operator=(double x) { return *this = static_cast<Extended>(x); }
+    operator Extended() const { return v_; }  // NOLINT: implicit on purpose
+    Extended value() const { return v_; }
 
-    Real& operator+=(long double x) { return *this = value() + x; }
-    Real& operator-=(long double x) { return *this = value() - x; }
-    Real& operator*=(long double x) { return *this = value() * x; }
-    Real& operator/=(long double x) { return *this = value() / x; }
+    Real& operator+=(Extended x) { return *this = value() + x; }
+    Real& operator-=(Extended x) { return *this = value() - x; }
+    Real& operator*=(Extended x) { return *this = value() * x; }
+    Real& operator/=(Extended x) { return *this = value() / x; }
 
 private:
     double v_ = 0.0;  // 40 significant bits always fit in a double
 };
 
 // Nearest whole number, halves to the even neighbour (the default rounding mode), as a 32-bit value.
-Long rnd(long double x);
+Long rnd(Extended x);
 // Whole part, towards zero, as a 32-bit value.
-Long trunc(long double x);
+Long trunc(Extended x);
 
 // The low 16 bits of a 32-bit value, as the graphics calls take positions.
 constexpr Whole low16(Long v) { return static_cast<Whole>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(v))); }

@@ -11,6 +11,7 @@
 
 namespace platform {
 
+using pc::Extended;
 using pc::Long;
 using pc::Real;
 using pc::Whole;

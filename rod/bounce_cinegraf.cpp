@@ -1,7 +1,5 @@
 // The rod's bounce rule of this program: the vertical velocity is reversed to a whole number,
 // the horizontal one kept, and the new turning rate follows from the new direction of flight.
-#include <cmath>
-
 #include "rod/rod_motion.h"
 
 namespace rod {
@@ -22,14 +20,14 @@ void bounceStep(RodMotion& m) {
     // speed: a rod struck with no impulse) takes the limit of the arc tangent, ±π/2, which is
     // ±2; with no speed at all the direction does not matter, as the turning rate is 0.
     if (m.V0X != 0) {
-        m.BETA0 = rnd(std::atan(m.V0Y / m.V0X));
+        m.BETA0 = rnd(pc::atan(m.V0Y / m.V0X));
     } else {
         m.BETA0 = m.V0Y > 0 ? 2 : m.V0Y < 0 ? -2 : 0;
     }
 
-    const long double massa = m.R.MASSA;
-    const long double speed = std::sqrt(m.V0X * m.V0X + m.V0Y * m.V0Y);
-    m.OMEGA = 3 * massa * speed * std::cos(m.ALFA0 + m.BETA0) / (massa * m.L);
+    const platform::Extended massa = m.R.MASSA;
+    const platform::Extended speed = pc::sqrt(m.V0X * m.V0X + m.V0Y * m.V0Y);
+    m.OMEGA = 3 * massa * speed * pc::cos(m.ALFA0 + m.BETA0) / (massa * m.L);
 }
 
 }  // namespace rod

@@ -1,8 +1,7 @@
 #include "rod/dati.h"
 
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <numbers>
 
 namespace rod {
 
@@ -10,10 +9,9 @@ using namespace platform;
 
 namespace {
 
-constexpr long double kPi = std::numbers::pi_v<long double>;
 // Pixels per cm across the picture, and half of it for half-lengths; 2 pixels per cm down it.
-constexpr long double kScaleX = 2.5641025641025643L;
-constexpr long double kHalfScaleX = 1.2820512820512822L;
+constexpr Extended kScaleX = 2.5641025641025643_ext;
+constexpr Extended kHalfScaleX = 1.2820512820512822_ext;
 
 const PointType TRIANGLE[4] = {{380, 160}, {380, 190}, {395, 175}, {380, 160}};
 
@@ -22,8 +20,8 @@ bool oneOf(char c, const char* set) { return c != 0 && std::strchr(set, c) != nu
 std::string wholeText(long v) { return std::to_string(v); }
 
 // A real in fixed point with two decimals, the last one rounded, padded on the left to `width`.
-std::string fixed2(long double v, std::size_t width) {
-    const long long hundredths = std::llround(v * 100.0L);
+std::string fixed2(Extended v, std::size_t width) {
+    const long long hundredths = pc::llround(v * 100);
     const long long whole = std::llabs(hundredths) / 100, cents = std::llabs(hundredths) % 100;
     std::string s = (hundredths < 0 ? "-" : "") + std::to_string(whole) + "." + (cents < 10 ? "0" : "") + std::to_string(cents);
     if (s.size() < width) s.insert(0, width - s.size(), ' ');
@@ -50,20 +48,20 @@ void Dati::uprightRod(Whole halfLength) {
     Line(400, static_cast<Whole>(175 - halfLength), 400, static_cast<Whole>(175 + halfLength));
 }
 
-void Dati::inclinedRod(long double a) {
+void Dati::inclinedRod(Extended a) {
     // From the lower end, which stays where the upright rod had it; each end computed in full
     // before it is rounded.
-    Line(400, static_cast<Whole>(175 + R.LON), static_cast<Whole>(rnd(400 + kScaleX * R.LON * std::sin(a))),
-         static_cast<Whole>(rnd(175 + R.LON - 2 * R.LON * std::cos(a))));
+    Line(400, static_cast<Whole>(175 + R.LON), static_cast<Whole>(rnd(400 + kScaleX * R.LON * pc::sin(a))),
+         static_cast<Whole>(rnd(175 + R.LON - 2 * R.LON * pc::cos(a))));
 }
 
-void Dati::impulseLine(long double b) {
+void Dati::impulseLine(Extended b) {
     // Half the rod's length from the impact point, from its unrounded position.
     const Whole along = pc::add16(R.LON, pc::mul16(2, R.DIST));
-    const long double e = 400 + kHalfScaleX * along * std::sin(R.TETA);
-    const long double f = 175 + R.LON - along * std::cos(R.TETA);
-    XF1 = static_cast<Whole>(rnd(e + kHalfScaleX * R.LON * std::cos(b)));
-    YF1 = static_cast<Whole>(rnd(f - R.LON * std::sin(b)));
+    const Extended e = 400 + kHalfScaleX * along * pc::sin(R.TETA);
+    const Extended f = 175 + R.LON - along * pc::cos(R.TETA);
+    XF1 = static_cast<Whole>(rnd(e + kHalfScaleX * R.LON * pc::cos(b)));
+    YF1 = static_cast<Whole>(rnd(f - R.LON * pc::sin(b)));
     Line(XF, YF, XF1, YF1);
 }
 
@@ -254,11 +252,11 @@ void Dati::anglePicture(Whole degrees, bool withImpulse) {
         inclinedRod(R.TETA);
         SetColor(12);
         SetLineStyle(0, 0, 1);
-        impulseLine(degrees * kPi / 180);
+        impulseLine(degrees * pc::kPi / 180);
         SetColor(10);
         SetLineStyle(0, 0, 3);
     } else {
-        inclinedRod(degrees * kPi / 180);
+        inclinedRod(degrees * pc::kPi / 180);
     }
     OutTextXY(80, 57, "D=diminuisci   A=aumenta   OK=enter        gradi ");
     ST = wholeText(degrees);
@@ -302,7 +300,7 @@ void Dati::inclinationEditor() {
     OutTextXY(500, 57, "0");
     D1 = 0;
     angleKeys(ANG, false);
-    R.TETA = ANG * kPi / 180;
+    R.TETA = ANG * pc::kPi / 180;
 }
 
 void Dati::directionEditor() {
@@ -326,16 +324,16 @@ void Dati::directionEditor() {
     SetColor(12);
     // The impact point, LON/2 + DIST cm from the lower end along the rod: worked out once.
     const Whole along = pc::add16(R.LON, pc::mul16(2, R.DIST));
-    XF = static_cast<Whole>(rnd(400 + kHalfScaleX * along * std::sin(R.TETA)));
-    YF = static_cast<Whole>(rnd(175 + R.LON - along * std::cos(R.TETA)));
-    impulseLine(ANG1 * kPi / 180);
+    XF = static_cast<Whole>(rnd(400 + kHalfScaleX * along * pc::sin(R.TETA)));
+    YF = static_cast<Whole>(rnd(175 + R.LON - along * pc::cos(R.TETA)));
+    impulseLine(ANG1 * pc::kPi / 180);
     SetColor(10);
     SetLineStyle(0, 0, 3);
     OutTextXY(80, 47, "direzione della quntità di moto rispetto all'asse X    gradi  0");
     OutTextXY(80, 57, "D=diminuisci   A=aumenta   OK=enter       gradi");
     OutTextXY(500, 57, "0");
     angleKeys(ANG1, true);
-    R.BETA = ANG1 * kPi / 180;
+    R.BETA = ANG1 * pc::kPi / 180;
     CloseGraph();
 }
 
@@ -359,7 +357,7 @@ void Dati::finalConfiguration() {
     inclinedRod(R.TETA);
     SetLineStyle(0, 0, 1);
     SetColor(12);
-    impulseLine(ANG1 * kPi / 180);
+    impulseLine(ANG1 * pc::kPi / 180);
     OutTextXY(80, 310, "Premere un tasto per proseguire ");
     while (!KeyPressed()) {
     }
@@ -420,13 +418,13 @@ void Dati::dataForm() {
     Line(146, 137, 309, 137);
 
     OutTextXY(80, 145, "Massa dell'asta  (kg)?       massa");
-    INSERISCI(R.MASSA, 0.01L, 100, 46, 11, 3, UNO, ZERO);
+    INSERISCI(R.MASSA, 0.01_ext, 100, 46, 11, 3, UNO, ZERO);
     OutTextXY(360, 145, fixed2(R.MASSA, 4));
     OutTextXY(80, 160, "Percossa impressa (kg*m/s)?    mv:");
     INSERISCI(R.MV, 0, 1000, 46, 12, 3, UNO, ZERO);
     OutTextXY(360, 160, fixed2(R.MV, 5));
     OutTextXY(80, 175, "Incremento del tempo (0.01 # 0.1):");
-    INSERISCI(R.INC, 0.01L, 0.1L, 46, 13, 3, UNO, ZERO);
+    INSERISCI(R.INC, 0.01_ext, 0.1_ext, 46, 13, 3, UNO, ZERO);
     OutTextXY(360, 175, fixed2(R.INC, 3));
 
     R.VECCHIO = option(190, "Vuoi vedere tutti i frames ?");

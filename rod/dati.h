@@ -33,8 +33,8 @@ private:
     void screenFrame();
     void innerArea();
     void uprightRod(platform::Whole halfLength);
-    void inclinedRod(long double a);
-    void impulseLine(long double b);
+    void inclinedRod(platform::Extended a);
+    void impulseLine(platform::Extended b);
     void errorTone();
     void pageExchange();
     void yesNo();

@@ -1,7 +1,5 @@
 #include "rod/rod_motion.h"
 
-#include <cmath>
-
 namespace rod {
 
 using namespace platform;
@@ -19,12 +17,12 @@ void RodMotion::startOfMotion() {
     YCENTRO = 100;
     L = LUN / 2;
     V0 = R.MV / R.MASSA;
-    V0X = V0 * std::cos(static_cast<long double>(BETA0));
-    V0Y = V0 * std::sin(static_cast<long double>(BETA0));
+    V0X = V0 * pc::cos(BETA0);
+    V0Y = V0 * pc::sin(BETA0);
     // The blow's moment about the centre over the rod's inertia, MASSA·L·L/3 (3·DIST is formed
     // as a whole number).
-    const long double tripleDist = mul16(3, R.DIST);
-    OMEGA = tripleDist * R.MV * std::cos(ALFA0 + BETA0) / (R.MASSA * L * L);
+    const Extended tripleDist = mul16(3, R.DIST);
+    OMEGA = tripleDist * R.MV * pc::cos(ALFA0 + BETA0) / (R.MASSA * L * L);
     Q0X = rnd(R.MASSA * V0X);
     Q0Y = rnd(R.MASSA * V0Y);
 }
@@ -39,13 +37,13 @@ void RodMotion::startOfMotion() {
 // run goes on until a key.
 void RodMotion::frameGeometry() {
     XC = add32(XCENTRO, rnd(V0X * TEMPO));
-    YC = sub32(YCENTRO, rnd(-4.905L * TEMPO * TEMPO + V0Y * TEMPO));
+    YC = sub32(YCENTRO, rnd(-4.905_ext * TEMPO * TEMPO + V0Y * TEMPO));
     ALFAT = OMEGA * TEMPO + ALFA0;
-    const Long s = rnd(L * std::sin(static_cast<long double>(ALFAT)));
+    const Long s = rnd(L * pc::sin(ALFAT));
     XIASTA = sub32(XC, s);
     XFASTA = add32(XC, s);
     // The whole model row is scaled, then rounded once.
-    const long double h = L * std::cos(static_cast<long double>(ALFAT));
+    const Extended h = L * pc::cos(ALFAT);
     YIASTA = rnd((YC + h) * SCALA);
     YFASTA = rnd((YC - h) * SCALA);
 }

@@ -18,8 +18,8 @@ struct RodMotion {
 
     const RodProblem& R;  // the inputs, only read
 
-    static constexpr long double GRAV = 9.81L;
-    static constexpr long double SCALA = 0.78L;           // model rows to screen rows
+    static constexpr platform::Extended GRAV = 9.81_ext;
+    static constexpr platform::Extended SCALA = 0.78_ext;           // model rows to screen rows
     static constexpr platform::Whole PAVIMENTO = 348;     // screen row of the floor line
     static constexpr platform::Long ALTO = 175;           // model row a flight must rise above
     static constexpr platform::Long BORDO1 = 640, BORDO2 = 641;  // right edge, first flight / later

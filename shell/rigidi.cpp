@@ -1,6 +1,5 @@
 #include "shell/rigidi.h"
 
-#include <cmath>
 #include <string>
 
 namespace shell {
@@ -12,16 +11,16 @@ using namespace platform;
 void Rigidi::Ellissi::punto() {
     // A = 0 is never passed. Its only abscissa is then I = 0, where B·I / A is 0 for every other A:
     // that limit is taken (Z = B², the two ends of the second axis) instead of dividing 0 by 0.
-    const long double q = A == 0 ? 0.0L : B * I / A;
+    const Extended q = A == 0 ? Extended(0) : B * I / A;
     Z = B * B - q * q;
-    Y1 = std::sqrt(Z.value());
-    Y2 = -std::sqrt(Z.value());
+    Y1 = pc::sqrt(Z.value());
+    Y2 = -pc::sqrt(Z.value());
     // Sine and cosine are taken anew in every term and each sum is rounded once, left to right:
     // near a half pixel the last bits decide which pixel is set.
-    XR1 = rnd(I * std::cos(ALFA.value()) + Y1 * std::sin(ALFA.value()) + X);
-    YR1 = rnd((-I) * std::sin(ALFA.value()) + Y1 * std::cos(ALFA.value()) + Y);
-    XR2 = rnd(I * std::cos(ALFA.value()) + Y2 * std::sin(ALFA.value()) + X);
-    YR2 = rnd((-I) * std::sin(ALFA.value()) + Y2 * std::cos(ALFA.value()) + Y);
+    XR1 = rnd(I * pc::cos(ALFA.value()) + Y1 * pc::sin(ALFA.value()) + X);
+    YR1 = rnd((-I) * pc::sin(ALFA.value()) + Y1 * pc::cos(ALFA.value()) + Y);
+    XR2 = rnd(I * pc::cos(ALFA.value()) + Y2 * pc::sin(ALFA.value()) + X);
+    YR2 = rnd((-I) * pc::sin(ALFA.value()) + Y2 * pc::cos(ALFA.value()) + Y);
 }
 
 Rigidi::Ellissi::Punti Rigidi::Ellissi::punti(Whole i) {
@@ -118,7 +117,7 @@ void Rigidi::titlePage() {
     SetTextStyle(1, 0, 2);
     OutTextXY(310, 455, "premere un tasto per proseguire ");
 
-    Ellissi(360, 330, -1.046666L, 16, 8).run();
+    Ellissi(360, 330, -1.046666_ext, 16, 8).run();
 }
 
 void Rigidi::credits() {

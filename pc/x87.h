@@ -1,0 +1,640 @@
+#pragma once
+// The x87 coprocessor's extended real, computed in software: a sign, a 15-bit exponent and an
+// explicit 64-bit significand, as the coprocessor holds it in its registers and in memory.
+// Addition, subtraction, multiplication, division, square root and every conversion give what
+// the coprocessor gives in its default control word: the exact result rounded once to 64 bits,
+// to nearest with ties to even, with gradual underflow and infinities past the largest exponent.
+//
+// Where the compiler's own long double is not the x87's (WebAssembly has IEEE quadruple
+// precision there), pc::Extended is this type, so that the program computes bit for bit as on
+// the PC (pc/extended.h). It is compiled everywhere: natively the tests run it side by side with
+// the hardware.
+#include <concepts>
+#include <cstdint>
+#include <string_view>
+
+namespace pc {
+
+class X87;
+constexpr X87 operator+(X87 a, X87 b);
+constexpr X87 operator-(X87 a, X87 b);
+constexpr X87 operator*(X87 a, X87 b);
+constexpr X87 operator/(X87 a, X87 b);
+
+class X87 {
+public:
+    constexpr X87() = default;
+    template <std::integral I>
+        requires(!std::same_as<I, bool>)
+    constexpr X87(I v) {  // NOLINT: implicit on purpose, exact
+        if constexpr (std::is_signed_v<I>) {
+            const bool neg = v < 0;
+            const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+            *this = fromWhole(neg, mag);
+        } else {
+            *this = fromWhole(false, static_cast<std::uint64_t>(v));
+        }
+    }
+    constexpr X87(double d);     // NOLINT: implicit on purpose, exact
+    constexpr X87(float f) : X87(static_cast<double>(f)) {}  // NOLINT
+    X87(long double) = delete;  // not the x87's format where this type stands in for it
+
+    // The coprocessor's ten bytes: sign and biased exponent, and the significand with its
+    // explicit integer bit.
+    static constexpr X87 fromBits(std::uint16_t signExponent, std::uint64_t significand) {
+        X87 x;
+        x.se_ = signExponent;
+        x.m_ = significand;
+        return x;
+    }
+    constexpr std::uint16_t signExponent() const { return se_; }
+    constexpr std::uint64_t significand() const { return m_; }
+
+    // Rounded to nearest, ties to even, as FST to a double.
+    explicit constexpr operator double() const;
+
+    constexpr bool isNan() const { return (se_ & 0x7fff) == 0x7fff && (m_ << 1) != 0; }
+    constexpr bool isInf() const { return (se_ & 0x7fff) == 0x7fff && (m_ << 1) == 0; }
+    constexpr bool isFinite() const { return (se_ & 0x7fff) != 0x7fff; }
+    constexpr bool isZero() const { return (se_ & 0x7fff) == 0 && m_ == 0; }
+    constexpr bool signBit() const { return (se_ & 0x8000) != 0; }
+
+    constexpr X87& operator+=(X87 b) { return *this = *this + b; }
+    constexpr X87& operator-=(X87 b) { return *this = *this - b; }
+    constexpr X87& operator*=(X87 b) { return *this = *this * b; }
+    constexpr X87& operator/=(X87 b) { return *this = *this / b; }
+
+    static constexpr X87 infinity(bool neg = false) { return fromBits(neg ? 0xffff : 0x7fff, kIntegerBit); }
+    // The coprocessor's answer to an invalid operation ("real indefinite").
+    static constexpr X87 indefinite() { return fromBits(0xffff, 0xc000000000000000u); }
+
+    static constexpr std::uint64_t kIntegerBit = 0x8000000000000000u;
+
+private:
+    static constexpr X87 fromWhole(bool neg, std::uint64_t mag);
+
+    std::uint64_t m_ = 0;
+    std::uint16_t se_ = 0;
+};
+
+namespace x87 {
+
+// --- The parts of the arithmetic ----------------------------------------------------------------
+
+inline constexpr int kBias = 16383;
+
+constexpr int clz64(std::uint64_t v) {
+    if (v == 0) return 64;
+    int n = 0;
+    if (!(v & 0xffffffff00000000u)) n += 32, v <<= 32;
+    if (!(v & 0xffff000000000000u)) n += 16, v <<= 16;
+    if (!(v & 0xff00000000000000u)) n += 8, v <<= 8;
+    if (!(v & 0xf000000000000000u)) n += 4, v <<= 4;
+    if (!(v & 0xc000000000000000u)) n += 2, v <<= 2;
+    if (!(v & 0x8000000000000000u)) n += 1;
+    return n;
+}
+
+// 64 x 64 -> 128 bits, from 32-bit halves (WebAssembly has no wider multiply).
+struct U128 {
+    std::uint64_t hi = 0, lo = 0;
+};
+constexpr U128 mul64(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const std::uint64_t mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+    return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xffffffffu)};
+}
+
+// (u1·2^64 + u0) / v for u1 < v and v with its top bit set; the remainder goes to r.
+constexpr std::uint64_t div128by64(std::uint64_t u1, std::uint64_t u0, std::uint64_t v, std::uint64_t& r) {
+    constexpr std::uint64_t b = 1ull << 32;
+    const std::uint64_t vn1 = v >> 32, vn0 = v & 0xffffffffu;
+    const std::uint64_t un1 = u0 >> 32, un0 = u0 & 0xffffffffu;
+    std::uint64_t q1 = u1 / vn1, rhat = u1 - q1 * vn1;
+    while (q1 >= b || q1 * vn0 > b * rhat + un1) {
+        --q1;
+        rhat += vn1;
+        if (rhat >= b) break;
+    }
+    const std::uint64_t un21 = u1 * b + un1 - q1 * v;
+    std::uint64_t q0 = un21 / vn1;
+    rhat = un21 - q0 * vn1;
+    while (q0 >= b || q0 * vn0 > b * rhat + un0) {
+        --q0;
+        rhat += vn1;
+        if (rhat >= b) break;
+    }
+    r = un21 * b + un0 - q0 * v;
+    return q1 * b + q0;
+}
+
+// A finite non-zero value taken apart: mant·2^(exp-63) with the top bit of mant set, also for
+// the denormals, whose exponent is then below -16382.
+struct Parts {
+    bool neg = false;
+    int exp = 0;
+    std::uint64_t mant = 0;
+};
+constexpr Parts parts(X87 x) {
+    const int biased = x.signExponent() & 0x7fff;
+    Parts p{x.signBit(), biased - kBias, x.significand()};
+    if (biased == 0) {  // denormal (or the pseudo-denormal, whose integer bit is set)
+        const int s = clz64(p.mant);
+        p.mant <<= s;
+        p.exp = 1 - kBias - s;
+    }
+    return p;
+}
+
+// The one rounding: hi·2^64 + lo (+ a little more when sticky), hi with its top bit set, times
+// 2^(exp-127), to 64 bits, nearest with ties to even; gradual underflow below 2^-16382, an
+// infinity at 2^16384 and beyond.
+constexpr X87 roundPack(bool neg, int exp, std::uint64_t hi, std::uint64_t lo, bool sticky) {
+    const std::uint16_t sign = neg ? 0x8000 : 0;
+    int biased = exp + kBias;
+    if (biased >= 0x7fff) return X87::infinity(neg);
+    if (biased <= 0) {
+        const int shift = 1 - biased;
+        if (shift >= 128) {
+            sticky = sticky || hi != 0 || lo != 0;
+            hi = lo = 0;
+        } else if (shift >= 64) {
+            const int s = shift - 64;
+            sticky = sticky || lo != 0 || (s != 0 && (hi << (64 - s)) != 0);
+            lo = s == 0 ? hi : hi >> s;
+            hi = 0;
+        } else {
+            sticky = sticky || (lo << (64 - shift)) != 0;
+            lo = (lo >> shift) | (hi << (64 - shift));
+            hi >>= shift;
+        }
+        biased = 0;
+    }
+    constexpr std::uint64_t half = 1ull << 63;
+    if (lo > half || (lo == half && (sticky || (hi & 1)))) {
+        ++hi;
+        if (hi == 0) {  // carried out: 2^64
+            hi = half;
+            ++biased;
+            if (biased >= 0x7fff) return X87::infinity(neg);
+        }
+    }
+    if (biased == 0 && (hi & half)) biased = 1;  // a denormal rounded up to the smallest normal
+    return X87::fromBits(static_cast<std::uint16_t>(sign | biased), hi);
+}
+
+// A NaN operand comes back quieted; of two, the one with the larger significand.
+constexpr X87 quiet(X87 x) { return X87::fromBits(x.signExponent(), x.significand() | 0xc000000000000000u); }
+constexpr X87 propagate(X87 a, X87 b) {
+    if (a.isNan() && b.isNan()) {
+        const std::uint64_t ma = a.significand() | 0x4000000000000000u, mb = b.significand() | 0x4000000000000000u;
+        if (ma != mb) return quiet(ma > mb ? a : b);
+        return quiet(a.signBit() ? b : a);
+    }
+    return quiet(a.isNan() ? a : b);
+}
+
+constexpr X87 negate(X87 x) { return X87::fromBits(static_cast<std::uint16_t>(x.signExponent() ^ 0x8000), x.significand()); }
+
+// |a| compared with |b| for finite values.
+constexpr bool magnitudeLess(X87 a, X87 b) {
+    const int ea = a.signExponent() & 0x7fff, eb = b.signExponent() & 0x7fff;
+    return ea != eb ? ea < eb : a.significand() < b.significand();
+}
+
+constexpr X87 add(X87 a, X87 b) {
+    if (!a.isFinite() || !b.isFinite()) {
+        if (a.isNan() || b.isNan()) return propagate(a, b);
+        if (a.isInf() && b.isInf()) return a.signBit() == b.signBit() ? a : X87::indefinite();
+        return a.isInf() ? a : b;
+    }
+    if (b.isZero()) {
+        if (a.isZero()) return X87::fromBits(a.signBit() && b.signBit() ? 0x8000 : 0, 0);
+        return a;
+    }
+    if (a.isZero()) return b;
+    if (magnitudeLess(a, b)) {
+        const X87 t = a;
+        a = b;
+        b = t;
+    }
+    const Parts pa = parts(a), pb = parts(b);
+    const int d = pa.exp - pb.exp;
+    // The smaller one aligned under the larger one's 128 bits; what falls off is sticky.
+    std::uint64_t bhi = 0, blo = 0;
+    bool sticky = false;
+    if (d == 0) {
+        bhi = pb.mant;
+    } else if (d < 64) {
+        bhi = pb.mant >> d;
+        blo = pb.mant << (64 - d);
+    } else if (d < 128) {
+        blo = d == 64 ? pb.mant : pb.mant >> (d - 64);
+        sticky = d > 64 && (pb.mant << (128 - d)) != 0;
+    } else {
+        sticky = true;
+    }
+    int exp = pa.exp;
+    std::uint64_t hi = pa.mant, lo = 0;
+    if (pa.neg == pb.neg) {
+        lo = blo;
+        const std::uint64_t h = hi + bhi;
+        if (h < hi) {  // carry: one bit more
+            sticky = sticky || (lo & 1);
+            lo = (lo >> 1) | (h << 63);
+            hi = (h >> 1) | (1ull << 63);
+            ++exp;
+        } else {
+            hi = h;
+        }
+    } else {
+        // a - b, b slightly larger than blo when sticky: take one unit off and keep the sticky.
+        const std::uint64_t l = lo - blo - (sticky ? 1 : 0);
+        const std::uint64_t borrow = (lo < blo || (lo == blo && sticky)) ? 1 : 0;
+        lo = l;
+        hi = hi - bhi - borrow;
+        if (hi == 0 && lo == 0 && !sticky) return X87();  // exact cancellation: +0
+        const int s = hi != 0 ? clz64(hi) : 64 + clz64(lo);
+        if (s >= 64) {
+            hi = lo << (s - 64);
+            lo = 0;
+        } else if (s > 0) {
+            hi = (hi << s) | (lo >> (64 - s));
+            lo <<= s;
+        }
+        exp -= s;
+    }
+    return roundPack(pa.neg, exp, hi, lo, sticky);
+}
+
+constexpr X87 mul(X87 a, X87 b) {
+    const bool neg = a.signBit() != b.signBit();
+    if (!a.isFinite() || !b.isFinite()) {
+        if (a.isNan() || b.isNan()) return propagate(a, b);
+        if (a.isZero() || b.isZero()) return X87::indefinite();
+        return X87::infinity(neg);
+    }
+    if (a.isZero() || b.isZero()) return X87::fromBits(neg ? 0x8000 : 0, 0);
+    const Parts pa = parts(a), pb = parts(b);
+    U128 p = mul64(pa.mant, pb.mant);
+    int exp = pa.exp + pb.exp + 1;
+    if (!(p.hi >> 63)) {
+        p.hi = (p.hi << 1) | (p.lo >> 63);
+        p.lo <<= 1;
+        --exp;
+    }
+    return roundPack(neg, exp, p.hi, p.lo, false);
+}
+
+constexpr X87 div(X87 a, X87 b) {
+    const bool neg = a.signBit() != b.signBit();
+    if (!a.isFinite() || !b.isFinite()) {
+        if (a.isNan() || b.isNan()) return propagate(a, b);
+        if (a.isInf() && b.isInf()) return X87::indefinite();
+        return a.isInf() ? X87::infinity(neg) : X87::fromBits(neg ? 0x8000 : 0, 0);
+    }
+    if (b.isZero()) return a.isZero() ? X87::indefinite() : X87::infinity(neg);
+    if (a.isZero()) return X87::fromBits(neg ? 0x8000 : 0, 0);
+    const Parts pa = parts(a), pb = parts(b);
+    std::uint64_t r = pa.mant;
+    const bool one = r >= pb.mant;
+    if (one) r -= pb.mant;
+    std::uint64_t r1 = 0, r2 = 0;
+    const std::uint64_t q1 = div128by64(r, 0, pb.mant, r1);
+    const std::uint64_t q2 = div128by64(r1, 0, pb.mant, r2);
+    if (one) {
+        return roundPack(neg, pa.exp - pb.exp, (q1 >> 1) | (1ull << 63), (q1 << 63) | (q2 >> 1), (q2 & 1) || r2 != 0);
+    }
+    return roundPack(neg, pa.exp - pb.exp - 1, q1, q2, r2 != 0);
+}
+
+// Comparisons; a NaN is unordered with everything.
+constexpr bool equal(X87 a, X87 b) {
+    if (a.isNan() || b.isNan()) return false;
+    if (a.isZero() && b.isZero()) return true;
+    return a.signExponent() == b.signExponent() && a.significand() == b.significand();
+}
+constexpr bool less(X87 a, X87 b) {
+    if (a.isNan() || b.isNan()) return false;
+    if (a.isZero() && b.isZero()) return false;
+    if (a.signBit() != b.signBit()) return a.signBit();
+    if (equal(a, b)) return false;
+    return a.signBit() ? magnitudeLess(b, a) : magnitudeLess(a, b);
+}
+
+// Whole numbers: nearest with ties to even (the default rounding of FRNDINT), towards zero, and
+// nearest with ties away from zero; each gives a value with no fraction, keeping the sign of zero.
+enum class ToWhole { nearestEven, towardZero, nearestAway };
+constexpr X87 whole(X87 x, ToWhole how) {
+    if (!x.isFinite() || x.isZero()) return x;
+    const Parts p = parts(x);
+    if (p.exp >= 63) return x;
+    std::uint64_t w = 0;
+    bool up = false;
+    if (p.exp < 0) {
+        // |x| < 1: the whole part is 0; only a half or more can round to 1.
+        up = how == ToWhole::nearestEven ? p.exp == -1 && p.mant > (1ull << 63)
+             : how == ToWhole::nearestAway ? p.exp == -1
+                                          : false;
+    } else {
+        const int shift = 63 - p.exp;
+        w = shift == 0 ? p.mant : p.mant >> shift;
+        const std::uint64_t frac = shift == 0 ? 0 : p.mant << (64 - shift);
+        constexpr std::uint64_t half = 1ull << 63;
+        up = how == ToWhole::nearestEven   ? (frac > half || (frac == half && (w & 1)))
+             : how == ToWhole::nearestAway ? frac >= half
+                                           : false;
+    }
+    if (up) ++w;
+    if (w == 0) return X87::fromBits(p.neg ? 0x8000 : 0, 0);
+    const int s = clz64(w);
+    return X87::fromBits(static_cast<std::uint16_t>((p.neg ? 0x8000 : 0) | (63 - s + kBias)), w << s);
+}
+
+// A value with no fraction and |x| < 2^63 as a 64-bit whole number.
+constexpr std::int64_t toInt64(X87 x) {
+    if (x.isZero()) return 0;
+    const Parts p = parts(x);
+    if (p.exp < 0) return 0;
+    const std::uint64_t mag = p.mant >> (63 - p.exp);
+    return p.neg ? static_cast<std::int64_t>(0 - mag) : static_cast<std::int64_t>(mag);
+}
+
+constexpr X87 fabs(X87 x) { return X87::fromBits(static_cast<std::uint16_t>(x.signExponent() & 0x7fff), x.significand()); }
+
+// The square root, rounded once (FSQRT).
+X87 sqrt(X87 x);
+// The C library's functions, as the native build computes them (pc/x87_math.cpp).
+X87 sin(X87 x);
+X87 cos(X87 x);
+X87 atan(X87 x);
+X87 exp(X87 x);
+
+// Decimal text: an optional sign, digits with an optional point, an optional exponent, rounded
+// once to the nearest x87 value, as the compiler and strtold read them. Empty on anything else.
+struct Parsed {
+    bool ok = false;
+    X87 value;
+};
+constexpr Parsed parseDecimal(std::string_view text);
+
+}  // namespace x87
+
+constexpr X87 X87::fromWhole(bool neg, std::uint64_t mag) {
+    if (mag == 0) return X87();
+    const int s = x87::clz64(mag);
+    return fromBits(static_cast<std::uint16_t>((neg ? 0x8000 : 0) | (63 - s + x87::kBias)), mag << s);
+}
+
+constexpr X87::X87(double d) {
+    const auto bits = __builtin_bit_cast(std::uint64_t, d);
+    const std::uint16_t sign = (bits >> 63) ? 0x8000 : 0;
+    const int e = static_cast<int>((bits >> 52) & 0x7ff);
+    const std::uint64_t f = bits & 0xfffffffffffffu;
+    if (e == 0x7ff) {
+        *this = fromBits(sign | 0x7fff, f == 0 ? kIntegerBit : (kIntegerBit | (f << 11) | 0x4000000000000000u));
+    } else if (e == 0) {
+        if (f != 0) {
+            const int s = x87::clz64(f);
+            *this = fromBits(static_cast<std::uint16_t>(sign | (-1022 - (s - 11) + x87::kBias)), f << s);
+        } else {
+            *this = fromBits(sign, 0);
+        }
+    } else {
+        *this = fromBits(static_cast<std::uint16_t>(sign | (e - 1023 + x87::kBias)), kIntegerBit | (f << 11));
+    }
+}
+
+constexpr X87::operator double() const {
+    const std::uint64_t sign = signBit() ? 1ull << 63 : 0;
+    if (!isFinite()) {
+        if (isInf()) return __builtin_bit_cast(double, sign | 0x7ff0000000000000u);
+        return __builtin_bit_cast(double, sign | 0x7ff8000000000000u | ((m_ >> 11) & 0xfffffffffffffu));
+    }
+    if (isZero()) return __builtin_bit_cast(double, sign);
+    const x87::Parts p = x87::parts(*this);
+    if (p.exp > 1023) return __builtin_bit_cast(double, sign | 0x7ff0000000000000u);
+    // Bits kept: 53 for a normal double, fewer below 2^-1022.
+    const int drop = p.exp >= -1022 ? 11 : 11 + (-1022 - p.exp);
+    std::uint64_t kept = 0;
+    bool up = false;
+    if (drop >= 65) {
+        kept = 0;
+    } else if (drop == 64) {
+        up = p.mant > (1ull << 63);
+    } else {
+        kept = p.mant >> drop;
+        const std::uint64_t rest = p.mant << (64 - drop), half = 1ull << 63;
+        up = rest > half || (rest == half && (kept & 1));
+    }
+    if (up) ++kept;
+    if (p.exp >= -1022) {
+        int e = p.exp;
+        if (kept >> 53) {
+            kept >>= 1;
+            ++e;
+        }
+        if (e > 1023) return __builtin_bit_cast(double, sign | 0x7ff0000000000000u);
+        return __builtin_bit_cast(double, sign | (static_cast<std::uint64_t>(e + 1023) << 52) | (kept & 0xfffffffffffffu));
+    }
+    return __builtin_bit_cast(double, sign | kept);  // a carry into bit 52 makes the smallest normal
+}
+
+constexpr X87 operator+(X87 a, X87 b) { return x87::add(a, b); }
+constexpr X87 operator-(X87 a, X87 b) { return x87::add(a, x87::negate(b)); }
+constexpr X87 operator*(X87 a, X87 b) { return x87::mul(a, b); }
+constexpr X87 operator/(X87 a, X87 b) { return x87::div(a, b); }
+constexpr X87 operator-(X87 a) { return x87::negate(a); }
+constexpr X87 operator+(X87 a) { return a; }
+constexpr bool operator==(X87 a, X87 b) { return x87::equal(a, b); }
+constexpr bool operator!=(X87 a, X87 b) { return !x87::equal(a, b); }
+constexpr bool operator<(X87 a, X87 b) { return x87::less(a, b); }
+constexpr bool operator>(X87 a, X87 b) { return x87::less(b, a); }
+constexpr bool operator<=(X87 a, X87 b) { return x87::less(a, b) || x87::equal(a, b); }
+constexpr bool operator>=(X87 a, X87 b) { return x87::less(b, a) || x87::equal(a, b); }
+
+// --- Decimal text -------------------------------------------------------------------------------
+
+namespace x87 {
+
+// A whole number of up to kLimbs·32 bits, for reading decimal text exactly. Only the limbs in
+// use are worked on, so a short constant costs little when the compiler reads it.
+class BigWhole {
+public:
+    static constexpr int kLimbs = 640;  // 10^5953 · 2^130: 1000 digits at the bottom of the range
+
+    constexpr bool isZero() const { return n_ == 0; }
+    constexpr int bits() const {
+        if (n_ == 0) return 0;
+        const std::uint32_t top = w_[n_ - 1];
+        return 32 * n_ - (clz64(top) - 32);
+    }
+    constexpr bool bit(int i) const {
+        const int limb = i / 32;
+        return limb < n_ && ((w_[limb] >> (i % 32)) & 1);
+    }
+    constexpr bool anyBelow(int i) const {  // a bit set below bit i
+        for (int k = 0; k < n_ && 32 * k < i; ++k) {
+            const std::uint32_t mask = 32 * (k + 1) <= i ? 0xffffffffu : ((1u << (i - 32 * k)) - 1);
+            if (w_[k] & mask) return true;
+        }
+        return false;
+    }
+    // this = this * m + a
+    constexpr bool mulAdd(std::uint32_t m, std::uint32_t a) {
+        std::uint64_t carry = a;
+        for (int k = 0; k < n_; ++k) {
+            const std::uint64_t t = static_cast<std::uint64_t>(w_[k]) * m + carry;
+            w_[k] = static_cast<std::uint32_t>(t);
+            carry = t >> 32;
+        }
+        if (carry) {
+            if (n_ == kLimbs) return false;
+            w_[n_++] = static_cast<std::uint32_t>(carry);
+        }
+        return true;
+    }
+    constexpr bool shiftLeft(int s) {
+        const int limbs = s / 32, b = s % 32;
+        if (n_ == 0) return true;
+        if (n_ + limbs + 1 > kLimbs) return false;
+        for (int k = n_ + limbs; k >= 0; --k) {
+            const int from = k - limbs;
+            const std::uint32_t hi = from >= 0 && from < n_ ? w_[from] : 0;
+            const std::uint32_t lo = from - 1 >= 0 && from - 1 < n_ ? w_[from - 1] : 0;
+            w_[k] = b == 0 ? hi : static_cast<std::uint32_t>((hi << b) | (lo >> (32 - b)));
+        }
+        n_ += limbs + 1;
+        trim();
+        return true;
+    }
+    constexpr bool lessThan(const BigWhole& o) const {
+        if (n_ != o.n_) return n_ < o.n_;
+        for (int k = n_ - 1; k >= 0; --k)
+            if (w_[k] != o.w_[k]) return w_[k] < o.w_[k];
+        return false;
+    }
+    constexpr void subtract(const BigWhole& o) {  // this >= o
+        std::int64_t borrow = 0;
+        for (int k = 0; k < n_; ++k) {
+            std::int64_t t = static_cast<std::int64_t>(w_[k]) - (k < o.n_ ? o.w_[k] : 0) - borrow;
+            borrow = t < 0;
+            if (t < 0) t += std::int64_t{1} << 32;
+            w_[k] = static_cast<std::uint32_t>(t);
+        }
+        trim();
+    }
+    // The 64 bits from bit `top` down (top >= 63).
+    constexpr std::uint64_t bitsFrom(int top) const {
+        std::uint64_t v = 0;
+        for (int i = top; i > top - 64; --i) v = (v << 1) | (bit(i) ? 1 : 0);
+        return v;
+    }
+
+private:
+    constexpr void trim() {
+        while (n_ > 0 && w_[n_ - 1] == 0) --n_;
+    }
+    std::uint32_t w_[kLimbs] = {};
+    int n_ = 0;
+};
+
+constexpr X87 fromBig(bool neg, const BigWhole& v, int exp2, bool sticky) {  // v·2^exp2, rounded once
+    if (v.isZero()) return X87::fromBits(neg ? 0x8000 : 0, 0);
+    const int top = v.bits() - 1;
+    std::uint64_t hi = 0, lo = 0;
+    if (top >= 127) {
+        hi = v.bitsFrom(top);
+        lo = v.bitsFrom(top - 64);
+        sticky = sticky || v.anyBelow(top - 127);
+    } else {
+        // Few bits: all of them, moved up to the top.
+        for (int i = top; i >= 0; --i) {
+            const int pos = 127 - (top - i);
+            if (v.bit(i)) (pos >= 64 ? hi : lo) |= 1ull << (pos % 64);
+        }
+    }
+    return roundPack(neg, top + exp2, hi, lo, sticky);
+}
+
+constexpr Parsed parseDecimal(std::string_view w) {
+    std::size_t i = 0;
+    bool neg = false;
+    if (i < w.size() && (w[i] == '+' || w[i] == '-')) neg = w[i++] == '-';
+    // value = digits·10^exp10, digits holding the first kMaxDigits significant digits; a
+    // non-zero digit beyond them is kept as one more digit 1, which rounds the same way.
+    constexpr int kMaxDigits = 1000;
+    BigWhole digits;
+    long exp10 = 0;
+    int kept = 0;
+    bool seen = false, tail = false;
+    auto digit = [&](char c, bool afterPoint) {
+        seen = true;
+        if (kept == 0 && c == '0') {
+            if (afterPoint) --exp10;
+        } else if (kept < kMaxDigits) {
+            digits.mulAdd(10, static_cast<std::uint32_t>(c - '0'));
+            ++kept;
+            if (afterPoint) --exp10;
+        } else {
+            tail = tail || c != '0';
+            if (!afterPoint) ++exp10;
+        }
+    };
+    while (i < w.size() && w[i] >= '0' && w[i] <= '9') digit(w[i++], false);
+    if (i < w.size() && w[i] == '.') {
+        ++i;
+        while (i < w.size() && w[i] >= '0' && w[i] <= '9') digit(w[i++], true);
+    }
+    if (!seen) return {};
+    if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
+        ++i;
+        bool eneg = false;
+        if (i < w.size() && (w[i] == '+' || w[i] == '-')) eneg = w[i++] == '-';
+        if (i == w.size() || w[i] < '0' || w[i] > '9') return {};
+        long e = 0;
+        while (i < w.size() && w[i] >= '0' && w[i] <= '9') {
+            if (e < 100000000) e = e * 10 + (w[i] - '0');
+            ++i;
+        }
+        exp10 += eneg ? -e : e;
+    }
+    if (i != w.size()) return {};
+    if (digits.isZero()) return {true, X87::fromBits(neg ? 0x8000 : 0, 0)};
+    if (tail) {
+        digits.mulAdd(10, 1);
+        ++kept;
+        --exp10;
+    }
+    // Far outside the range the result is known without the arithmetic.
+    const long magnitude = exp10 + kept;  // 10^(magnitude-1) <= value < 10^magnitude
+    if (magnitude > 4934) return {true, X87::infinity(neg)};
+    if (magnitude < -4952) return {true, X87::fromBits(neg ? 0x8000 : 0, 0)};
+    if (exp10 >= 0) {
+        for (long k = 0; k < exp10; ++k) digits.mulAdd(10, 0);
+        return {true, fromBig(neg, digits, 0, false)};
+    }
+    // digits / 10^-exp10: a quotient of about 130 bits, and whether a remainder is left.
+    BigWhole den;
+    den.mulAdd(1, 1);
+    for (long k = 0; k < -exp10; ++k) den.mulAdd(10, 0);
+    const int shift = den.bits() - digits.bits() + 130;
+    if (shift > 0) digits.shiftLeft(shift);
+    BigWhole rem, quotient;
+    for (int b = digits.bits() - 1; b >= 0; --b) {  // long division, a bit at a time
+        rem.shiftLeft(1);
+        if (digits.bit(b)) rem.mulAdd(1, 1);
+        const bool fits = !rem.lessThan(den);
+        if (fits) rem.subtract(den);
+        if (!quotient.isZero() || fits) {
+            quotient.shiftLeft(1);
+            if (fits) quotient.mulAdd(1, 1);
+        }
+    }
+    return {true, fromBig(neg, quotient, shift > 0 ? -shift : 0, !rem.isZero())};
+}
+
+}  // namespace x87
+
+}  // namespace pc
