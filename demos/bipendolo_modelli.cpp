@@ -20,7 +20,7 @@ const Real BipendoloModelli::L[96] = {
 void BipendoloModelli::LEGGI(Whole V) {
     const Real* p = &L[12 * (V - 1)];
     double* const to[12] = {&A1, &A2, &B1, &B2, &C1, &C2, &D1, &D2, &E1, &E2, &F1, &F2};
-    for (int i = 0; i < 12; ++i) *to[i] = static_cast<double>(p[i]);
+    for (int i = 0; i < 12; ++i) *to[i] = static_cast<double>(p[i].value());
     W1 = 1;
     W3 = 1;
     V1 = 1;

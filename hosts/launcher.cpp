@@ -16,7 +16,6 @@
 
 #include "hosts/command_line.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/sdl/sdl_host.h"
 #include "pc/machine.h"
 #include "shell/main_sequence.h"
 
@@ -75,7 +74,7 @@ bool readWhole(const std::string& path, std::string& text, std::string& why) {
 
 }  // namespace
 
-int launch(int argc, const char* const* argv, const char* programName, const char* version) {
+int launch(int argc, const char* const* argv, const char* programName, const char* version, WindowHostMaker window) {
     const std::string name = programName;
     auto fail = [&](const std::string& message) {
         std::cerr << name << ": " << message << "\n";
@@ -92,6 +91,7 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
         std::cout << name << " " << version << "\n";
         return 0;
     }
+    if (!o.headless && !window) return fail("this build has no window: run it with --headless");
 
     std::ofstream traceFile;
     if (o.trace) {
@@ -133,7 +133,7 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
     } else {
         std::string title = name;
         std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        host = std::make_unique<SdlHost>(title, o.speed.value_or(1.0));
+        host = window(title, o.speed.value_or(1.0));
     }
 
     int code = 0;

@@ -1,8 +1,17 @@
 #pragma once
 // Starts one of the programs: reads the command line, chooses the host, runs the main sequence
 // on a fresh emulated PC and turns the way it ended into the exit code.
+#include <memory>
+#include <string>
+
+#include "hosts/host.h"
+
 namespace hosts {
 
-int launch(int argc, const char* const* argv, const char* programName, const char* version);
+// The window of a build that has one: the title and the speed of program time (--speed).
+using WindowHostMaker = std::unique_ptr<Host> (*)(const std::string& title, double speed);
+
+// Without a window maker (the headless host built for Node) a run needs --headless.
+int launch(int argc, const char* const* argv, const char* programName, const char* version, WindowHostMaker window);
 
 }  // namespace hosts

@@ -1,4 +1,13 @@
 // The entry point of MOTOGRAF and CINEGRAF: the same file, built once for each program.
 #include "hosts/launcher.h"
+#include "hosts/sdl/sdl_host.h"
 
-int main(int argc, char** argv) { return hosts::launch(argc, argv, MOTOGRAF_PROGRAM_NAME, MOTOGRAF_VERSION); }
+namespace {
+
+std::unique_ptr<hosts::Host> window(const std::string& title, double speed) {
+    return std::make_unique<hosts::SdlHost>(title, speed);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return hosts::launch(argc, argv, MOTOGRAF_PROGRAM_NAME, MOTOGRAF_VERSION, window); }

@@ -1,0 +1,92 @@
+// The program in WebAssembly computes as the native one: every long run of long_runs.mjs, by the
+// native headless host and by the same host built for Node, gives the same trace line for line,
+// the same exit code and messages, and the same picture at the end of its animation.
+//
+//   MOTOGRAF_NATIVE     the native build with motograf and cinegraf (build)
+//   MOTOGRAF_NODE_HOST  the headless host for Node (build-web/headless)
+//   MOTOGRAF_OUT        where the traces and pictures go (a fresh temporary folder)
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { availableParallelism, tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { longRuns } from './long_runs.mjs';
+import { readPng } from './png.mjs';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const NATIVE = resolve(process.env.MOTOGRAF_NATIVE ?? join(repo, 'build'));
+const NODE_HOST = resolve(process.env.MOTOGRAF_NODE_HOST ?? join(repo, 'build-web/headless'));
+const OUT = process.env.MOTOGRAF_OUT ?? mkdtempSync(join(tmpdir(), 'motograf-parity-'));
+mkdirSync(OUT, { recursive: true });
+
+function run(command, args) {
+  return new Promise((done, failed) => {
+    const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    let stdout = '', stderr = '';
+    child.stdout.on('data', (d) => { stdout += d; });
+    child.stderr.on('data', (d) => { stderr += d; });
+    child.on('error', failed);
+    child.on('close', (code, signal) => done({ code, signal, stdout, stderr }));
+  });
+}
+
+// One host's run: its key script (with the picture's file named), trace and picture.
+async function hostRun(r, host) {
+  const base = join(OUT, `${r.name}.${host}`);
+  const keysFile = `${base}.keys`;
+  writeFileSync(keysFile, r.keys.replace('{shot @}', `{shot ${base}.png}`));
+  const args = ['--headless', '--keys-file', keysFile, '--trace', `${base}.trace`];
+  const result = host === 'native'
+    ? await run(join(NATIVE, r.program), args)
+    : await run(process.execPath, [join(NODE_HOST, `${r.program}.js`), ...args]);
+  return { ...result, trace: `${base}.trace`, shot: `${base}.png` };
+}
+
+// The runs are independent: as many at once as the machine has processors, up to six.
+async function inParallel(items, work, width = Math.max(1, Math.min(6, availableParallelism() - 1))) {
+  const results = new Array(items.length);
+  let next = 0;
+  await Promise.all(Array.from({ length: width }, async () => {
+    while (next < items.length) {
+      const i = next++;
+      results[i] = await work(items[i]);
+    }
+  }));
+  return results;
+}
+
+function firstDifference(a, b) {
+  const la = readFileSync(a, 'latin1').split('\n'), lb = readFileSync(b, 'latin1').split('\n');
+  for (let i = 0; i < Math.max(la.length, lb.length); ++i) {
+    if (la[i] !== lb[i]) return `line ${i + 1}: native ${JSON.stringify(la[i])}, Node ${JSON.stringify(lb[i])}`;
+  }
+  return null;
+}
+
+test('every long run gives the same trace and picture natively and in Node', { timeout: 15 * 60 * 1000 }, async () => {
+  for (const program of ['motograf', 'cinegraf']) {
+    assert.ok(existsSync(join(NATIVE, program)), `${NATIVE} has no ${program}: build natively first`);
+    assert.ok(existsSync(join(NODE_HOST, `${program}.js`)), `${NODE_HOST} has no ${program}.js: build build-web first`);
+  }
+  const hostRuns = longRuns.flatMap((r) => [{ r, host: 'native' }, { r, host: 'node' }]);
+  const results = await inParallel(hostRuns, ({ r, host }) => hostRun(r, host));
+  const problems = [];
+  for (let i = 0; i < longRuns.length; ++i) {
+    const r = longRuns[i], native = results[2 * i], node = results[2 * i + 1];
+    if (native.code !== 0) problems.push(`${r.name}: the native run ended with ${native.code} ${native.stderr}`);
+    if (node.code !== native.code || node.stderr !== native.stderr || node.stdout !== native.stdout) {
+      problems.push(`${r.name}: Node ended with ${node.code} (${node.stderr.trim()}), natively ${native.code} (${native.stderr.trim()})`);
+      continue;
+    }
+    const difference = firstDifference(native.trace, node.trace);
+    if (difference) problems.push(`${r.name}: the traces differ at ${difference}`);
+    const a = readPng(native.shot), b = readPng(node.shot);
+    if (a.width !== b.width || a.height !== b.height || !a.rgba.equals(b.rgba)) {
+      problems.push(`${r.name}: the pictures differ (${native.shot}, ${node.shot})`);
+    }
+  }
+  assert.deepEqual(problems, [], `of ${longRuns.length} runs (traces and pictures in ${OUT}):\n${problems.join('\n')}`);
+});
