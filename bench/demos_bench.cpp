@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "bench/rod_step.h"
 #include "bench/rotations_frame.h"
 #include "demos/bipendolo_modelli.h"
 #include "hosts/headless/headless_host.h"
-#include "rod/rod_motion.h"
 #include "pc/machine.h"
 #include "platform/graphics.h"
 
@@ -31,10 +31,10 @@ void BM_HelixFrame(benchmark::State& state) {
     Whole d = 4, m = 1;
     InitGraph(d, m, "");
     SetBkColor(1);
-    const Real z = 0.01L;
+    const Real z = 0.01_ext;
     const Whole passo = 60, w = 3;
     Whole zero = 0, uno = 1, i = 0;
-    constexpr long double kTwoPi = 6.283185307179586476925286766559L;
+    constexpr Extended kTwoPi = 6.283185307179586476925286766559_ext;
     for (auto _ : state) {
         zero ^= 1;
         uno ^= 1;
@@ -48,10 +48,10 @@ void BM_HelixFrame(benchmark::State& state) {
         Circle(320, 254, 70);
         Circle(390, 254, 35);
         const Whole yc = static_cast<Whole>(rnd(254 - passo * z * i / kTwoPi));
-        const Whole xr1 = static_cast<Whole>(rnd(320 + 70 * std::cos(z * i)));
-        const Whole yr1 = static_cast<Whole>(rnd(yc + 54 * std::sin(z * i)));
-        const Whole xr2 = static_cast<Whole>(rnd(xr1 + 35 * std::cos(w * z * i)));
-        const Whole yr2 = static_cast<Whole>(rnd(yr1 + 27 * std::sin(w * z * i)));
+        const Whole xr1 = static_cast<Whole>(rnd(320 + 70 * pc::cos(z * i)));
+        const Whole yr1 = static_cast<Whole>(rnd(yc + 54 * pc::sin(z * i)));
+        const Whole xr2 = static_cast<Whole>(rnd(xr1 + 35 * pc::cos(w * z * i)));
+        const Whole yr2 = static_cast<Whole>(rnd(yr1 + 27 * pc::sin(w * z * i)));
         Circle(320, yc, 70);
         Circle(xr1, yr1, 35);
         Line(320, yc, xr1, yr1);
@@ -77,7 +77,7 @@ void BM_PendulumStep(benchmark::State& state) {
     demos::BipendoloModelli b;
     b.LEGGI(3);
     b.SX = 1;
-    b.SY = 0.78L;
+    b.SY = 0.78_ext;
     b.T = 0;
     b.P1000();
     b.P2000();
@@ -88,57 +88,18 @@ void BM_PendulumStep(benchmark::State& state) {
         Line(low16(x1), low16(y1), low16(b.X2), low16(b.Y2));
         x1 = b.X2;
         y1 = b.Y2;
-        b.T = b.T + 0.1L;
+        b.T = b.T + 0.1_ext;
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PendulumStep);
 
-// One step of the struck rod: the frame geometry and the frame step with every option on, in the
-// mode that erases the step before (the pacing call, which costs no real time, left out).
+// One step of the struck rod with every option on (bench/rod_step.h).
 void BM_RodStep(benchmark::State& state) {
     hosts::HeadlessHost host{hosts::HeadlessOptions{}};
     pc::Machine machine(host);
-    Whole d = 4, m = 1;
-    InitGraph(d, m, "");
-    SetColor(11);
-    SetWriteMode(3);
-    SetLineStyle(0, 1, 3);
-    rod::RodProblem p;
-    p.MASSA = 2;
-    p.MV = 40;
-    p.INC = 0.01L;
-    p.DIST = 30;
-    p.BETA = 0.5L;
-    rod::RodMotion r(p);
-    r.startOfMotion();
-    Whole zero = 0, uno = 1;
-    Long xi = -1, yi = -1, xf = -1, yf = -1;
-    for (auto _ : state) {
-        r.frameGeometry();
-        Line(low16(r.XIASTA), low16(r.YIASTA), low16(r.XFASTA), low16(r.YFASTA));
-        const Whole yc = low16(trunc(r.YC * rod::RodMotion::SCALA));
-        for (const Whole page : {uno, zero}) {
-            SetActivePage(static_cast<Word>(page));
-            PutPixel(low16(r.XC), yc, 2);
-            PutPixel(low16(r.XFASTA), low16(r.YFASTA), 12);
-            PutPixel(low16(r.XIASTA), low16(r.YIASTA), 12);
-        }
-        SetColor(14);
-        SetLineStyle(0, 1, 1);
-        Line(low16(r.XC), low16(rnd(r.YC * rod::RodMotion::SCALA)), low16(pc::add32(r.XC, r.Q0X)),
-             low16(rnd((pc::sub32(r.YC, r.Q0Y) + p.MASSA * rod::RodMotion::GRAV * r.TEMPO) * rod::RodMotion::SCALA)));
-        SetColor(11);
-        SetLineStyle(0, 1, 3);
-        uno ^= 1;
-        zero ^= 1;
-        SetVisualPage(static_cast<Word>(uno));
-        SetActivePage(static_cast<Word>(zero));
-        Line(low16(xi), low16(yi), low16(xf), low16(yf));
-        xi = r.XIASTA, yi = r.YIASTA, xf = r.XFASTA, yf = r.YFASTA;
-        r.TEMPO = r.TEMPO + p.INC;
-        if (r.TEMPO > 5) r.TEMPO = 0;  // stay on the screen
-    }
+    bench::RodStep rod;
+    for (auto _ : state) rod.step();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RodStep);

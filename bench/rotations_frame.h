@@ -3,8 +3,6 @@
 // with two pages: the arms of 100, 50 and 50 at velocities 0.05, -0.3 and 0.7. Shared by the
 // native benchmark and the frame measure that is also built for the browser, so that the two
 // time the same calls.
-#include <cmath>
-
 #include "platform/graphics.h"
 
 namespace bench {
@@ -34,12 +32,12 @@ public:
         SetVisualPage(static_cast<Word>(zero_));
         SetActivePage(static_cast<Word>(uno_));
         ClearDevice();
-        const Whole xo1 = static_cast<Whole>(rnd(100 * std::cos(w1_ * t) + 320));
-        const Whole yo1 = static_cast<Whole>(rnd(78 * std::sin(w1_ * t) + 175));
-        const Whole x = static_cast<Whole>(rnd(xo1 + 50 * std::cos(w2_ * t)));
-        const Whole y = static_cast<Whole>(rnd(yo1 + 39 * std::sin(w2_ * t)));
-        const Whole xo2 = static_cast<Whole>(rnd(x + 50 * std::cos(w3_ * t)));
-        const Whole yo2 = static_cast<Whole>(rnd(y + 39 * std::sin(w3_ * t)));
+        const Whole xo1 = static_cast<Whole>(rnd(100 * pc::cos(w1_ * t) + 320));
+        const Whole yo1 = static_cast<Whole>(rnd(78 * pc::sin(w1_ * t) + 175));
+        const Whole x = static_cast<Whole>(rnd(xo1 + 50 * pc::cos(w2_ * t)));
+        const Whole y = static_cast<Whole>(rnd(yo1 + 39 * pc::sin(w2_ * t)));
+        const Whole xo2 = static_cast<Whole>(rnd(x + 50 * pc::cos(w3_ * t)));
+        const Whole yo2 = static_cast<Whole>(rnd(y + 39 * pc::sin(w3_ * t)));
         PutImage(220, 75, p_[0], 2);
         Line(320, 175, xo1, yo1);
         PutImage(static_cast<Whole>(xo1 - 50), static_cast<Whole>(yo1 - 50), p_[1], 2);
@@ -51,7 +49,7 @@ public:
 private:
     platform::ImageBuffer p_[3];
     const platform::Whole rag_[3] = {100, 50, 50};
-    const platform::Real w1_ = 0.05L, w2_ = -0.3L, w3_ = 0.7L;
+    const platform::Real w1_ = 0.05_ext, w2_ = -0.3_ext, w3_ = 0.7_ext;
     platform::Whole zero_ = 0, uno_ = 1;
 };
 

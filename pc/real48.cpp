@@ -11,18 +11,7 @@ Extended roundToReal(Extended x) {
     if (x == 0) return 0;  // the stored real has no signed zero
     if (x.isNan()) throw RuntimeError{207};
     if (x.isInf()) throw RuntimeError{205};
-    // 40 of the 64 bits, halves to even, as rint does at that scale.
-    const x87::Parts p = x87::parts(x);
-    std::uint64_t kept = p.mant >> 24;
-    const std::uint64_t rest = p.mant & 0xffffff, half = 0x800000;
-    int exp = p.exp;
-    if (rest > half || (rest == half && (kept & 1))) {
-        if (++kept == (1ull << 40)) {
-            kept >>= 1;
-            ++exp;
-        }
-    }
-    const X87 r = x87::roundPack(p.neg, exp, kept << 24, 0, false);
+    const X87 r = x87::roundSignificand(x, 40);
     if (fabs(r) < kRealMin) return 0;
     if (fabs(r) > kRealMax) throw RuntimeError{205};
     return r;

@@ -9,6 +9,7 @@
 // precision there), pc::Extended is this type, so that the program computes bit for bit as on
 // the PC (pc/extended.h). It is compiled everywhere: natively the tests run it side by side with
 // the hardware.
+#include <bit>
 #include <concepts>
 #include <cstdint>
 #include <string_view>
@@ -79,27 +80,21 @@ private:
 
 namespace x87 {
 
+// The arithmetic is a handful of integer operations on the two words; inlined, the values stay
+// in registers (WebAssembly hands structures to calls through memory).
+#define MOTOGRAF_X87_INLINE [[gnu::always_inline]] inline
+
 // --- The parts of the arithmetic ----------------------------------------------------------------
 
 inline constexpr int kBias = 16383;
 
-constexpr int clz64(std::uint64_t v) {
-    if (v == 0) return 64;
-    int n = 0;
-    if (!(v & 0xffffffff00000000u)) n += 32, v <<= 32;
-    if (!(v & 0xffff000000000000u)) n += 16, v <<= 16;
-    if (!(v & 0xff00000000000000u)) n += 8, v <<= 8;
-    if (!(v & 0xf000000000000000u)) n += 4, v <<= 4;
-    if (!(v & 0xc000000000000000u)) n += 2, v <<= 2;
-    if (!(v & 0x8000000000000000u)) n += 1;
-    return n;
-}
+constexpr int clz64(std::uint64_t v) { return std::countl_zero(v); }
 
 // 64 x 64 -> 128 bits, from 32-bit halves (WebAssembly has no wider multiply).
 struct U128 {
     std::uint64_t hi = 0, lo = 0;
 };
-constexpr U128 mul64(std::uint64_t a, std::uint64_t b) {
+MOTOGRAF_X87_INLINE constexpr U128 mul64(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
     const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
     const std::uint64_t mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
@@ -153,6 +148,16 @@ constexpr Parts parts(X87 x) {
 constexpr X87 roundPack(bool neg, int exp, std::uint64_t hi, std::uint64_t lo, bool sticky) {
     const std::uint16_t sign = neg ? 0x8000 : 0;
     int biased = exp + kBias;
+    constexpr std::uint64_t halfway = 1ull << 63;
+    if (biased > 0 && biased < 0x7ffe) {  // the usual case: a normal result, no carry out of range
+        if (lo > halfway || (lo == halfway && (sticky || (hi & 1)))) {
+            if (++hi == 0) {
+                hi = halfway;
+                ++biased;
+            }
+        }
+        return X87::fromBits(static_cast<std::uint16_t>(sign | biased), hi);
+    }
     if (biased >= 0x7fff) return X87::infinity(neg);
     if (biased <= 0) {
         const int shift = 1 - biased;
@@ -195,15 +200,15 @@ constexpr X87 propagate(X87 a, X87 b) {
     return quiet(a.isNan() ? a : b);
 }
 
-constexpr X87 negate(X87 x) { return X87::fromBits(static_cast<std::uint16_t>(x.signExponent() ^ 0x8000), x.significand()); }
+MOTOGRAF_X87_INLINE constexpr X87 negate(X87 x) { return X87::fromBits(static_cast<std::uint16_t>(x.signExponent() ^ 0x8000), x.significand()); }
 
 // |a| compared with |b| for finite values.
-constexpr bool magnitudeLess(X87 a, X87 b) {
+MOTOGRAF_X87_INLINE constexpr bool magnitudeLess(X87 a, X87 b) {
     const int ea = a.signExponent() & 0x7fff, eb = b.signExponent() & 0x7fff;
     return ea != eb ? ea < eb : a.significand() < b.significand();
 }
 
-constexpr X87 add(X87 a, X87 b) {
+[[gnu::noinline]] constexpr X87 addGeneral(X87 a, X87 b) {
     if (!a.isFinite() || !b.isFinite()) {
         if (a.isNan() || b.isNan()) return propagate(a, b);
         if (a.isInf() && b.isInf()) return a.signBit() == b.signBit() ? a : X87::indefinite();
@@ -268,7 +273,7 @@ constexpr X87 add(X87 a, X87 b) {
     return roundPack(pa.neg, exp, hi, lo, sticky);
 }
 
-constexpr X87 mul(X87 a, X87 b) {
+[[gnu::noinline]] constexpr X87 mulGeneral(X87 a, X87 b) {
     const bool neg = a.signBit() != b.signBit();
     if (!a.isFinite() || !b.isFinite()) {
         if (a.isNan() || b.isNan()) return propagate(a, b);
@@ -285,6 +290,86 @@ constexpr X87 mul(X87 a, X87 b) {
         --exp;
     }
     return roundPack(neg, exp, p.hi, p.lo, false);
+}
+
+// The usual case inline: both operands normal, the result normal. Everything else (zeros,
+// denormals, infinities, NaNs, exponents far apart, results out of the normal range) goes the
+// general way above, which gives the same result for these too.
+MOTOGRAF_X87_INLINE constexpr bool isNormal(X87 x) {
+    const unsigned e = x.signExponent() & 0x7fffu;
+    return e - 1 < 0x7ffeu && (x.significand() >> 63) != 0;
+}
+
+// Rounds hi:lo (+ sticky) to 64 bits at a biased exponent well inside the range.
+MOTOGRAF_X87_INLINE constexpr X87 roundNormal(std::uint16_t sign, int biased, std::uint64_t hi, std::uint64_t lo, bool sticky) {
+    constexpr std::uint64_t halfway = 1ull << 63;
+    if (lo > halfway || (lo == halfway && (sticky || (hi & 1)))) {
+        if (++hi == 0) {
+            hi = halfway;
+            ++biased;
+        }
+    }
+    return X87::fromBits(static_cast<std::uint16_t>(sign | biased), hi);
+}
+
+MOTOGRAF_X87_INLINE constexpr X87 add(X87 a, X87 b) {
+    if (isNormal(a) && isNormal(b)) {
+        if (magnitudeLess(a, b)) {
+            const X87 t = a;
+            a = b;
+            b = t;
+        }
+        int ea = a.signExponent() & 0x7fff;
+        const int d = ea - (b.signExponent() & 0x7fff);
+        if (d < 64) {
+            const std::uint64_t ma = a.significand(), mb = b.significand();
+            const std::uint64_t bhi = mb >> d, blo = d == 0 ? 0 : mb << (64 - d);
+            const std::uint16_t sign = a.signExponent() & 0x8000;
+            std::uint64_t hi = 0, lo = 0;
+            bool sticky = false;
+            if ((a.signExponent() ^ b.signExponent()) & 0x8000) {
+                lo = 0 - blo;
+                hi = ma - bhi - (blo != 0 ? 1 : 0);
+                if (hi == 0 && lo == 0) return X87();  // exact cancellation: +0
+                const int sh = hi != 0 ? clz64(hi) : 64 + clz64(lo);
+                if (sh >= 64) {
+                    hi = lo << (sh - 64);
+                    lo = 0;
+                } else if (sh > 0) {
+                    hi = (hi << sh) | (lo >> (64 - sh));
+                    lo <<= sh;
+                }
+                ea -= sh;
+            } else {
+                hi = ma + bhi;
+                lo = blo;
+                if (hi < ma) {  // carry: one bit more
+                    sticky = (lo & 1) != 0;
+                    lo = (lo >> 1) | (hi << 63);
+                    hi = (hi >> 1) | (1ull << 63);
+                    ++ea;
+                }
+            }
+            if (ea > 0 && ea < 0x7ffe) return roundNormal(sign, ea, hi, lo, sticky);
+        }
+    }
+    return addGeneral(a, b);
+}
+
+MOTOGRAF_X87_INLINE constexpr X87 mul(X87 a, X87 b) {
+    if (isNormal(a) && isNormal(b)) {
+        U128 p = mul64(a.significand(), b.significand());
+        int biased = (a.signExponent() & 0x7fff) + (b.signExponent() & 0x7fff) - kBias + 1;
+        if (!(p.hi >> 63)) {
+            p.hi = (p.hi << 1) | (p.lo >> 63);
+            p.lo <<= 1;
+            --biased;
+        }
+        if (biased > 0 && biased < 0x7ffe) {
+            return roundNormal(static_cast<std::uint16_t>((a.signExponent() ^ b.signExponent()) & 0x8000), biased, p.hi, p.lo, false);
+        }
+    }
+    return mulGeneral(a, b);
 }
 
 constexpr X87 div(X87 a, X87 b) {
@@ -350,6 +435,24 @@ constexpr X87 whole(X87 x, ToWhole how) {
     if (w == 0) return X87::fromBits(p.neg ? 0x8000 : 0, 0);
     const int s = clz64(w);
     return X87::fromBits(static_cast<std::uint16_t>((p.neg ? 0x8000 : 0) | (63 - s + kBias)), w << s);
+}
+
+// x rounded to `bits` significant bits (1 to 64), halves to even; 0, infinities and NaNs as
+// they are. The stored real keeps 40 of them.
+constexpr X87 roundSignificand(X87 x, int bits) {
+    if (!x.isFinite() || x.isZero() || bits >= 64) return x;
+    const Parts p = parts(x);
+    const int drop = 64 - bits;
+    const std::uint64_t kept = p.mant >> drop, rest = p.mant << bits, half = 1ull << 63;
+    std::uint64_t r = kept;
+    int exp = p.exp;
+    if (rest > half || (rest == half && (kept & 1))) {
+        if (++r == (1ull << bits)) {
+            r >>= 1;
+            ++exp;
+        }
+    }
+    return roundPack(p.neg, exp, r << drop, 0, false);
 }
 
 // A value with no fraction and |x| < 2^63 as a 64-bit whole number.
@@ -441,11 +544,11 @@ constexpr X87::operator double() const {
     return __builtin_bit_cast(double, sign | kept);  // a carry into bit 52 makes the smallest normal
 }
 
-constexpr X87 operator+(X87 a, X87 b) { return x87::add(a, b); }
-constexpr X87 operator-(X87 a, X87 b) { return x87::add(a, x87::negate(b)); }
-constexpr X87 operator*(X87 a, X87 b) { return x87::mul(a, b); }
+[[gnu::always_inline]] inline constexpr X87 operator+(X87 a, X87 b) { return x87::add(a, b); }
+[[gnu::always_inline]] inline constexpr X87 operator-(X87 a, X87 b) { return x87::add(a, x87::negate(b)); }
+[[gnu::always_inline]] inline constexpr X87 operator*(X87 a, X87 b) { return x87::mul(a, b); }
 constexpr X87 operator/(X87 a, X87 b) { return x87::div(a, b); }
-constexpr X87 operator-(X87 a) { return x87::negate(a); }
+[[gnu::always_inline]] inline constexpr X87 operator-(X87 a) { return x87::negate(a); }
 constexpr X87 operator+(X87 a) { return a; }
 constexpr bool operator==(X87 a, X87 b) { return x87::equal(a, b); }
 constexpr bool operator!=(X87 a, X87 b) { return !x87::equal(a, b); }
@@ -508,6 +611,15 @@ public:
         n_ += limbs + 1;
         trim();
         return true;
+    }
+    constexpr void shiftRight(int s) {
+        const int limbs = s / 32, b = s % 32;
+        for (int k = 0; k < n_; ++k) {
+            const int from = k + limbs;
+            const std::uint32_t lo = from < n_ ? w_[from] : 0, hi = from + 1 < n_ ? w_[from + 1] : 0;
+            w_[k] = b == 0 ? lo : static_cast<std::uint32_t>((lo >> b) | (hi << (32 - b)));
+        }
+        trim();
     }
     constexpr bool lessThan(const BigWhole& o) const {
         if (n_ != o.n_) return n_ < o.n_;
@@ -611,18 +723,28 @@ constexpr Parsed parseDecimal(std::string_view w) {
     const long magnitude = exp10 + kept;  // 10^(magnitude-1) <= value < 10^magnitude
     if (magnitude > 4934) return {true, X87::infinity(neg)};
     if (magnitude < -4952) return {true, X87::fromBits(neg ? 0x8000 : 0, 0)};
+    // Times 10^k, nine digits at a time.
+    auto timesTenTo = [](BigWhole& v, long k) {
+        for (; k >= 9; k -= 9) v.mulAdd(1000000000u, 0);
+        std::uint32_t rest = 1;
+        for (; k > 0; --k) rest *= 10;
+        v.mulAdd(rest, 0);
+    };
     if (exp10 >= 0) {
-        for (long k = 0; k < exp10; ++k) digits.mulAdd(10, 0);
+        timesTenTo(digits, exp10);
         return {true, fromBig(neg, digits, 0, false)};
     }
     // digits / 10^-exp10: a quotient of about 130 bits, and whether a remainder is left.
     BigWhole den;
     den.mulAdd(1, 1);
-    for (long k = 0; k < -exp10; ++k) den.mulAdd(10, 0);
+    timesTenTo(den, -exp10);
     const int shift = den.bits() - digits.bits() + 130;
     if (shift > 0) digits.shiftLeft(shift);
-    BigWhole rem, quotient;
-    for (int b = digits.bits() - 1; b >= 0; --b) {  // long division, a bit at a time
+    // Long division, a bit at a time, from the top bits that are still below the divisor.
+    const int total = digits.bits(), start = total - (den.bits() - 1);
+    BigWhole rem = digits, quotient;
+    rem.shiftRight(start);
+    for (int b = start - 1; b >= 0; --b) {
         rem.shiftLeft(1);
         if (digits.bit(b)) rem.mulAdd(1, 1);
         const bool fits = !rem.lessThan(den);

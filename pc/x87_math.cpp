@@ -229,95 +229,169 @@ Wide divW(const Wide& a, const Wide& b) {  // a / b, a bit at a time
 
 // --- Argument reduction -------------------------------------------------------------------------
 
-// Adds the 128-bit t at word `at` of a little-endian number of n words.
-void addAt(std::uint64_t* w, int n, int at, U128 t) {
-    std::uint64_t lo = w[at] + t.lo;
-    std::uint64_t carry = lo < t.lo ? 1 : 0;
-    w[at] = lo;
-    if (at + 1 >= n) return;
-    std::uint64_t hi = w[at + 1] + t.hi;
-    std::uint64_t c2 = hi < t.hi ? 1 : 0;
-    hi += carry;
-    c2 += hi < carry ? 1 : 0;
-    w[at + 1] = hi;
-    for (int j = at + 2; j < n && c2; ++j) {
-        w[j] += c2;
-        c2 = w[j] == 0 ? 1 : 0;
+// The 24-bit piece m of the fraction of 2/pi: its bits 24m+1 to 24m+24.
+double twoOverPiPiece(int m) {
+    const int first = 24 * m, w = first / 64, b = first % 64;
+    std::uint64_t v = kTwoOverPi[w] << b;
+    if (b > 40) v |= kTwoOverPi[w + 1] >> (64 - b);
+    return static_cast<double>(v >> 40);
+}
+
+// pi/2 in 24-bit pieces: piece k at 2^(-23-24k).
+struct HalfPiPieces {
+    double p[5];
+};
+constexpr HalfPiPieces halfPiPieces() {
+    HalfPiPieces h{};
+    for (int k = 0; k < 5; ++k) {
+        const int top = 255 - 24 * k, low = top - 23;  // bits of kHalfPi256 (most significant word first)
+        const int w = 3 - low / 64, b = low % 64;
+        std::uint64_t v = kHalfPi256[w] >> b;
+        if (b > 40) v |= kHalfPi256[w - 1] << (64 - b);
+        double piece = static_cast<double>(v & 0xffffff);
+        for (int i = 0; i < 23 + 24 * k; ++i) piece /= 2;
+        h.p[k] = piece;
     }
+    return h;
 }
+constexpr HalfPiPieces kHalfPiPieces = halfPiPieces();
 
-// The 64 bits of a little-endian number of n words from bit `top` down (bits below 0 are 0).
-std::uint64_t bitsFrom(const std::uint64_t* w, int n, int top) {
-    const int low = top - 63;
-    if (low < 0) return top < 0 ? 0 : w[0] << -low;
-    const int k = low / 64, b = low % 64;
-    const std::uint64_t lo = k < n ? w[k] : 0, hi = k + 1 < n ? w[k + 1] : 0;
-    return b == 0 ? lo : (lo >> b) | (hi << (64 - b));
-}
-
-// |x| = n·pi/2 + r with |r| <= pi/4 (x finite, |x| >= 1/2): n mod 8, and r as y0 + y1, y0 its
-// rounding to 64 bits and y1 the rounding of what y0 leaves, as the C library hands them on.
+// x = n·pi/2 + y0 + y1, |y0 + y1| <= pi/4 (x finite, |x| >= 1/2): n, and the reduced argument in
+// two parts, as the C library computes them. It follows the reduction of fdlibm (Sun
+// Microsystems, 1993) that the C library uses for extended precision: the product of x with
+// 2/pi in 24-bit pieces, in doubles, keeping 4 pieces beyond the first of x's (more when the
+// leading ones cancel), then times pi/2 in 24-bit pieces, summed into two doubles; then the two
+// doubles made into the two extended parts. Doubles compute the same everywhere, so each step
+// gives the C library's value, its truncations included (they show for |x| beyond 2^26, where
+// fewer bits of the fraction are kept than an exact reduction has).
 int reducePio2(X87 x, X87& y0, X87& y1) {
+    constexpr int kKept = 4;  // pieces of the product kept beyond the first, for 64-bit results
     const Parts p = x87::parts(x);
-    // 320 bits of 2/pi from bit i0 on (bit 1 is the first after the point): those before i0 make
-    // multiples of 8 with x, those after the window change the product below its 64th bit.
-    const int i0 = p.exp - 66 > 1 ? p.exp - 66 : 1;
-    std::uint64_t prod[6] = {};  // mant · window, least significant word first
-    {
-        const int word = (i0 - 1) / 64, bit = (i0 - 1) % 64;
-        for (int k = 0; k < 5; ++k) {
-            const std::uint64_t a = kTwoOverPi[word + k], b = kTwoOverPi[word + k + 1];
-            addAt(prod, 6, 4 - k, mul64(p.mant, bit == 0 ? a : (a << bit) | (b >> (64 - bit))));
+    const int e0 = p.exp - 23;  // x's first 24-bit piece is at 2^e0
+    const double xs[3] = {static_cast<double>(p.mant >> 40), static_cast<double>((p.mant >> 16) & 0xffffff),
+                          static_cast<double>((p.mant << 8) & 0xffffff)};
+    // The pieces of 2/pi from jv - 2 on: the earlier ones make multiples of 8 with x.
+    const int jv = (e0 - 3) / 24 > 0 ? (e0 - 3) / 24 : 0;
+    int q0 = e0 - 24 * (jv + 1);  // the weight of q[0] (q[i] at 2^(q0 - 24i))
+    // As many pieces as the reduction can take: 4 and the first, and the few more a cancellation
+    // asks for (at most one more for each zero piece at the top).
+    double f[32], q[32], fq[32];
+    std::int32_t iq[32];
+    fq[0] = 0;
+    auto piece = [&](int i) { return jv - 2 + i < 0 ? 0.0 : twoOverPiPiece(jv - 2 + i); };
+    auto product = [&](int i) {
+        double sum = 0;
+        for (int j = 0; j <= 2; ++j) sum += xs[j] * f[2 + i - j];
+        return sum;
+    };
+    for (int i = 0; i <= 2 + kKept; ++i) f[i] = piece(i);
+    for (int i = 0; i <= kKept; ++i) q[i] = product(i);
+    int jz = kKept, n = 0, ih = 0;
+    double z = 0;
+    for (;;) {
+        // The pieces as whole numbers, each carrying into the one before.
+        z = q[jz];
+        for (int i = 0, j = jz; j > 0; ++i, --j) {
+            const double carry = static_cast<double>(static_cast<std::int32_t>(0x1p-24 * z));
+            iq[i] = static_cast<std::int32_t>(z - 0x1p24 * carry);
+            z = q[j - 1] + carry;
+        }
+        // n from the whole part (mod 8), z the fraction of the first piece.
+        z = std::ldexp(z, q0);
+        z -= 8.0 * std::floor(z * 0.125);
+        n = static_cast<std::int32_t>(z);
+        z -= static_cast<double>(n);
+        ih = 0;
+        if (q0 > 0) {
+            const std::int32_t whole = iq[jz - 1] >> (24 - q0);
+            n += whole;
+            iq[jz - 1] -= whole << (24 - q0);
+            ih = iq[jz - 1] >> (23 - q0);
+        } else if (q0 == 0) {
+            ih = iq[jz - 1] >> 23;
+        } else if (z >= 0.5) {
+            ih = 2;
+        }
+        if (ih > 0) {  // a fraction above one half: the next multiple, and 1 - fraction
+            ++n;
+            bool borrowed = false;
+            for (int i = 0; i < jz; ++i) {
+                const std::int32_t v = iq[i];
+                if (!borrowed) {
+                    if (v != 0) {
+                        borrowed = true;
+                        iq[i] = 0x1000000 - v;
+                    }
+                } else {
+                    iq[i] = 0xffffff - v;
+                }
+            }
+            if (q0 == 1) iq[jz - 1] &= 0x7fffff;
+            if (q0 == 2) iq[jz - 1] &= 0x3fffff;
+            if (ih == 2) {
+                z = 1.0 - z;
+                if (borrowed) z -= std::ldexp(1.0, q0);
+            }
+        }
+        if (z != 0) break;
+        // Everything kept cancelled: take more pieces, as many as the zero ones at the top.
+        std::int32_t any = 0;
+        for (int i = jz - 1; i >= kKept; --i) any |= iq[i];
+        if (any != 0) break;
+        int more = 1;
+        while (iq[kKept - more] == 0) ++more;
+        for (int i = jz + 1; i <= jz + more; ++i) {
+            f[2 + i] = piece(2 + i);
+            q[i] = product(i);
+        }
+        jz += more;
+    }
+    if (z == 0) {  // drop the zero pieces at the top
+        --jz;
+        q0 -= 24;
+        while (iq[jz] == 0) {
+            --jz;
+            q0 -= 24;
+        }
+    } else {  // the first piece's fraction as one or two more pieces
+        z = std::ldexp(z, -q0);
+        if (z >= 0x1p24) {
+            const double high = static_cast<double>(static_cast<std::int32_t>(0x1p-24 * z));
+            iq[jz] = static_cast<std::int32_t>(z - 0x1p24 * high);
+            ++jz;
+            q0 += 24;
+            iq[jz] = static_cast<std::int32_t>(high);
+        } else {
+            iq[jz] = static_cast<std::int32_t>(z);
         }
     }
-    // Bit `point` of prod has the weight 1: above it n, below it the fraction.
-    const int point = i0 + 382 - p.exp;
-    auto bitAt = [&](int pos) -> int { return pos < 384 ? static_cast<int>((prod[pos / 64] >> (pos % 64)) & 1) : 0; };
-    int n = bitAt(point) | (bitAt(point + 1) << 1) | (bitAt(point + 2) << 2);
-    std::uint64_t f[4];  // the fraction's 256 bits, least significant word first
-    for (int k = 0; k < 4; ++k) f[3 - k] = bitsFrom(prod, 6, point - 1 - 64 * k);
-    bool neg = false;
-    if (f[3] >> 63) {  // half or more: the next multiple, from below
-        n = (n + 1) & 7;
-        neg = true;
-        std::uint64_t borrow = 0;
-        for (int k = 0; k < 4; ++k) {
-            const std::uint64_t v = 0 - f[k] - borrow;
-            borrow = (f[k] != 0 || borrow) ? 1 : 0;
-            f[k] = v;
-        }
+    // The fraction's pieces as values, times pi/2 piece by piece, summed into two doubles.
+    double scale = std::ldexp(1.0, q0);
+    for (int i = jz; i >= 0; --i) {
+        q[i] = scale * static_cast<double>(iq[i]);
+        scale *= 0x1p-24;
     }
-    // r = f·pi/2 = rr·2^-511.
-    std::uint64_t rr[8] = {};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) addAt(rr, 8, i + j, mul64(f[i], kHalfPi256[3 - j]));
-    int top = 511;
-    for (int k = 7; k >= 0; --k) {
-        if (rr[k] != 0) {
-            top = 64 * k + 63 - x87::clz64(rr[k]);
-            break;
-        }
+    for (int i = jz; i >= 0; --i) {
+        double sum = 0;
+        for (int k = 0; k <= kKept && k <= jz - i; ++k) sum += kHalfPiPieces.p[k] * q[i + k];
+        fq[jz - i] = sum;
     }
-    const std::uint64_t w2 = bitsFrom(rr, 8, top), w1 = bitsFrom(rr, 8, top - 64), w0 = bitsFrom(rr, 8, top - 128);
-    // (w2:w1) is r's 128 bits from its leading one, at weight 2^(top-511).
-    const int exp = top - 511;
-    y0 = x87::roundPack(neg, exp, w2, w1, w0 != 0);
-    const bool roundedUp = y0.significand() != w2 || (y0.signExponent() & 0x7fff) != exp + x87::kBias;
-    // What y0 leaves: (w1:w0) at weight 2^(exp-64), less 2^128 of it when y0 was rounded up.
-    std::uint64_t dhi = w1, dlo = w0;
-    bool dneg = neg;
-    if (roundedUp) {
-        dlo = 0 - w0;
-        dhi = 0 - w1 - (w0 != 0 ? 1 : 0);
-        dneg = !neg;
+    double v = 0;
+    for (int i = jz; i >= 0; --i) v = v + fq[i];
+    const double t0 = ih == 0 ? v : -v;
+    v = fq[0] - v;
+    for (int i = 1; i <= jz; ++i) v = v + fq[i];
+    const double t1 = ih == 0 ? v : -v;
+    n &= 7;
+    // The two doubles as the two extended parts.
+    if (!x.signBit()) {
+        y0 = X87(t0) + X87(t1);
+        y1 = X87(t1) - (y0 - X87(t0));
+        return n;
     }
-    y1 = narrow(normalized(dneg, exp - 64, dhi, dlo));
-    if (x.signBit()) {
-        y0 = -y0;
-        y1 = -y1;
-        n = (8 - n) & 7;
-    }
-    return n;
+    y0 = -(X87(t0) + X87(t1));
+    y1 = X87(-t1) - (y0 + X87(t0));
+    return -n;
 }
 
 // --- The kernels, on |x| <= about pi/4 ------------------------------------------------------------
@@ -354,35 +428,147 @@ constexpr X87 COS6 = dec("2.08767569877762248667431926878073669E-09");
 constexpr X87 COS7 = dec("-1.14707451049343817400420280514614892E-11");
 constexpr X87 COS8 = dec("4.77810092804389587579843296923533297E-14");
 
-// The table entry of x (x >= 0.1484375): its index and h.
-int tableIndex(X87 x, X87& h) {
-    const int index = static_cast<int>(x87::toInt64(x87::whole(128 * (x - kTableStart), x87::ToWhole::towardZero)));
-    h = kSmall + X87(static_cast<double>(index) / 128.0);
+// A value of the kernels unpacked, m·2^(e-63) with m's top bit set, or zero when m is 0. In the
+// kernels every value is zero or normal, far from both ends of the exponent range, so their
+// arithmetic is the coprocessor's with nothing but the rounding to 64 bits to do, and stays in
+// registers (docs/web.md: a sine's cost in the browser).
+struct Reg {
+    std::uint64_t m = 0;
+    int e = 0;
+    bool neg = false;
+};
+
+constexpr Reg reg(X87 x) {
+    if (x.isZero()) return {0, 0, x.signBit()};
+    const Parts p = x87::parts(x);
+    return {p.mant, p.exp, p.neg};
+}
+
+constexpr X87 value(Reg r) {
+    const std::uint16_t sign = r.neg ? 0x8000 : 0;
+    if (r.m == 0) return X87::fromBits(sign, 0);
+    return X87::fromBits(static_cast<std::uint16_t>(sign | (r.e + x87::kBias)), r.m);
+}
+
+[[gnu::always_inline]] inline Reg rounded(std::uint64_t hi, std::uint64_t lo, bool sticky, int e, bool neg) {
+    constexpr std::uint64_t half = 1ull << 63;
+    if (lo > half || (lo == half && (sticky || (hi & 1)))) {
+        if (++hi == 0) {
+            hi = half;
+            ++e;
+        }
+    }
+    return {hi, e, neg};
+}
+
+[[gnu::always_inline]] inline Reg operator*(Reg a, Reg b) {
+    const bool neg = a.neg != b.neg;
+    if (a.m == 0 || b.m == 0) return {0, 0, neg};
+    U128 p = mul64(a.m, b.m);
+    int e = a.e + b.e + 1;
+    if (!(p.hi >> 63)) {
+        p.hi = (p.hi << 1) | (p.lo >> 63);
+        p.lo <<= 1;
+        --e;
+    }
+    return rounded(p.hi, p.lo, false, e, neg);
+}
+
+[[gnu::always_inline]] inline Reg operator-(Reg a) {
+    a.neg = !a.neg;
+    return a;
+}
+
+[[gnu::always_inline]] inline Reg operator+(Reg a, Reg b) {
+    if (b.m == 0) return a.m == 0 ? Reg{0, 0, a.neg && b.neg} : a;
+    if (a.m == 0) return b;
+    if (a.e < b.e || (a.e == b.e && a.m < b.m)) {
+        const Reg t = a;
+        a = b;
+        b = t;
+    }
+    const int d = a.e - b.e;
+    if (d >= 66) return a;  // below a quarter of a's last place: a, to nearest
+    std::uint64_t bhi = 0, blo = 0;
+    bool sticky = false;
+    if (d == 0) {
+        bhi = b.m;
+    } else if (d < 64) {
+        bhi = b.m >> d;
+        blo = b.m << (64 - d);
+    } else {
+        blo = b.m >> (d - 64);
+        sticky = d == 65 && (b.m & 1);
+    }
+    std::uint64_t hi = a.m, lo = 0;
+    int e = a.e;
+    if (a.neg == b.neg) {
+        lo = blo;
+        hi += bhi;
+        if (hi < bhi) {
+            sticky = sticky || (lo & 1);
+            lo = (lo >> 1) | (hi << 63);
+            hi = (hi >> 1) | (1ull << 63);
+            ++e;
+        }
+        return rounded(hi, lo, sticky, e, a.neg);
+    }
+    lo = 0 - blo - (sticky ? 1 : 0);
+    hi = hi - bhi - ((blo != 0 || sticky) ? 1 : 0);
+    if (hi == 0 && lo == 0 && !sticky) return {0, 0, false};
+    const int s = hi != 0 ? x87::clz64(hi) : 64 + x87::clz64(lo);
+    if (s >= 64) {
+        hi = lo << (s - 64);
+        lo = 0;
+    } else if (s > 0) {
+        hi = (hi << s) | (lo >> (64 - s));
+        lo <<= s;
+    }
+    return rounded(hi, lo, sticky, e - s, a.neg);
+}
+
+[[gnu::always_inline]] inline Reg operator-(Reg a, Reg b) { return a + (-b); }
+
+constexpr Reg rOne = reg(kOne);
+constexpr Reg rSmall = reg(kSmall), rTableStart = reg(kTableStart), r128 = reg(X87(128));
+constexpr Reg rSCOS1 = reg(SCOS1), rSCOS2 = reg(SCOS2), rSCOS3 = reg(SCOS3), rSCOS4 = reg(SCOS4), rSCOS5 = reg(SCOS5);
+constexpr Reg rSSIN1 = reg(SSIN1), rSSIN2 = reg(SSIN2), rSSIN3 = reg(SSIN3), rSSIN4 = reg(SSIN4), rSSIN5 = reg(SSIN5);
+constexpr Reg rSIN1 = reg(SIN1), rSIN2 = reg(SIN2), rSIN3 = reg(SIN3), rSIN4 = reg(SIN4), rSIN5 = reg(SIN5), rSIN6 = reg(SIN6),
+              rSIN7 = reg(SIN7), rSIN8 = reg(SIN8);
+constexpr Reg rCOS1 = reg(COS1), rCOS2 = reg(COS2), rCOS3 = reg(COS3), rCOS4 = reg(COS4), rCOS5 = reg(COS5), rCOS6 = reg(COS6),
+              rCOS7 = reg(COS7), rCOS8 = reg(COS8);
+
+// The table entry of x (x >= 0.1484375): its index and h = 0.1484375 + index/128.
+int tableIndex(Reg x, Reg& h) {
+    const X87 scaled = value(r128 * (x - rTableStart));
+    const int index = static_cast<int>(x87::toInt64(x87::whole(scaled, x87::ToWhole::towardZero)));
+    h = rSmall + reg(X87(static_cast<double>(index) / 128.0));
     return index;
 }
 
 // sin(h + l) and cos(h + l) from the table: l's own sine and cosine less one.
-void remainderParts(X87 l, X87& sinL, X87& cosLm1) {
-    const X87 z = l * l;
-    sinL = l * (kOne + z * (SSIN1 + z * (SSIN2 + z * (SSIN3 + z * (SSIN4 + z * SSIN5)))));
-    cosLm1 = z * (SCOS1 + z * (SCOS2 + z * (SCOS3 + z * (SCOS4 + z * SCOS5))));
+void remainderParts(Reg l, Reg& sinL, Reg& cosLm1) {
+    const Reg z = l * l;
+    sinL = l * (rOne + z * (rSSIN1 + z * (rSSIN2 + z * (rSSIN3 + z * (rSSIN4 + z * rSSIN5)))));
+    cosLm1 = z * (rSCOS1 + z * (rSCOS2 + z * (rSCOS3 + z * (rSCOS4 + z * rSCOS5))));
 }
 
 X87 kernelSin(X87 x, X87 y, bool withY) {
     const X87 absx = x87::fabs(x);
     if (absx < kSmall) {
         if (absx < kTiny) return x;
-        const X87 z = x * x;
-        return x + (x * (z * (SIN1 + z * (SIN2 + z * (SIN3 + z * (SIN4 + z * (SIN5 + z * (SIN6 + z * (SIN7 + z * SIN8)))))))));
+        const Reg rx = reg(x), z = rx * rx;
+        return value(rx + (rx * (z * (rSIN1 + z * (rSIN2 + z * (rSIN3 + z * (rSIN4 + z * (rSIN5 + z * (rSIN6 + z * (rSIN7 + z * rSIN8))))))))));
     }
-    X87 h;
-    const int index = tableIndex(absx, h);
-    const X87 l = withY ? (x < 0 ? -y : y) - (h - absx) : absx - h;
-    X87 sinL, cosLm1;
+    const Reg rabs = reg(absx);
+    Reg h;
+    const int index = tableIndex(rabs, h);
+    const Reg l = withY ? reg(x < 0 ? -y : y) - (h - rabs) : rabs - h;
+    Reg sinL, cosLm1;
     remainderParts(l, sinL, cosLm1);
     const auto& t = kSinCos[index];
-    const X87 cosHi = t[0], sinHi = t[2], sinLo = t[3];
-    const X87 z = sinHi + (sinLo + (sinHi * cosLm1) + (cosHi * sinL));
+    const Reg cosHi = reg(t[0]), sinHi = reg(t[2]), sinLo = reg(t[3]);
+    const X87 z = value(sinHi + (sinLo + (sinHi * cosLm1) + (cosHi * sinL)));
     return x < 0 ? -z : z;
 }
 
@@ -393,17 +579,18 @@ X87 kernelCos(X87 x, X87 y) {
     }
     if (x < kSmall) {
         if (x < kTiny) return kOne;
-        const X87 z = x * x;
-        return kOne + (z * (COS1 + z * (COS2 + z * (COS3 + z * (COS4 + z * (COS5 + z * (COS6 + z * (COS7 + z * COS8))))))));
+        const Reg rx = reg(x), z = rx * rx;
+        return value(rOne + (z * (rCOS1 + z * (rCOS2 + z * (rCOS3 + z * (rCOS4 + z * (rCOS5 + z * (rCOS6 + z * (rCOS7 + z * rCOS8)))))))));
     }
-    X87 h;
-    const int index = tableIndex(x, h);
-    const X87 l = y - (h - x);
-    X87 sinL, cosLm1;
+    const Reg rx = reg(x);
+    Reg h;
+    const int index = tableIndex(rx, h);
+    const Reg l = reg(y) - (h - rx);
+    Reg sinL, cosLm1;
     remainderParts(l, sinL, cosLm1);
     const auto& t = kSinCos[index];
-    const X87 cosHi = t[0], cosLo = t[1], sinHi = t[2];
-    return cosHi + (cosLo - (sinHi * sinL - cosHi * cosLm1));
+    const Reg cosHi = reg(t[0]), cosLo = reg(t[1]), sinHi = reg(t[2]);
+    return value(cosHi + (cosLo - (sinHi * sinL - cosHi * cosLm1)));
 }
 
 // |x| below about pi/4, where no reduction is made.

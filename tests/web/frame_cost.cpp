@@ -1,6 +1,6 @@
-// What one frame of the coupled rotations costs: the calls of the animation's frame, timed over
-// many frames. Built natively and for the browser with the programs' own flags, so that the two
-// figures tell what the browser adds (docs/web.md).
+// What one frame of the coupled rotations and one step of the struck rod cost: the calls of the
+// animation's frame, timed over many frames. Built natively and for the browser with the
+// programs' own flags, so that the two figures tell what the browser adds (docs/web.md).
 //   native:  build/tests/web/web_frame_cost [frames]   (cmake --build build --target web_frame_cost)
 //   browser: node --no-experimental-fetch build-web/frame_cost/web_frame_cost.js [frames]
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/rod_step.h"
 #include "bench/rotations_frame.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -46,6 +47,14 @@ double microsPerFrame(long frames) {
     return spent.count() / static_cast<double>(frames);
 }
 
+double microsPerRodStep(long steps) {
+    bench::RodStep rod;
+    const auto start = std::chrono::steady_clock::now();
+    for (long t = 0; t < steps; ++t) rod.step();
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / static_cast<double>(steps);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,5 +67,7 @@ int main(int argc, char** argv) {
     pc::Machine machine(host);
     microsPerFrame(frames / 10 + 1);  // warm up
     std::printf("%.2f us per frame of the coupled rotations (%ld frames)\n", microsPerFrame(frames), frames);
+    microsPerRodStep(frames / 10 + 1);
+    std::printf("%.2f us per step of the struck rod (%ld steps)\n", microsPerRodStep(frames * 4), frames * 4);
     return 0;
 }
