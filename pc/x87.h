@@ -565,7 +565,7 @@ namespace x87 {
 // use are worked on, so a short constant costs little when the compiler reads it.
 class BigWhole {
 public:
-    static constexpr int kLimbs = 640;  // 10^5953 · 2^130: 1000 digits at the bottom of the range
+    static constexpr int kLimbs = 680;  // 10^6053 · 2^130: 1100 digits at the bottom of the range
 
     constexpr bool isZero() const { return n_ == 0; }
     constexpr int bits() const {
@@ -674,9 +674,11 @@ constexpr Parsed parseDecimal(std::string_view w) {
     std::size_t i = 0;
     bool neg = false;
     if (i < w.size() && (w[i] == '+' || w[i] == '-')) neg = w[i++] == '-';
-    // value = digits·10^exp10, digits holding the first kMaxDigits significant digits; a
-    // non-zero digit beyond them is kept as one more digit 1, which rounds the same way.
-    constexpr int kMaxDigits = 1000;
+    // value = digits·10^exp10, digits holding the first kMaxDigits significant digits, exactly:
+    // more than any line of the program can hold. A non-zero digit beyond them is kept as one
+    // more digit 1, which rounds the same way unless the digits dropped end exactly on the
+    // halfway point of two neighbours, which takes more than 1100 digits.
+    constexpr int kMaxDigits = 1100;
     BigWhole digits;
     long exp10 = 0;
     int kept = 0;

@@ -34,16 +34,16 @@ struct Field : ::testing::Test {
 TEST_F(Field, BoundsAreInclusive) {
     struct Case {
         const char* typed;
-        long double value;
+        pc::Extended value;
         int boxes;
     };
-    for (const Case c : {Case{"-0.9{Enter}", -0.9L, 1}, Case{"0.9{Enter}", 0.9L, 1}, Case{"0.91{Enter}0{Enter}", 0, 2},
-                         Case{"-0.91{Enter}-1{Enter}0.5{Enter}", 0.5L, 3}, Case{"-0.5{Enter}", -0.5L, 1},
-                         Case{"1e-1{Enter}", 0.1L, 1}}) {
+    for (const Case c : {Case{"-0.9{Enter}", -0.9_ext, 1}, Case{"0.9{Enter}", 0.9_ext, 1}, Case{"0.91{Enter}0{Enter}", 0, 2},
+                         Case{"-0.91{Enter}-1{Enter}0.5{Enter}", 0.5_ext, 3}, Case{"-0.5{Enter}", -0.5_ext, 1},
+                         Case{"1e-1{Enter}", 0.1_ext, 1}}) {
         start(c.typed);
         Real v;
-        INSERISCI(v, -0.9L, 0.9L, 27, 3, 5);
-        EXPECT_EQ(static_cast<long double>(v), static_cast<long double>(Real(c.value))) << c.typed;
+        INSERISCI(v, -0.9_ext, 0.9_ext, 27, 3, 5);
+        EXPECT_EQ(static_cast<pc::Extended>(v), static_cast<pc::Extended>(Real(c.value))) << c.typed;
         const auto n = names();
         EXPECT_EQ(std::count(n.begin(), n.end(), "Bar"), c.boxes) << c.typed;
         EXPECT_EQ(std::count(n.begin(), n.end(), "SetFillStyle"), c.boxes) << c.typed;  // each start over from step 1
@@ -54,7 +54,7 @@ TEST_F(Field, MalformedTextRedrawsTheBoxOnly) {
     start("1,5{Enter}parola{Enter}0.25{Enter}");
     Real v;
     INSERISCI(v, 0, 2, 54, 3, 5);
-    EXPECT_EQ(static_cast<long double>(v), 0.25L);
+    EXPECT_EQ(static_cast<pc::Extended>(v), 0.25_ext);
     const std::vector<std::string> expected = {"SetFillStyle", "Bar", "GotoXY", "ReadReal", "IOResult",
                                                "Bar",          "GotoXY", "ReadReal", "IOResult",
                                                "Bar",          "GotoXY", "ReadReal", "IOResult"};
@@ -82,8 +82,8 @@ TEST_F(Field, TwoNumbersOnOneLineFillTwoFieldsTheSecondWithoutWaiting) {
     Real a, b;
     INSERISCI(a, 0, 100, 27, 3, 5);
     INSERISCI(b, 0, 100, 27, 8, 5);
-    EXPECT_EQ(static_cast<long double>(a), 12);
-    EXPECT_EQ(static_cast<long double>(b), 34);
+    EXPECT_EQ(static_cast<pc::Extended>(a), 12);
+    EXPECT_EQ(static_cast<pc::Extended>(b), 34);
     // Both numbers were echoed in the first field's row; the second box stays empty.
     EXPECT_GT(rig->count(208, 28, 255, 41, 7, 0), 0);
     EXPECT_EQ(rig->count(208, 98, 255, 111, 7, 0), 0);
@@ -94,7 +94,7 @@ TEST_F(Field, EmptyEnterMovesTheEchoToTheNextRow) {
     start("{Enter}42{Enter}");
     Real v;
     INSERISCI(v, 0, 100, 27, 3, 5);
-    EXPECT_EQ(static_cast<long double>(v), 42);
+    EXPECT_EQ(static_cast<pc::Extended>(v), 42);
     EXPECT_EQ(rig->count(208, 28, 255, 41, 7, 0), 0);
     EXPECT_GT(rig->count(0, 42, 15, 55, 7, 0), 0);  // "42" at the left edge of row 4
 }
@@ -103,7 +103,7 @@ TEST_F(Field, AfterARejectionOnlyTheBoxIsWiped) {
     start("123456789{Enter}5{Enter}");
     Real v;
     INSERISCI(v, 0, 100, 27, 3, 5);
-    EXPECT_EQ(static_cast<long double>(v), 5);
+    EXPECT_EQ(static_cast<pc::Extended>(v), 5);
     // Cells 27..31 were wiped and hold the 5; the 7, 8 and 9 of the first try, in cells 33..35,
     // stay (cell 32, the 6, keeps all but its first pixel column, which the box covers).
     EXPECT_GT(rig->count(33 * 8 - 8, 28, 35 * 8 - 1, 41, 7, 0), 0);

@@ -14,7 +14,7 @@ BipendoloModelli loaded(int model) {
     BipendoloModelli b;
     b.LEGGI(static_cast<platform::Whole>(model));
     b.SX = 1;
-    b.SY = 0.78L;
+    b.SY = 0.78_ext;
     b.T = 0;
     return b;
 }
@@ -35,12 +35,12 @@ TEST(PendulumModels, StartPointsOnTheScreen) {
 
 TEST(PendulumModels, ModelOneIsALissajousFigure) {
     auto b = loaded(1);
-    for (long double t : {0.1L, 1.0L, 7.3L, 123.4L, 1000.0L}) {
+    for (pc::Extended t : {0.1_ext, 1.0_ext, 7.3_ext, 123.4_ext, 1000.0_ext}) {
         b.T = t;
         b.P1000();
-        const long double tt = b.T;
-        EXPECT_NEAR(b.X, 320 * std::exp(-0.000025L * tt) * std::sin(tt), 1e-6L) << static_cast<double>(t);
-        EXPECT_NEAR(b.Y, 320 * std::exp(-0.0002L * tt) * std::sin(2.03L * tt), 1e-6L) << static_cast<double>(t);
+        const pc::Extended tt = b.T;
+        EXPECT_NEAR(b.X, 320 * std::exp(-0.000025_ext * tt) * std::sin(tt), 1e-6_ext) << static_cast<double>(t);
+        EXPECT_NEAR(b.Y, 320 * std::exp(-0.0002_ext * tt) * std::sin(2.03_ext * tt), 1e-6_ext) << static_cast<double>(t);
     }
 }
 
@@ -123,7 +123,7 @@ TEST(PendulumModels, RangesOverLongRuns) {
             b.P2000();
             minX = std::min<long>(minX, b.X2), maxX = std::max<long>(maxX, b.X2);
             minY = std::min<long>(minY, b.Y2), maxY = std::max<long>(maxY, b.Y2);
-            b.T = b.T + 0.1L;
+            b.T = b.T + 0.1_ext;
         }
         if (m == 5) {
             EXPECT_EQ(minX, -41);  // beyond both side edges: the screen clips it

@@ -157,13 +157,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 0:
             case 1:
             case 2: {
-                long double want = 0;
+                pc::Extended want = 0;
                 int wantIo = 0;
                 const bool ok = model.readReal(want, wantIo);
                 platform::Real v = 12345;
                 run(ok, [&] { platform::ReadReal(v); }, "ReadReal");
                 if (!ended) {
-                    const long double got = v;
+                    const pc::Extended got = v;
                     const std::string word = " for the word \"" + fuzz::printable(model.lastWord()) + "\"";
                     FUZZ_CHECK(std::isfinite(got) && std::fabs(got) <= pc::kRealMax, "ReadReal gave a value out of range" + word);
                     FUZZ_CHECK(got == want, "ReadReal gave " + std::to_string(static_cast<double>(got)) + ", the model says " +

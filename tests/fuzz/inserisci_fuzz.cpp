@@ -28,11 +28,11 @@ struct Mode {
 constexpr Mode kModes[] = {{0, 0}, {9, 1}, {9, 2}, {4, 1}};
 
 struct Bounds {
-    long double min, max;
+    pc::Extended min, max;
 };
 constexpr Bounds kBounds[] = {
-    {-0.9L, 0.9L}, {0, 2}, {0, 100}, {-1e38L, 1e38L}, {1, 1}, {5, 3}, {0, 0}, {-pc::kRealMax, pc::kRealMax},
-    {0.1L, 0.1L},  {-1e-38L, 1e-38L}, {1e30L, 1e38L}, {-100, -0.01L}, {0.001L, 0.002L}, {-1, 0}, {2, 2}, {-pc::kRealMax, -pc::kRealMax},
+    {-0.9_ext, 0.9_ext}, {0, 2}, {0, 100}, {-1e38_ext, 1e38_ext}, {1, 1}, {5, 3}, {0, 0}, {-pc::kRealMax, pc::kRealMax},
+    {0.1_ext, 0.1_ext},  {-1e-38_ext, 1e-38_ext}, {1e30_ext, 1e38_ext}, {-100, -0.01_ext}, {0.001_ext, 0.002_ext}, {-1, 0}, {2, 2}, {-pc::kRealMax, -pc::kRealMax},
 };
 
 }  // namespace
@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         min = b.min;
         max = b.max;
     } else {
-        min = static_cast<std::int8_t>(data[1]) / 4.0L;
-        max = static_cast<std::int8_t>(data[2]) / 4.0L;
+        min = static_cast<std::int8_t>(data[1]) / 4.0_ext;
+        max = static_cast<std::int8_t>(data[2]) / 4.0_ext;
     }
     platform::Whole x, y;
     if (data[0] & 8) {
@@ -68,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The model's answer: the first word that is a number within the bounds.
     fuzz::TypedLineModel model(keys);
     bool found = false;
-    long double want = 0;
+    pc::Extended want = 0;
     for (;;) {
         int io = 0;
         if (!model.readReal(want, io)) break;
-        if (io == 0 && want >= static_cast<long double>(min) && want <= static_cast<long double>(max)) {
+        if (io == 0 && want >= static_cast<pc::Extended>(min) && want <= static_cast<pc::Extended>(max)) {
             found = true;
             break;
         }
@@ -96,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!machine.keyboard().hasKey(), "keys left in the keyboard buffer at the end");
         return 0;
     }
-    const long double got = v;
+    const pc::Extended got = v;
     FUZZ_CHECK(found, "the " + field + " returned " + std::to_string(static_cast<double>(got)) + " though no word typed fits it");
-    FUZZ_CHECK(std::isfinite(got) && got >= static_cast<long double>(min) && got <= static_cast<long double>(max),
+    FUZZ_CHECK(std::isfinite(got) && got >= static_cast<pc::Extended>(min) && got <= static_cast<pc::Extended>(max),
                "the " + field + " returned " + std::to_string(static_cast<double>(got)));
     FUZZ_CHECK(got == want, "the " + field + " returned " + std::to_string(static_cast<double>(got)) + ", the model says " +
                                 std::to_string(static_cast<double>(want)) + " for \"" + fuzz::printable(model.lastWord()) + "\"");

@@ -5,10 +5,12 @@
 // and its value lies within the stored real's range; an accepted value is finite, within the
 // range, already rounded to the stored real, never a negative zero, and within half a unit of
 // the 40-bit mantissa of the decimal value (checked against strtod); signs behave
-// symmetrically; short whole numbers read exactly.
+// symmetrically; short whole numbers read exactly; the software x87's reading of the word (the
+// browser's) is strtold's to the bit.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include "fuzz_support.h"
 #include "pc/number_parse.h"
 #include "pc/real48.h"
+#include "pc/x87.h"
 
 namespace {
 
@@ -45,13 +48,13 @@ bool hasNumberShape(std::string_view w) {
 
 std::string show(std::string_view w) { return "word \"" + fuzz::printable(std::string(w)) + "\""; }
 
-std::string showValue(std::string_view w, long double v) {
+std::string showValue(std::string_view w, pc::Extended v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, " gave %.21Lg", v);
     return show(w) + buf;
 }
 
-bool sameReading(const std::optional<long double>& a, const std::optional<long double>& b) {
+bool sameReading(const std::optional<pc::Extended>& a, const std::optional<pc::Extended>& b) {
     return a.has_value() == b.has_value() && (!a || *a == *b);
 }
 
@@ -65,20 +68,34 @@ void checkWord(std::string_view w) {
         return;
     }
     const std::string s(w);
+    const pc::x87::Parsed soft = pc::x87::parseDecimal(w);
+    const pc::Extended native = std::strtold(s.c_str(), nullptr);
+    FUZZ_CHECK(soft.ok, show(w) + " refused by the software reading");
+    {
+        // Natively the extended real is the x87's own: its ten bytes are the software value's.
+        unsigned char bytes[sizeof native] = {};
+        std::memcpy(bytes, &native, sizeof native);
+        std::uint64_t m = 0;
+        std::uint16_t se = 0;
+        std::memcpy(&m, bytes, 8);
+        std::memcpy(&se, bytes + 8, 2);
+        FUZZ_CHECK(soft.value.significand() == m && soft.value.signExponent() == se,
+                   show(w) + " reads otherwise in software than strtold reads it");
+    }
     const double d = std::strtod(s.c_str(), nullptr);
-    const long double ad = std::fabs(static_cast<long double>(d));
+    const pc::Extended ad = std::fabs(static_cast<pc::Extended>(d));
     // strtod's own rounding is 2^-53 relative: decide only where that cannot matter.
-    constexpr long double kMargin = 0x1p-45L;
+    constexpr pc::Extended kMargin = pc::pow2(-45);
     if (ad > pc::kRealMax * (1 + kMargin)) FUZZ_CHECK(!r, showValue(w, r.value_or(0)) + " beyond the real's range");
     if (ad < pc::kRealMax * (1 - kMargin)) FUZZ_CHECK(r.has_value(), show(w) + " is a number in range but was refused");
     if (!r) return;
 
-    const long double v = *r;
+    const pc::Extended v = *r;
     FUZZ_CHECK(std::isfinite(v), showValue(w, v));
     FUZZ_CHECK(std::fabs(v) <= pc::kRealMax, showValue(w, v) + ", beyond the largest real");
     FUZZ_CHECK(v == 0 || std::fabs(v) >= pc::kRealMin, showValue(w, v) + ", below the smallest real");
-    FUZZ_CHECK(static_cast<long double>(static_cast<double>(v)) == v, showValue(w, v) + ", which a Real cannot hold");
-    long double again = 0;
+    FUZZ_CHECK(static_cast<pc::Extended>(static_cast<double>(v)) == v, showValue(w, v) + ", which a Real cannot hold");
+    pc::Extended again = 0;
     try {
         again = pc::roundToReal(v);
     } catch (const pc::RuntimeError& e) {
@@ -89,10 +106,10 @@ void checkWord(std::string_view w) {
         FUZZ_CHECK(!std::signbit(v), show(w) + " gave a negative zero, which the stored real does not have");
         FUZZ_CHECK(ad < pc::kRealMin * (1 + kMargin), showValue(w, v) + ", though its value is a normal real");
     } else {
-        FUZZ_CHECK(ad >= pc::kRealMin * (1 - 0x1p-39L), showValue(w, v) + ", though its value is below the smallest real");
+        FUZZ_CHECK(ad >= pc::kRealMin * (1 - pc::pow2(-39)), showValue(w, v) + ", though its value is below the smallest real");
         FUZZ_CHECK(std::signbit(v) == (w.front() == '-'), showValue(w, v) + ", with the wrong sign");
         // Half a unit of the 40-bit mantissa, plus what strtod may be off by.
-        FUZZ_CHECK(std::fabs(v - static_cast<long double>(d)) <= ad * 0x1.002p-40L,
+        FUZZ_CHECK(std::fabs(v - static_cast<pc::Extended>(d)) <= ad * (1 + pc::pow2(-11)) * pc::pow2(-40),
                    showValue(w, v) + ", too far from " + std::to_string(d));
     }
 }
@@ -110,7 +127,7 @@ void checkSigns(std::string_view w) {
     // The console splits words at blanks, so a blank is never inside a number.
     FUZZ_CHECK(!pc::parseReal(std::string(w) + " "), show(w) + " followed by a blank was accepted");
     if (plain && body.size() <= 12 && allDigits(body)) {
-        long double whole = 0;
+        pc::Extended whole = 0;
         for (char c : body) whole = whole * 10 + (c - '0');
         FUZZ_CHECK(*plain == whole, showValue(body, *plain) + ", not the exact whole number");
     }

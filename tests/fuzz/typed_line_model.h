@@ -30,7 +30,7 @@ public:
     explicit TypedLineModel(std::vector<hosts::Key> keys) : keys_(std::move(keys)) {}
 
     // Each returns false when it needs a key and none is left: the run ends there.
-    bool readReal(long double& value, int& io) {
+    bool readReal(pc::Extended& value, int& io) {
         auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
         while (pos_ == line_.size() || blank(line_[pos_])) {
             if (pos_ == line_.size()) {
@@ -44,7 +44,7 @@ public:
         lastWord_ = line_.substr(pos_, end - pos_);
         pos_ = end;
         const auto r = pc::parseReal(lastWord_);
-        value = r.value_or(0.0L);
+        value = r.value_or(0.0_ext);
         io_ = r ? 0 : 106;
         io = io_;
         return true;

@@ -103,15 +103,15 @@ TEST(Speaker, ToneOnAndOffAtProgramTime) {
 
 struct ReadCase {
     const char* script;
-    long double value;
+    pc::Extended value;
     int io;
 };
 
 TEST(TypedLine, ReadingARealAndItsIOResult) {
     const ReadCase cases[] = {
-        {"-0.5{Enter}", -0.5L, 0},  {"1e-1{Enter}", 0.1L, 0}, {"+3{Enter}", 3, 0},  {"12.{Enter}", 12, 0},
+        {"-0.5{Enter}", -0.5_ext, 0},  {"1e-1{Enter}", 0.1_ext, 0}, {"+3{Enter}", 3, 0},  {"12.{Enter}", 12, 0},
         {"   7  {Enter}", 7, 0},    {"1,5{Enter}", 0, 106},   {"abc{Enter}", 0, 106}, {"-{Enter}", 0, 106},
-        {"1e{Enter}", 0, 106},      {"1e999{Enter}", 0, 106}, {"0.9{Enter}", 0.9L, 0},
+        {"1e{Enter}", 0, 106},      {"1e999{Enter}", 0, 106}, {"0.9{Enter}", 0.9_ext, 0},
         {"{Enter}{Enter}42{Enter}", 42, 0},  // line ends are skipped: empty lines wait for more
         {"9x{Backspace}{Enter}", 9, 0},      // Backspace erases a character
         {"55{Esc}6{Enter}", 6, 0},           // Esc erases what was typed
@@ -124,7 +124,7 @@ TEST(TypedLine, ReadingARealAndItsIOResult) {
         Rig rig(c.script);
         Real v = 99;
         ReadReal(v);
-        EXPECT_EQ(static_cast<long double>(v), static_cast<long double>(Real(c.value))) << c.script;
+        EXPECT_EQ(static_cast<pc::Extended>(v), static_cast<pc::Extended>(Real(c.value))) << c.script;
         EXPECT_EQ(IOResult(), c.io) << c.script;
         EXPECT_EQ(IOResult(), 0) << "cleared by reading";
     }
@@ -136,8 +136,8 @@ TEST(TypedLine, TwoNumbersOnOneLineFillTwoReadsWithoutWaiting) {
     ReadReal(a);
     EXPECT_EQ(rig.machine.console().pendingInput(), " 34\r\n");
     ReadReal(b);
-    EXPECT_EQ(static_cast<long double>(a), 12);
-    EXPECT_EQ(static_cast<long double>(b), 34);
+    EXPECT_EQ(static_cast<pc::Extended>(a), 12);
+    EXPECT_EQ(static_cast<pc::Extended>(b), 34);
     EXPECT_EQ(IOResult(), 0);
     // A bad word leaves the rest of the line for the next read.
     Rig bad("x 5{Enter}");
@@ -145,7 +145,7 @@ TEST(TypedLine, TwoNumbersOnOneLineFillTwoReadsWithoutWaiting) {
     ReadReal(v);
     EXPECT_EQ(IOResult(), 106);
     ReadReal(v);
-    EXPECT_EQ(static_cast<long double>(v), 5);
+    EXPECT_EQ(static_cast<pc::Extended>(v), 5);
 }
 
 TEST(TypedLine, ReadingCharactersGivesCarriageReturnAndLineFeedAtTheEnd) {
@@ -190,7 +190,7 @@ TEST(TypedLine, EmptyEnterMovesTheEchoToTheNextRow) {
     GotoXY(27, 3);
     Real v;
     ReadReal(v);
-    EXPECT_EQ(static_cast<long double>(v), 5);
+    EXPECT_EQ(static_cast<pc::Extended>(v), 5);
     EXPECT_EQ(rig.count(208, 28, 215, 41, 7, 0), 0);  // nothing in the field's cell
     EXPECT_GT(rig.count(0, 42, 7, 55, 7, 0), 0);      // the 5 at the left of row 4
 }

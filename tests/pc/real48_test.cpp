@@ -13,44 +13,44 @@ using pc::Real;
 
 TEST(Real, StoresFortySignificantBits) {
     // 1/3 keeps 40 bits: the error of the stored value is below 2^-41 relative.
-    const Real third = 1.0L / 3.0L;
-    EXPECT_NE(static_cast<long double>(third), 1.0L / 3.0L);
-    EXPECT_LT(std::fabs(third - 1.0L / 3.0L) / (1.0L / 3.0L), std::ldexp(1.0L, -40));
+    const Real third = 1.0_ext / 3.0_ext;
+    EXPECT_NE(static_cast<pc::Extended>(third), 1.0_ext / 3.0_ext);
+    EXPECT_LT(std::fabs(third - 1.0_ext / 3.0_ext) / (1.0_ext / 3.0_ext), std::ldexp(1.0_ext, -40));
     // One more bit than the storage holds is rounded away, halves going to the even neighbour.
-    const long double one = 1.0L;
-    EXPECT_EQ(static_cast<long double>(Real(one + std::ldexp(1.0L, -40))), one);             // tie: to even (1)
-    EXPECT_EQ(static_cast<long double>(Real(one + 3 * std::ldexp(1.0L, -40))), one + std::ldexp(1.0L, -38));  // tie: to even
-    EXPECT_EQ(static_cast<long double>(Real(one + std::ldexp(1.0L, -39))), one + std::ldexp(1.0L, -39));      // exact
+    const pc::Extended one = 1.0_ext;
+    EXPECT_EQ(static_cast<pc::Extended>(Real(one + std::ldexp(1.0_ext, -40))), one);             // tie: to even (1)
+    EXPECT_EQ(static_cast<pc::Extended>(Real(one + 3 * std::ldexp(1.0_ext, -40))), one + std::ldexp(1.0_ext, -38));  // tie: to even
+    EXPECT_EQ(static_cast<pc::Extended>(Real(one + std::ldexp(1.0_ext, -39))), one + std::ldexp(1.0_ext, -39));      // exact
 }
 
 TEST(Real, ExpressionsStayExtendedUntilStored) {
-    const Real a = 0.1L;
-    const long double wide = a * 3.0L;  // computed in extended precision
-    const Real stored = a * 3.0L;
-    EXPECT_NE(wide, static_cast<long double>(stored));
+    const Real a = 0.1_ext;
+    const pc::Extended wide = a * 3.0_ext;  // computed in extended precision
+    const Real stored = a * 3.0_ext;
+    EXPECT_NE(wide, static_cast<pc::Extended>(stored));
     Real t = 0;
-    for (int i = 0; i < 10; ++i) t += 0.1L;  // each sum stored, as the program's loops do
-    EXPECT_NEAR(t, 1.0L, 1e-11L);
+    for (int i = 0; i < 10; ++i) t += 0.1_ext;  // each sum stored, as the program's loops do
+    EXPECT_NEAR(t, 1.0_ext, 1e-11_ext);
 }
 
 TEST(Real, RangeOfTheStoredReal) {
-    EXPECT_EQ(static_cast<long double>(Real(1e-39L)), 0.0L);  // below 2.9e-39: zero
-    EXPECT_EQ(static_cast<long double>(Real(-1e-39L)), 0.0L);
-    EXPECT_NE(static_cast<long double>(Real(3e-39L)), 0.0L);
-    EXPECT_NO_THROW(Real(1.7e38L));
-    EXPECT_THROW(Real(1.8e38L), pc::RuntimeError);
-    EXPECT_THROW(Real(std::numeric_limits<long double>::infinity()), pc::RuntimeError);
-    EXPECT_THROW(Real(std::numeric_limits<long double>::quiet_NaN()), pc::RuntimeError);
+    EXPECT_EQ(static_cast<pc::Extended>(Real(1e-39_ext)), 0.0_ext);  // below 2.9e-39: zero
+    EXPECT_EQ(static_cast<pc::Extended>(Real(-1e-39_ext)), 0.0_ext);
+    EXPECT_NE(static_cast<pc::Extended>(Real(3e-39_ext)), 0.0_ext);
+    EXPECT_NO_THROW(Real(1.7e38_ext));
+    EXPECT_THROW(Real(1.8e38_ext), pc::RuntimeError);
+    EXPECT_THROW(Real(std::numeric_limits<pc::Extended>::infinity()), pc::RuntimeError);
+    EXPECT_THROW(Real(std::numeric_limits<pc::Extended>::quiet_NaN()), pc::RuntimeError);
 }
 
 TEST(Rounding, RndGoesHalvesToEvenAndTruncTowardsZero) {
     struct Case {
-        long double x;
+        pc::Extended x;
         pc::Long rnd, trunc;
     };
     const Case cases[] = {
-        {0.5L, 0, 0},   {1.5L, 2, 1},     {2.5L, 2, 2},     {-0.5L, 0, 0},  {-1.5L, -2, -1},
-        {19.5L, 20, 19}, {58.5L, 58, 58}, {77.5L, 78, 77},  {-2.7L, -3, -2}, {0.49999L, 0, 0},
+        {0.5_ext, 0, 0},   {1.5_ext, 2, 1},     {2.5_ext, 2, 2},     {-0.5_ext, 0, 0},  {-1.5_ext, -2, -1},
+        {19.5_ext, 20, 19}, {58.5_ext, 58, 58}, {77.5_ext, 78, 77},  {-2.7_ext, -3, -2}, {0.49999_ext, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pc::rnd(c.x), c.rnd) << static_cast<double>(c.x);
@@ -59,9 +59,9 @@ TEST(Rounding, RndGoesHalvesToEvenAndTruncTowardsZero) {
 }
 
 TEST(Rounding, OutOfRangeSaturatesAtThe32BitLimits) {
-    EXPECT_EQ(pc::rnd(1e12L), std::numeric_limits<pc::Long>::max());
-    EXPECT_EQ(pc::rnd(-1e12L), std::numeric_limits<pc::Long>::min());
-    EXPECT_EQ(pc::trunc(3e9L), std::numeric_limits<pc::Long>::max());
+    EXPECT_EQ(pc::rnd(1e12_ext), std::numeric_limits<pc::Long>::max());
+    EXPECT_EQ(pc::rnd(-1e12_ext), std::numeric_limits<pc::Long>::min());
+    EXPECT_EQ(pc::trunc(3e9_ext), std::numeric_limits<pc::Long>::max());
 }
 
 TEST(Whole, SixteenAndThirtyTwoBitArithmeticWraps) {
@@ -77,17 +77,17 @@ TEST(Whole, SixteenAndThirtyTwoBitArithmeticWraps) {
 TEST(NumberReading, WordsThatAreNumbers) {
     struct Case {
         const char* word;
-        long double value;
+        pc::Extended value;
     };
     const Case cases[] = {
-        {"-0.5", -0.5L}, {"1e-1", 0.1L}, {"+3", 3.0L},  {"12.", 12.0L},   {".5", 0.5L},
-        {"0", 0.0L},     {"1E2", 100.0L}, {"-7", -7.0L}, {"0.90", 0.9L},  {"1e-999", 0.0L},
-        {"1.7e38", 1.7e38L}, {"00012", 12.0L},
+        {"-0.5", -0.5_ext}, {"1e-1", 0.1_ext}, {"+3", 3.0_ext},  {"12.", 12.0_ext},   {".5", 0.5_ext},
+        {"0", 0.0_ext},     {"1E2", 100.0_ext}, {"-7", -7.0_ext}, {"0.90", 0.9_ext},  {"1e-999", 0.0_ext},
+        {"1.7e38", 1.7e38_ext}, {"00012", 12.0_ext},
     };
     for (const auto& c : cases) {
         const auto v = pc::parseReal(c.word);
         ASSERT_TRUE(v.has_value()) << c.word;
-        EXPECT_EQ(*v, static_cast<long double>(Real(c.value))) << c.word;
+        EXPECT_EQ(*v, static_cast<pc::Extended>(Real(c.value))) << c.word;
     }
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "pc/bitmap_font.h"
 #include "rod/asta.h"
@@ -17,7 +16,7 @@ namespace {
 using namespace platform;
 using testing_support::Rig;
 
-constexpr long double kPi = std::numbers::pi_v<long double>;
+using pc::kPi;
 using rod::RodProblem;
 
 std::string rep(const std::string& s, int n) {
@@ -57,11 +56,11 @@ TEST(RodSetUp, AWholeRunWithoutMistakesSoundsNoToneAndFillsTheRecord) {
     EXPECT_EQ(s.tones(), 0);
     EXPECT_EQ(s.r().LON, 103);
     EXPECT_EQ(s.r().DIST, 10);
-    EXPECT_NEAR(s.r().TETA, 29 * kPi / 180, 1e-11L);
-    EXPECT_NEAR(s.r().BETA, 44 * kPi / 180, 1e-11L);
-    EXPECT_EQ(static_cast<long double>(s.r().MASSA), 2);
-    EXPECT_EQ(static_cast<long double>(s.r().MV), 20);
-    EXPECT_EQ(static_cast<long double>(s.r().INC), static_cast<long double>(Real(0.05L)));
+    EXPECT_NEAR(s.r().TETA, 29 * kPi / 180, 1e-11_ext);
+    EXPECT_NEAR(s.r().BETA, 44 * kPi / 180, 1e-11_ext);
+    EXPECT_EQ(static_cast<pc::Extended>(s.r().MASSA), 2);
+    EXPECT_EQ(static_cast<pc::Extended>(s.r().MV), 20);
+    EXPECT_EQ(static_cast<pc::Extended>(s.r().INC), static_cast<pc::Extended>(Real(0.05_ext)));
     EXPECT_TRUE(s.asta.vecchi());
     EXPECT_TRUE(s.asta.quantita());
     EXPECT_TRUE(s.asta.traietta());
@@ -163,8 +162,8 @@ TEST(RodSetUp, AngleEditors) {
     };
     for (const auto& c : cases) {
         Session s(c.keys);
-        EXPECT_NEAR(s.r().TETA, c.inclination * kPi / 180, 1e-11L) << c.keys;
-        EXPECT_NEAR(s.r().BETA, c.direction * kPi / 180, 1e-11L) << c.keys;
+        EXPECT_NEAR(s.r().TETA, c.inclination * kPi / 180, 1e-11_ext) << c.keys;
+        EXPECT_NEAR(s.r().BETA, c.direction * kPi / 180, 1e-11_ext) << c.keys;
         EXPECT_EQ(s.asta.problem().LON, 100);
     }
 }
@@ -173,7 +172,7 @@ TEST(RodSetUp, AnswersLeftOnTheTypedLineAnswerLaterQuestions) {
     // "ss" at the length question: the second s answers the inclination question at once.
     Session s("ss{Enter}{Enter}{Enter}AAAA{Enter}{Enter}");
     EXPECT_EQ(s.r().LON, 100);
-    EXPECT_NEAR(s.r().TETA, 3 * kPi / 180, 1e-11L);
+    EXPECT_NEAR(s.r().TETA, 3 * kPi / 180, 1e-11_ext);
     // Enter alone at a question is passed over.
     Session t("{Enter}{Enter}n{Enter}{Enter}");
     EXPECT_EQ(t.r().LON, 100);
@@ -192,23 +191,23 @@ TEST(RodSetUp, TypedAnswersAreEchoedGreenOnBlueAtTheirCell) {
 TEST(RodSetUp, FormBoundsAreInclusiveAndMistakesSound) {
     struct Case {
         std::string typed;  // the three fields
-        long double massa, mv, inc;
+        pc::Extended massa, mv, inc;
         int tones;
     };
     const Case cases[] = {
-        {"0.01{Enter}0{Enter}0.01{Enter}", 0.01L, 0, 0.01L, 0},
-        {"100{Enter}1000{Enter}0.1{Enter}", 100, 1000, 0.1L, 0},
-        {"0{Enter}5{Enter}5{Enter}0.05{Enter}", 5, 5, 0.05L, 1},                 // 0 as MASSA
-        {"1{Enter}parola{Enter}7{Enter}0.2{Enter}0.009{Enter}0.11{Enter}0.05{Enter}", 1, 7, 0.05L, 4},
-        {"1{Enter}{Enter}1001{Enter}3{Enter}0.1{Enter}", 1, 3, 0.1L, 1},          // an empty line: no tone
-        {"2 50{Enter}0.05{Enter}", 2, 50, 0.05L, 0},                              // two numbers on one line
+        {"0.01{Enter}0{Enter}0.01{Enter}", 0.01_ext, 0, 0.01_ext, 0},
+        {"100{Enter}1000{Enter}0.1{Enter}", 100, 1000, 0.1_ext, 0},
+        {"0{Enter}5{Enter}5{Enter}0.05{Enter}", 5, 5, 0.05_ext, 1},                 // 0 as MASSA
+        {"1{Enter}parola{Enter}7{Enter}0.2{Enter}0.009{Enter}0.11{Enter}0.05{Enter}", 1, 7, 0.05_ext, 4},
+        {"1{Enter}{Enter}1001{Enter}3{Enter}0.1{Enter}", 1, 3, 0.1_ext, 1},          // an empty line: no tone
+        {"2 50{Enter}0.05{Enter}", 2, 50, 0.05_ext, 0},                              // two numbers on one line
     };
     for (const auto& c : cases) {
         Session s("n{Enter}{Enter}n{Enter}{Enter}x" + c.typed + "nsskx");
         EXPECT_EQ(s.exitCode, 0) << c.typed;
-        EXPECT_EQ(static_cast<long double>(s.r().MASSA), static_cast<long double>(Real(c.massa))) << c.typed;
-        EXPECT_EQ(static_cast<long double>(s.r().MV), static_cast<long double>(Real(c.mv))) << c.typed;
-        EXPECT_EQ(static_cast<long double>(s.r().INC), static_cast<long double>(Real(c.inc))) << c.typed;
+        EXPECT_EQ(static_cast<pc::Extended>(s.r().MASSA), static_cast<pc::Extended>(Real(c.massa))) << c.typed;
+        EXPECT_EQ(static_cast<pc::Extended>(s.r().MV), static_cast<pc::Extended>(Real(c.mv))) << c.typed;
+        EXPECT_EQ(static_cast<pc::Extended>(s.r().INC), static_cast<pc::Extended>(Real(c.inc))) << c.typed;
         EXPECT_EQ(s.tones(), c.tones) << c.typed;
     }
 }

@@ -8,7 +8,7 @@ namespace rodtest {
 namespace {
 
 // A contact seen TEMPO seconds into a flight, L = 50, MASSA = 2, the centre at (123, 456).
-RodMotion contactAt(const RodProblem& p, long double v0x, long double v0y, long double tempo, long double alfat) {
+RodMotion contactAt(const RodProblem& p, pc::Extended v0x, pc::Extended v0y, pc::Extended tempo, pc::Extended alfat) {
     RodMotion m(p);
     m.LUN = 100;
     m.L = 50;
@@ -16,10 +16,10 @@ RodMotion contactAt(const RodProblem& p, long double v0x, long double v0y, long 
     m.V0X = v0x;
     m.V0Y = v0y;
     m.TEMPO = tempo;
-    m.OMEGA = 0.5L;
-    m.ALFA0 = 0.1L;
+    m.OMEGA = 0.5_ext;
+    m.ALFA0 = 0.1_ext;
     m.ALFAT = alfat;
-    m.BETA0 = 0.25L;
+    m.BETA0 = 0.25_ext;
     m.VFQUADRO = 7;
     m.XC = 123;
     m.YC = 456;
@@ -29,23 +29,23 @@ RodMotion contactAt(const RodProblem& p, long double v0x, long double v0y, long 
 TEST(CinegrafBounce, TheNewDirectionOfFlightSetsTheTurning) {
     struct Case {
         const char* what;
-        long double V0X, V0Yin, TEMPO, ALFAT;
-        long double V0Y, BETA0;
+        pc::Extended V0X, V0Yin, TEMPO, ALFAT;
+        pc::Extended V0Y, BETA0;
         Long Q0X, Q0Y;
-        long double OMEGA;
+        pc::Extended OMEGA;
     };
     const Case cases[] = {
-        {"thrown to the right, falling", 10, 0, 2, 0, 20, 1, 20, 40, 0.724892L},
-        {"thrown to the left: the arc tangent, not the quadrant", -10, 0, 2, 0.5L, 20, -1, -20, 40, 1.177401L},
-        {"to the left, still rising at the contact", -10, 30, 2, 0, -10, 1, -20, -20, 0.458462L},
-        {"almost vertical", 1, 0, 10, 0, 98, 2, 2, 196, -2.447071L},
-        {"almost flat", 10, 0, 0.5L, 0, 5, 0, 20, 10, 0.670820L},
-        {"vertical, falling", 0, 0, 2, 0, 20, 2, 0, 40, -0.499376L},
-        {"vertical, rising", 0, 30, 2, 0, -10, -2, 0, -20, -0.249688L},
-        {"vertical, at rest", 0, 19.62L, 2, 0, 0, 0, 0, 0, 0},
-        {"at rest from the start", 0, 0.4L, 0, 1, 0, 0, 0, 0, 0},
+        {"thrown to the right, falling", 10, 0, 2, 0, 20, 1, 20, 40, 0.724892_ext},
+        {"thrown to the left: the arc tangent, not the quadrant", -10, 0, 2, 0.5_ext, 20, -1, -20, 40, 1.177401_ext},
+        {"to the left, still rising at the contact", -10, 30, 2, 0, -10, 1, -20, -20, 0.458462_ext},
+        {"almost vertical", 1, 0, 10, 0, 98, 2, 2, 196, -2.447071_ext},
+        {"almost flat", 10, 0, 0.5_ext, 0, 5, 0, 20, 10, 0.670820_ext},
+        {"vertical, falling", 0, 0, 2, 0, 20, 2, 0, 40, -0.499376_ext},
+        {"vertical, rising", 0, 30, 2, 0, -10, -2, 0, -20, -0.249688_ext},
+        {"vertical, at rest", 0, 19.62_ext, 2, 0, 0, 0, 0, 0, 0},
+        {"at rest from the start", 0, 0.4_ext, 0, 1, 0, 0, 0, 0, 0},
     };
-    const RodProblem p = problem(50, 0, 0, 0, 2, 20, 0.1L);
+    const RodProblem p = problem(50, 0, 0, 0, 2, 20, 0.1_ext);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RodMotion m = contactAt(p, c.V0X, c.V0Yin, c.TEMPO, c.ALFAT);
@@ -55,7 +55,7 @@ TEST(CinegrafBounce, TheNewDirectionOfFlightSetsTheTurning) {
         EXPECT_EQ(m.BETA0, c.BETA0);
         EXPECT_EQ(m.Q0X, c.Q0X);
         EXPECT_EQ(m.Q0Y, c.Q0Y);
-        EXPECT_NEAR(m.OMEGA, c.OMEGA, 1e-6L);
+        EXPECT_NEAR(m.OMEGA, c.OMEGA, 1e-6_ext);
         EXPECT_FALSE(std::isnan(m.OMEGA));
         EXPECT_EQ(m.TEMPO, 0);
         EXPECT_EQ(m.ALFA0, m.ALFAT);
@@ -67,14 +67,14 @@ TEST(CinegrafBounce, TheNewDirectionOfFlightSetsTheTurning) {
 
 TEST(CinegrafBounce, TheVerticalVelocityIsReversedToAWholeNumber) {
     struct Case {
-        long double V0Yin, TEMPO, V0Y;
+        pc::Extended V0Yin, TEMPO, V0Y;
     };
     const Case cases[] = {
-        {0.5L, 0, 0}, {-0.5L, 0, 0}, {0.49L, 0, 0},   {1.5L, 0, -2},     {2.5L, 0, -2},
-        {-2.5L, 0, 2}, {-3.5L, 0, 4}, {19.3L, 2, 0},  {20.1L, 2, 0},     {20.2L, 2, -1},
-        {19.62L, 2, 0}, {19.1L, 2, 1}, {-80.4L, 1, 90},
+        {0.5_ext, 0, 0}, {-0.5_ext, 0, 0}, {0.49_ext, 0, 0},   {1.5_ext, 0, -2},     {2.5_ext, 0, -2},
+        {-2.5_ext, 0, 2}, {-3.5_ext, 0, 4}, {19.3_ext, 2, 0},  {20.1_ext, 2, 0},     {20.2_ext, 2, -1},
+        {19.62_ext, 2, 0}, {19.1_ext, 2, 1}, {-80.4_ext, 1, 90},
     };
-    const RodProblem p = problem(50, 0, 0, 0, 2, 20, 0.1L);
+    const RodProblem p = problem(50, 0, 0, 0, 2, 20, 0.1_ext);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "V0Y " << static_cast<double>(c.V0Yin) << " at "
                                         << static_cast<double>(c.TEMPO));
@@ -98,19 +98,19 @@ TEST(CinegrafBounce, ARodStruckWithNothingBouncesVerticallyWithoutDividingByZero
     EXPECT_EQ(m.V0X, 0);
     EXPECT_EQ(m.BETA0, 2);
     EXPECT_EQ(m.Q0Y, 70);
-    EXPECT_NEAR(m.OMEGA, 3 * 70 * std::cos(2.0L) / 100, 1e-9L);
+    EXPECT_NEAR(m.OMEGA, 3 * 70 * std::cos(2.0_ext) / 100, 1e-9_ext);
 }
 
 // However many bounces, the vertical velocity and the direction stay whole and the horizontal
 // velocity is the blow's.
 TEST(CinegrafRun, BouncesKeepWholeNumbers) {
-    const RodProblem problems[] = {droppedRod(), lowBouncer(), problem(83, -8, 107, 178, 63.14L, 4.43L, 0.02L),
-                                   problem(1, 0, 0, 0, 100, 0, 0.01L)};
+    const RodProblem problems[] = {droppedRod(), lowBouncer(), problem(83, -8, 107, 178, 63.14_ext, 4.43_ext, 0.02_ext),
+                                   problem(1, 0, 0, 0, 100, 0, 0.01_ext)};
     for (const auto& p : problems) {
         SCOPED_TRACE(p.LON);
         RodMotion m(p);
         m.startOfMotion();
-        const long double v0x = m.V0X;
+        const pc::Extended v0x = m.V0X;
         long steps = 0, bounces = 0;
         m.run(
             [&] {

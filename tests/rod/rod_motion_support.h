@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <numbers>
 #include <stdexcept>
 #include <vector>
 
@@ -21,12 +20,12 @@ using platform::Whole;
 using rod::RodMotion;
 using rod::RodProblem;
 
-inline constexpr long double kPi = std::numbers::pi_v<long double>;
+using pc::kPi;
 inline constexpr Long kLongMin = std::numeric_limits<Long>::min();
 
 // A problem as the set-up screens fill it in: angles in whole degrees, stored in radians.
-inline RodProblem problem(Whole lon, Whole dist, int tetaDegrees, int betaDegrees, long double massa, long double mv,
-                          long double inc) {
+inline RodProblem problem(Whole lon, Whole dist, int tetaDegrees, int betaDegrees, pc::Extended massa, pc::Extended mv,
+                          pc::Extended inc) {
     RodProblem p;
     p.LON = lon;
     p.DIST = dist;
@@ -40,9 +39,9 @@ inline RodProblem problem(Whole lon, Whole dist, int tetaDegrees, int betaDegree
 
 // A flight set by hand, for the situations a blow from (50, 100) does not reach directly.
 struct Flight {
-    long double L = 50;
+    pc::Extended L = 50;
     Long XCENTRO = 50, YCENTRO = 100;
-    long double V0X = 0, V0Y = 0, OMEGA = 0, ALFA0 = 0, TEMPO = 0;
+    pc::Extended V0X = 0, V0Y = 0, OMEGA = 0, ALFA0 = 0, TEMPO = 0;
 };
 
 inline void set(RodMotion& m, const Flight& f) {
@@ -60,7 +59,7 @@ inline void set(RodMotion& m, const Flight& f) {
 // What a frame step sees.
 struct Frame {
     Long XC, YC, XIASTA, YIASTA, XFASTA, YFASTA;
-    long double TEMPO;
+    pc::Extended TEMPO;
     Whole PAR;
 };
 
@@ -113,13 +112,13 @@ inline Recording record(RodMotion& m, std::size_t keyAfter) {
 
 // The struck-with-nothing rod: it falls straight down and its lower end meets row 348 exactly
 // at the 119th step (the centre at model row 346, TEMPO 7.08); the bounce is decided at 7.14.
-inline RodProblem droppedRod() { return problem(100, 0, 0, 0, 1, 0, 0.06L); }
+inline RodProblem droppedRod() { return problem(100, 0, 0, 0, 1, 0, 0.06_ext); }
 inline constexpr std::size_t kDroppedRodContact = 118;  // index of the step on row 348
 
 // A gentle blow to a rod lying almost flat, turning slowly: its two ends come down together and
 // meet row 348 at the 143rd step, and neither program lifts its centre above model row 175 from
 // there on.
-inline RodProblem lowBouncer() { return problem(118, 23, -92, 12, 71.53L, 374.4L, 0.06L); }
+inline RodProblem lowBouncer() { return problem(118, 23, -92, 12, 71.53_ext, 374.4_ext, 0.06_ext); }
 
 // A contact of the lowBouncer: the step at which an end comes onto the floor row or past it, the
 // row, and which end.
@@ -156,24 +155,24 @@ inline void expectLowBounces(std::size_t steps, const std::vector<Contact>& cont
 
 // A flight as the bounce leaves it (or the blow, for the first one).
 struct WorkedFlight {
-    long double L;
+    pc::Extended L;
     Long XCENTRO, YCENTRO;
     platform::Real V0X, V0Y, OMEGA, ALFA0;
 };
 
 // A step of a flight at the flight time t, with its turning angle.
-inline Frame workedStep(const WorkedFlight& f, long double t, Whole par, long double& alfat) {
+inline Frame workedStep(const WorkedFlight& f, pc::Extended t, Whole par, pc::Extended& alfat) {
     using platform::rnd;
     Frame s{};
     s.XC = f.XCENTRO + rnd(f.V0X * t);
-    s.YC = f.YCENTRO - rnd(f.V0Y * t - 4.905L * t * t);  // up-positive speed, rows grow down
+    s.YC = f.YCENTRO - rnd(f.V0Y * t - 4.905_ext * t * t);  // up-positive speed, rows grow down
     alfat = platform::Real(f.OMEGA * t + f.ALFA0);
     const Long dx = rnd(f.L * std::sin(alfat));
-    const long double dy = f.L * std::cos(alfat);
+    const pc::Extended dy = f.L * std::cos(alfat);
     s.XIASTA = s.XC - dx;
     s.XFASTA = s.XC + dx;
-    s.YIASTA = rnd((s.YC + dy) * 0.78L);
-    s.YFASTA = rnd((s.YC - dy) * 0.78L);
+    s.YIASTA = rnd((s.YC + dy) * 0.78_ext);
+    s.YFASTA = rnd((s.YC - dy) * 0.78_ext);
     s.TEMPO = t;
     s.PAR = par;
     return s;
@@ -181,7 +180,7 @@ inline Frame workedStep(const WorkedFlight& f, long double t, Whole par, long do
 
 // A program's bounce, worked from its formulas: the new flight from the step `at` of a contact
 // seen `tempo` into the flight `f`, at the turning angle `alfat`.
-using WorkedBounce = WorkedFlight (*)(const WorkedFlight& f, const Frame& at, long double tempo, long double alfat);
+using WorkedBounce = WorkedFlight (*)(const WorkedFlight& f, const Frame& at, pc::Extended tempo, pc::Extended alfat);
 
 struct WorkedContact {
     std::size_t step;
@@ -195,19 +194,19 @@ struct WorkedContact {
 // force when it is on it or below it after a step and was above it after the step before; each
 // contact is followed by the bounce, and the floor is then two rows lower, or back at 348 from the
 // first step that begins with the centre above model row 175. The contacts met are `contacts`.
-inline void expectTheWorkedRun(Whole lon, int tetaDegrees, long double inc, std::size_t steps, WorkedBounce bounce,
+inline void expectTheWorkedRun(Whole lon, int tetaDegrees, pc::Extended inc, std::size_t steps, WorkedBounce bounce,
                                const std::vector<WorkedContact>& contacts) {
     const RodProblem p = problem(lon, 0, tetaDegrees, 0, 1, 0, inc);
-    ASSERT_EQ(static_cast<long double>(p.INC), inc);
+    ASSERT_EQ(static_cast<pc::Extended>(p.INC), inc);
     RodMotion m(p);
     m.startOfMotion();
     const Recording r = record(m, steps);
     ASSERT_EQ(r.frames.size(), steps);
 
-    WorkedFlight f{static_cast<long double>(lon), 50, 100, 0, 0, 0, p.TETA};
+    WorkedFlight f{static_cast<pc::Extended>(lon), 50, 100, 0, 0, 0, p.TETA};
     std::vector<Frame> worked;
     std::vector<WorkedContact> met;
-    long double t = 0, alfat = 0;
+    pc::Extended t = 0, alfat = 0;
     Whole par = 348;
     bool secondPhase = false;
     while (worked.size() < steps) {
@@ -250,22 +249,22 @@ TEST(RodStart, TheBlowGivesSpeedTurningAndMomentum) {
     struct Case {
         const char* what;
         RodProblem p;
-        long double L, V0, V0X, V0Y, OMEGA;
+        pc::Extended L, V0, V0X, V0Y, OMEGA;
         Long Q0X, Q0Y;
     };
     const Case cases[] = {
-        {"struck off centre, flat", problem(50, 25, 0, 0, 2, 10, 0.1L), 50, 5, 5, 0, 0.15L, 10, 0},
-        {"struck at the centre", problem(50, 0, 0, 0, 2, 10, 0.1L), 50, 5, 5, 0, 0, 10, 0},
-        {"struck along the rod", problem(50, 25, 30, 60, 2, 10, 0.1L), 50, 5, 2.5L, 4.330127L, 0, 5, 9},
-        {"pushed along the rod towards its first end", problem(100, -50, -45, -45, 1, 10, 0.1L), 100, 10,
-         7.071068L, -7.071068L, 0, 7, -7},
-        {"struck from the right below the centre", problem(100, -50, 0, 180, 1, 10, 0.1L), 100, 10, -10, 0, 0.15L,
+        {"struck off centre, flat", problem(50, 25, 0, 0, 2, 10, 0.1_ext), 50, 5, 5, 0, 0.15_ext, 10, 0},
+        {"struck at the centre", problem(50, 0, 0, 0, 2, 10, 0.1_ext), 50, 5, 5, 0, 0, 10, 0},
+        {"struck along the rod", problem(50, 25, 30, 60, 2, 10, 0.1_ext), 50, 5, 2.5_ext, 4.330127_ext, 0, 5, 9},
+        {"pushed along the rod towards its first end", problem(100, -50, -45, -45, 1, 10, 0.1_ext), 100, 10,
+         7.071068_ext, -7.071068_ext, 0, 7, -7},
+        {"struck from the right below the centre", problem(100, -50, 0, 180, 1, 10, 0.1_ext), 100, 10, -10, 0, 0.15_ext,
          -10, 0},
-        {"straight up", problem(100, 20, 0, 90, 0.5L, 3, 0.1L), 100, 6, 0, 6, 0, 0, 3},
-        {"momentum 2.5 rounds to 2", problem(1, 0, 0, 0, 1, 2.5L, 0.1L), 1, 2.5L, 2.5L, 0, 0, 2, 0},
-        {"momentum 3.5 rounds to 4", problem(149, 0, 0, 0, 1, 3.5L, 0.1L), 149, 3.5L, 3.5L, 0, 0, 4, 0},
-        {"the hardest blow to the lightest rod", problem(149, 74, 0, 0, 0.01L, 1000, 0.1L), 149, 100000, 100000, 0,
-         999.954957L, 1000, 0},
+        {"straight up", problem(100, 20, 0, 90, 0.5_ext, 3, 0.1_ext), 100, 6, 0, 6, 0, 0, 3},
+        {"momentum 2.5 rounds to 2", problem(1, 0, 0, 0, 1, 2.5_ext, 0.1_ext), 1, 2.5_ext, 2.5_ext, 0, 0, 2, 0},
+        {"momentum 3.5 rounds to 4", problem(149, 0, 0, 0, 1, 3.5_ext, 0.1_ext), 149, 3.5_ext, 3.5_ext, 0, 0, 4, 0},
+        {"the hardest blow to the lightest rod", problem(149, 74, 0, 0, 0.01_ext, 1000, 0.1_ext), 149, 100000, 100000, 0,
+         999.954957_ext, 1000, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -278,10 +277,10 @@ TEST(RodStart, TheBlowGivesSpeedTurningAndMomentum) {
         EXPECT_EQ(m.BETA0, c.p.BETA);
         EXPECT_EQ(m.XCENTRO, 50);
         EXPECT_EQ(m.YCENTRO, 100);
-        EXPECT_NEAR(m.V0, c.V0, 1e-6L);
-        EXPECT_NEAR(m.V0X, c.V0X, 1e-5L);
-        EXPECT_NEAR(m.V0Y, c.V0Y, 1e-5L);
-        EXPECT_NEAR(m.OMEGA, c.OMEGA, 1e-5L);
+        EXPECT_NEAR(m.V0, c.V0, 1e-6_ext);
+        EXPECT_NEAR(m.V0X, c.V0X, 1e-5_ext);
+        EXPECT_NEAR(m.V0Y, c.V0Y, 1e-5_ext);
+        EXPECT_NEAR(m.OMEGA, c.OMEGA, 1e-5_ext);
         EXPECT_EQ(m.Q0X, c.Q0X);
         EXPECT_EQ(m.Q0Y, c.Q0Y);
     }
@@ -292,9 +291,9 @@ TEST(RodFrame, CentreAndEndsAtTheFlightTime) {
         const char* what;
         Flight f;
         Long XC, YC, XIASTA, YIASTA, XFASTA, YFASTA;
-        long double ALFAT;
+        pc::Extended ALFAT;
     };
-    const long double deg = kPi / 180;
+    const pc::Extended deg = kPi / 180;
     const Case cases[] = {
         {"upright", {.L = 100}, 50, 100, 50, 156, 50, 0, 0},
         {"leaning 30 degrees", {.ALFA0 = 30 * deg}, 50, 100, 25, 112, 75, 44, 30 * deg},
@@ -305,9 +304,9 @@ TEST(RodFrame, CentreAndEndsAtTheFlightTime) {
          49 * deg},
         {"thrown sideways, two seconds on", {.V0X = 10, .TEMPO = 2}, 70, 120, 70, 133, 70, 55, 0},
         {"thrown up, one second on", {.V0Y = 10, .TEMPO = 1}, 50, 95, 50, 113, 50, 35, 0},
-        {"turning clockwise", {.OMEGA = 0.5L, .TEMPO = 1}, 50, 105, 26, 116, 74, 48, 0.5L},
-        {"2.5 pixels round to 2", {.V0X = 5, .TEMPO = 0.5L}, 52, 101, 52, 118, 52, 40, 0},
-        {"3.5 pixels round to 4", {.V0X = 7, .TEMPO = 0.5L}, 54, 101, 54, 118, 54, 40, 0},
+        {"turning clockwise", {.OMEGA = 0.5_ext, .TEMPO = 1}, 50, 105, 26, 116, 74, 48, 0.5_ext},
+        {"2.5 pixels round to 2", {.V0X = 5, .TEMPO = 0.5_ext}, 52, 101, 52, 118, 52, 40, 0},
+        {"3.5 pixels round to 4", {.V0X = 7, .TEMPO = 0.5_ext}, 54, 101, 54, 118, 54, 40, 0},
         {"off the left edge and above the top", {.V0X = -100, .V0Y = 200, .TEMPO = 1}, -50, -95, -50, -35, -50, -113,
          0},
     };
@@ -323,12 +322,12 @@ TEST(RodFrame, CentreAndEndsAtTheFlightTime) {
         EXPECT_EQ(m.YIASTA, c.YIASTA);
         EXPECT_EQ(m.XFASTA, c.XFASTA);
         EXPECT_EQ(m.YFASTA, c.YFASTA);
-        EXPECT_NEAR(m.ALFAT, c.ALFAT, 1e-9L);
+        EXPECT_NEAR(m.ALFAT, c.ALFAT, 1e-9_ext);
     }
 }
 
 TEST(RodFrame, TheFirstStepOfARodOfLength100Upright) {
-    const RodProblem p = problem(100, 0, 0, 0, 1, 0, 0.1L);
+    const RodProblem p = problem(100, 0, 0, 0, 1, 0, 0.1_ext);
     RodMotion m(p);
     m.startOfMotion();
     const Recording r = record(m, 1);
@@ -350,9 +349,9 @@ TEST(RodFrame, PositionsBeyondThe32BitRangeStayAtTheWrappedLimit) {
         Long XC, YC, YIASTA, YFASTA;
     };
     const Case cases[] = {
-        {"far to the right, far down", {.V0X = 1e5L, .TEMPO = 1e5L}, kLongMin + 49, kLongMin + 100, -1675037128,
+        {"far to the right, far down", {.V0X = 1e5_ext, .TEMPO = 1e5_ext}, kLongMin + 49, kLongMin + 100, -1675037128,
          -1675037206},
-        {"far to the left, far down", {.V0X = -1e5L, .TEMPO = 1e5L}, kLongMin + 50, kLongMin + 100, -1675037128,
+        {"far to the left, far down", {.V0X = -1e5_ext, .TEMPO = 1e5_ext}, kLongMin + 50, kLongMin + 100, -1675037128,
          -1675037206},
     };
     RodProblem p;
@@ -420,7 +419,7 @@ TEST(RodRun, TheFirstFlightPassesOnAtColumn640AndTheRunEndsAt641) {
         {"both columns jumped over", {.XCENTRO = 638, .V0X = 20},
          {638, 640, 642, 644, 646, 648, 650, 652, 654, 656, 658, 660, 662, 664, 666, 668, 670, 672, 674, 676}},
     };
-    const RodProblem p = problem(50, 0, 0, 0, 1, 0, 0.1L);
+    const RodProblem p = problem(50, 0, 0, 0, 1, 0, 0.1_ext);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RodMotion m(p);
@@ -460,7 +459,7 @@ TEST(RodRun, AKeyInTheFirstFlightLeavesTheSecondPhaseOneStep) {
             EXPECT_EQ(last.PAR, 350);
         } else {
             EXPECT_TRUE(r.bounces().empty());
-            EXPECT_NEAR(last.TEMPO, before.TEMPO + p.INC, 1e-9L);
+            EXPECT_NEAR(last.TEMPO, before.TEMPO + p.INC, 1e-9_ext);
             EXPECT_GT(last.YC, before.YC);
             EXPECT_EQ(last.PAR, 348);
         }
@@ -473,11 +472,11 @@ TEST(RodRun, AKeyInTheFirstFlightLeavesTheSecondPhaseOneStep) {
 TEST(RodRun, EveryContactBouncesFromWhereTheRodStands) {
     const RodProblem problems[] = {droppedRod(),
                                    lowBouncer(),
-                                   problem(83, -8, 107, 178, 63.14L, 4.43L, 0.02L),
-                                   problem(23, 0, 0, 0, 1, 0, 0.0625L),
-                                   problem(50, 0, 0, 0, 1, 0, 0.05L),
-                                   problem(40, 15, 20, 60, 1, 300, 0.1L),
-                                   problem(140, -70, -90, 300, 0.5L, 200, 0.08L)};
+                                   problem(83, -8, 107, 178, 63.14_ext, 4.43_ext, 0.02_ext),
+                                   problem(23, 0, 0, 0, 1, 0, 0.0625_ext),
+                                   problem(50, 0, 0, 0, 1, 0, 0.05_ext),
+                                   problem(40, 15, 20, 60, 1, 300, 0.1_ext),
+                                   problem(140, -70, -90, 300, 0.5_ext, 200, 0.08_ext)};
     for (const auto& p : problems) {
         SCOPED_TRACE(p.LON);
         RodMotion m(p);
@@ -525,11 +524,11 @@ TEST(RodLongRun, HoursOfFlightRunWithoutFault) {
         bool flownOff;
     };
     const Case cases[] = {
-        {"the hardest blow to the right", problem(149, 74, 0, 0, 0.01L, 1000, 0.1L), true},
-        {"the hardest blow, up and to the left", problem(149, -74, 30, 135, 0.01L, 1000, 0.1L), true},
-        {"the hardest blow straight up", problem(1, 0, 0, 90, 0.01L, 1000, 0.1L), true},
-        {"no blow, the smallest step", problem(1, 0, 0, 0, 100, 0, 0.01L), false},
-        {"the smallest blow, the smallest step", problem(149, 74, 45, 0, 100, 0.01L, 0.01L), false},
+        {"the hardest blow to the right", problem(149, 74, 0, 0, 0.01_ext, 1000, 0.1_ext), true},
+        {"the hardest blow, up and to the left", problem(149, -74, 30, 135, 0.01_ext, 1000, 0.1_ext), true},
+        {"the hardest blow straight up", problem(1, 0, 0, 90, 0.01_ext, 1000, 0.1_ext), true},
+        {"no blow, the smallest step", problem(1, 0, 0, 0, 100, 0, 0.01_ext), false},
+        {"the smallest blow, the smallest step", problem(149, 74, 45, 0, 100, 0.01_ext, 0.01_ext), false},
     };
     const long keyAfter = 1000000;
     for (const auto& c : cases) {

@@ -23,20 +23,20 @@ using testing_support::Rig;
 // --- The points ---------------------------------------------------------------------------------
 
 struct PointCase {
-    long double x, y, alfa, a, b;
+    pc::Extended x, y, alfa, a, b;
     Whole i;
     Punti expected;
     const char* what;
 };
 
 TEST(EllipsePoints, WorkedPointsOfTheTitleAndOfPlainTilts) {
-    const long double quarter = 1.5707963267948966L;  // as a program would type π/2
+    const pc::Extended quarter = 1.5707963267948966_ext;  // as a program would type π/2
     for (const PointCase& c : {
              // The title's ellipse: the ends of the long axis, where both halves meet, and the
              // ends of the short one at I = 0.
-             PointCase{360, 330, -1.046666L, 16, 8, -16, {352, 316, 352, 316}, "title, I = -16"},
-             PointCase{360, 330, -1.046666L, 16, 8, 16, {368, 344, 368, 344}, "title, I = 16"},
-             PointCase{360, 330, -1.046666L, 16, 8, 0, {353, 334, 367, 326}, "title, I = 0"},
+             PointCase{360, 330, -1.046666_ext, 16, 8, -16, {352, 316, 352, 316}, "title, I = -16"},
+             PointCase{360, 330, -1.046666_ext, 16, 8, 16, {368, 344, 368, 344}, "title, I = 16"},
+             PointCase{360, 330, -1.046666_ext, 16, 8, 0, {353, 334, 367, 326}, "title, I = 0"},
              // No tilt: the first axis horizontal, the Y1 half below.
              PointCase{100, 100, 0, 16, 8, 0, {100, 108, 100, 92}, "ALFA 0, I = 0"},
              PointCase{100, 100, 0, 16, 8, -16, {84, 100, 84, 100}, "ALFA 0, I = -16"},
@@ -45,8 +45,8 @@ TEST(EllipsePoints, WorkedPointsOfTheTitleAndOfPlainTilts) {
              PointCase{100, 100, quarter, 16, 8, 16, {100, 84, 100, 84}, "ALFA pi/2, I = 16"},
              PointCase{100, 100, quarter, 16, 8, 0, {108, 100, 92, 100}, "ALFA pi/2, I = 0"},
              // Halves go to the even neighbour: 100.5 to 100, 108.5 to 108, 92.5 to 92.
-             PointCase{100.5L, 100.5L, 0, 16, 8, 0, {100, 108, 100, 92}, "halves"},
-             PointCase{101.5L, 101.5L, 0, 16, 8, 0, {102, 110, 102, 94}, "halves, odd"},
+             PointCase{100.5_ext, 100.5_ext, 0, 16, 8, 0, {100, 108, 100, 92}, "halves"},
+             PointCase{101.5_ext, 101.5_ext, 0, 16, 8, 0, {102, 110, 102, 94}, "halves, odd"},
              // A = 0: the limit of every other A at the only abscissa, the ends of the second axis.
              PointCase{100, 100, 0, 0, 8, 0, {100, 108, 100, 92}, "A = 0"},
          }) {
@@ -58,15 +58,15 @@ TEST(EllipsePoints, WorkedPointsOfTheTitleAndOfPlainTilts) {
 TEST(EllipsePoints, EveryPointOfTheTitleEllipseLiesOnItsCurve) {
     // Turned back by ALFA and taken from the centre, every point satisfies (u/16)² + (v/8)² ≈ 1 to
     // within the half pixel of rounding; u grows with I, and the Y1 half has v ≥ 0.
-    Ellissi e(360, 330, -1.046666L, 16, 8);
-    const long double c = std::cos(-1.046666L), s = std::sin(-1.046666L);
+    Ellissi e(360, 330, -1.046666_ext, 16, 8);
+    const pc::Extended c = std::cos(-1.046666_ext), s = std::sin(-1.046666_ext);
     for (Whole i = -16; i <= 16; ++i) {
         const Punti p = e.punti(i);
         for (int half = 0; half < 2; ++half) {
-            const long double dx = (half == 0 ? p.XR1 : p.XR2) - 360, dy = (half == 0 ? p.YR1 : p.YR2) - 330;
-            const long double u = dx * c - dy * s, v = dx * s + dy * c;
-            EXPECT_NEAR(u, i, 0.75L) << i;
-            EXPECT_NEAR(std::hypot(u / 16, v / 8), 1.0L, 0.1L) << i;
+            const pc::Extended dx = (half == 0 ? p.XR1 : p.XR2) - 360, dy = (half == 0 ? p.YR1 : p.YR2) - 330;
+            const pc::Extended u = dx * c - dy * s, v = dx * s + dy * c;
+            EXPECT_NEAR(u, i, 0.75_ext) << i;
+            EXPECT_NEAR(std::hypot(u / 16, v / 8), 1.0_ext, 0.1_ext) << i;
             if (i > -15 && i < 15) {
                 EXPECT_EQ(v > 0, half == 0) << i;
             }
@@ -84,7 +84,7 @@ std::vector<Call> callsNamed(const Rig& rig, const std::string& name) {
 }
 
 struct EllipseCase {
-    long double a;
+    pc::Extended a;
     const char* script;
     long long ms;        // program time the ellipse takes
     std::size_t pixels;  // PutPixel calls
@@ -96,10 +96,10 @@ TEST(Ellipse, TimeAndPointsOfTheSweeps) {
     for (const EllipseCase& c : {
              // 17 forward sweeps of 33 points at 20 ms; the outline and the backward sweeps take no time.
              EllipseCase{16, "", 17 * 33 * 20, 33 * 2 + 17 * 33 * 2, -16, 16, "untouched"},
-             EllipseCase{16.7L, "", 17 * 33 * 20, 33 * 2 + 17 * 33 * 2, -16, 16, "A = 16.7 still sweeps -16..16"},
-             EllipseCase{0.5L, "", 17 * 20, 2 + 17 * 2, 0, 0, "A = 0.5: the single point 0"},
+             EllipseCase{16.7_ext, "", 17 * 33 * 20, 33 * 2 + 17 * 33 * 2, -16, 16, "A = 16.7 still sweeps -16..16"},
+             EllipseCase{0.5_ext, "", 17 * 20, 2 + 17 * 2, 0, 0, "A = 0.5: the single point 0"},
              EllipseCase{0, "", 17 * 20, 2 + 17 * 2, 0, 0, "A = 0: the single point 0"},
-             EllipseCase{-1.5L, "", 0, 0, 0, 0, "A = -1.5: every sweep empty"},
+             EllipseCase{-1.5_ext, "", 0, 0, 0, 0, "A = -1.5: every sweep empty"},
              // A key during the outline: one point of it, then each tracing sets only the two ends.
              EllipseCase{16, "x", 17 * 20, 2 + 17 * 2, -16, -16, "key at once"},
              // A key in the 17th point of the second forward sweep: 660 + 340 ms, then 20 ms for
@@ -108,7 +108,7 @@ TEST(Ellipse, TimeAndPointsOfTheSweeps) {
          }) {
         Rig rig(c.script);
         testing_support::openGraphics(9, 2);
-        Ellissi e(100, 100, 0.3L, c.a, 8);
+        Ellissi e(100, 100, 0.3_ext, c.a, 8);
         e.run();
         EXPECT_EQ(rig.machine.now(), c.ms * 1000) << c.what;
         const auto pixels = callsNamed(rig, "PutPixel");
@@ -133,7 +133,7 @@ TEST(Ellipse, TimeAndPointsOfTheSweeps) {
 TEST(Ellipse, ForwardOnTheY1HalfSlowlyAndBackOnTheY2HalfAtOnce) {
     Rig rig;
     testing_support::openGraphics(9, 2);
-    Ellissi e(360, 330, -1.046666L, 16, 8);
+    Ellissi e(360, 330, -1.046666_ext, 16, 8);
     e.run();
     const auto calls = testing_support::parseTrace(rig.trace.str());
     std::size_t k = 0;
@@ -184,7 +184,7 @@ TEST(Ellipse, ForwardOnTheY1HalfSlowlyAndBackOnTheY2HalfAtOnce) {
 TEST(Ellipse, AKeyEndsOnlyTheSweepInProgress) {
     Rig rig("{wait 1000}x");
     testing_support::openGraphics(9, 2);
-    Ellissi e(360, 330, -1.046666L, 16, 8);
+    Ellissi e(360, 330, -1.046666_ext, 16, 8);
     e.run();
     auto pixels = callsNamed(rig, "PutPixel");
     ASSERT_EQ(pixels.size(), 180u);
@@ -440,7 +440,7 @@ TEST_F(Pages, TitleAxesLettersAndEllipse) {
     EXPECT_NEAR((o.x1 + o.x2) / 2.0, 330, 2);
     EXPECT_GE(o.y1, 303);
     // The ellipse at the moving axes, in the last tracing's light cyan.
-    Ellissi e(360, 330, -1.046666L, 16, 8);
+    Ellissi e(360, 330, -1.046666_ext, 16, 8);
     for (Whole i = -16; i <= 16; ++i) {
         const Punti p = e.punti(i);
         EXPECT_EQ(t.at(p.XR1, p.YR1), 11) << i;

@@ -1,6 +1,7 @@
 // The program in WebAssembly computes as the native one: every long run of long_runs.mjs, by the
 // native headless host and by the same host built for Node, gives the same trace line for line,
-// the same exit code and messages, and the same picture at the end of its animation.
+// the same exit code and messages, and the same picture at the end of its animation; and the
+// command line ends the same way in both.
 //
 //   MOTOGRAF_NATIVE     the native build with motograf and cinegraf (build)
 //   MOTOGRAF_NODE_HOST  the headless host for Node (build-web/headless)
@@ -89,4 +90,35 @@ test('every long run gives the same trace and picture natively and in Node', { t
     }
   }
   assert.deepEqual(problems, [], `of ${longRuns.length} runs (traces and pictures in ${OUT}):\n${problems.join('\n')}`);
+});
+
+test('the command line gives the same exit codes and messages natively and in Node', async () => {
+  const missing = join(OUT, 'no-such-folder');
+  const cases = [
+    ['--version'],
+    ['--help'],
+    ['--bogus'],
+    ['--headless', '--keys', 'tc{wait 400}0'],
+    ['--headless', '--keys', 't', '--linger', '500'],      // the script used up: 3
+    ['--headless', '--keys', '{wait x}'],                    // a bad script: 2
+    ['--headless', '--keys-file', join(missing, 'keys')],
+    ['--headless', '--keys', '0', '--trace', join(missing, 'trace')],
+    ['--headless', '--keys', '0', '--shot', OUT],            // a folder
+    ['--headless', '--linger', 'soon'],
+  ];
+  const problems = [];
+  for (const args of cases) {
+    for (const program of ['motograf', 'cinegraf']) {
+      const [native, node] = await Promise.all([
+        run(join(NATIVE, program), args),
+        run(process.execPath, [join(NODE_HOST, `${program}.js`), ...args]),
+      ]);
+      for (const what of ['code', 'stdout', 'stderr']) {
+        if (native[what] !== node[what]) {
+          problems.push(`${program} ${args.join(' ')}: ${what} ${JSON.stringify(native[what])} natively, ${JSON.stringify(node[what])} in Node`);
+        }
+      }
+    }
+  }
+  assert.deepEqual(problems, []);
 });
