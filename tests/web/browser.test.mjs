@@ -26,6 +26,11 @@ after(async () => {
   await site?.close();
 });
 
+// The rod 100 cm long struck 5 cm below its centre, inclined 13°, the blow at 9°; 1 kg, 30 kg·m/s,
+// steps of 0.05 s; every frame erased, the momentum vector and the trail shown.
+const ROD_FLIGHT = '4n{Enter}' + 'B'.repeat(5) + '{Enter}s{Enter}' + 'A'.repeat(14) + '{Enter}' + 'A'.repeat(10) + '{Enter}x' +
+  fields(1, 30, 0.05) + 'nssk';
+
 describe('the canvas shows what the headless host shows after the same keys', { concurrency: 4 }, () => {
   const cases = [
     // The title's ellipse, traced for some eleven seconds, with the rounding of every point.
@@ -37,6 +42,12 @@ describe('the canvas shows what the headless host shows after the same keys', { 
     { name: 'rod-length-editor', program: 'cinegraf', keys: '4s{Enter}AAA' },
     // 631 frames at 60 a second, then the equations box and the trajectory.
     { name: 'helix-one-turn', program: 'motograf', keys: '2' + fields(50, 1, 1), timeout: 60000 },
+    // A flight of the struck rod with its trail and momentum vector, a bounce and out at the
+    // right edge, where it waits for a key with the trail on view: every point of it computed
+    // in extended precision (the trail's first dots are where IEEE quadruple precision and the
+    // x87 part: 150 · 0.78 is just below 117 on the PC).
+    { name: 'rod-flight', program: 'motograf', keys: ROD_FLIGHT, timeout: 60000 },
+    { name: 'rod-flight-cinegraf', program: 'cinegraf', keys: ROD_FLIGHT, timeout: 60000 },
     // A key without a character: 0 and then its scan code, which the index echoes as "H".
     { name: 'index-arrow-up', program: 'motograf', keys: '{Up}' },
     // A character of code page 437 beyond ASCII, echoed by the index.
