@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "hosts/host.h"
+#include "pc/host.h"
 
 namespace hosts {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/host.h"
+#include "pc/host.h"
 
 namespace hosts {
 
