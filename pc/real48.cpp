@@ -17,6 +17,10 @@ Extended roundToReal(Extended x) {
     return r;
 }
 
+double Real::stored(Extended x) { return static_cast<double>(roundToReal(x)); }
+
+Extended Real::value() const { return v_; }
+
 namespace {
 
 Long saturate(Extended w) {

@@ -25,13 +25,13 @@ inline constexpr Extended kRealMin = pow2(-128);                   // about 2.9e
 class Real {
 public:
     constexpr Real() = default;
-    Real(Extended x) : v_(static_cast<double>(roundToReal(x))) {}  // NOLINT: implicit on purpose
+    Real(Extended x) : v_(stored(x)) {}  // NOLINT: implicit on purpose
     // Whole numbers and doubles are exact extended reals; saying so spares a second conversion.
     template <std::integral I>
     Real(I x) : Real(static_cast<Extended>(x)) {}  // NOLINT: implicit on purpose
     Real(double x) : Real(static_cast<Extended>(x)) {}  // NOLINT: implicit on purpose
     Real& operator=(Extended x) {
-        v_ = static_cast<double>(roundToReal(x));
+        v_ = stored(x);
         return *this;
     }
     template <std::integral I>
@@ -39,8 +39,13 @@ public:
         return *this = static_cast<Extended>(x);
     }
     Real& operator=(double x) { return *this = static_cast<Extended>(x); }
-    operator Extended() const { return v_; }  // NOLINT: implicit on purpose
+    operator Extended() const { return value(); }  // NOLINT: implicit on purpose
+#if MOTOGRAF_SOFT_X87
+    // Out of line in software: every store and read of the program's reals would carry a copy.
+    Extended value() const;
+#else
     Extended value() const { return v_; }
+#endif
 
     Real& operator+=(Extended x) { return *this = value() + x; }
     Real& operator-=(Extended x) { return *this = value() - x; }
@@ -48,6 +53,11 @@ public:
     Real& operator/=(Extended x) { return *this = value() / x; }
 
 private:
+#if MOTOGRAF_SOFT_X87
+    static double stored(Extended x);
+#else
+    static double stored(Extended x) { return static_cast<double>(roundToReal(x)); }
+#endif
     double v_ = 0.0;  // 40 significant bits always fit in a double
 };
 

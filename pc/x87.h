@@ -544,11 +544,11 @@ constexpr X87::operator double() const {
     return __builtin_bit_cast(double, sign | kept);  // a carry into bit 52 makes the smallest normal
 }
 
-[[gnu::always_inline]] inline constexpr X87 operator+(X87 a, X87 b) { return x87::add(a, b); }
-[[gnu::always_inline]] inline constexpr X87 operator-(X87 a, X87 b) { return x87::add(a, x87::negate(b)); }
-[[gnu::always_inline]] inline constexpr X87 operator*(X87 a, X87 b) { return x87::mul(a, b); }
+constexpr X87 operator+(X87 a, X87 b) { return x87::add(a, b); }
+constexpr X87 operator-(X87 a, X87 b) { return x87::add(a, x87::negate(b)); }
+constexpr X87 operator*(X87 a, X87 b) { return x87::mul(a, b); }
 constexpr X87 operator/(X87 a, X87 b) { return x87::div(a, b); }
-[[gnu::always_inline]] inline constexpr X87 operator-(X87 a) { return x87::negate(a); }
+constexpr X87 operator-(X87 a) { return x87::negate(a); }
 constexpr X87 operator+(X87 a) { return a; }
 constexpr bool operator==(X87 a, X87 b) { return x87::equal(a, b); }
 constexpr bool operator!=(X87 a, X87 b) { return !x87::equal(a, b); }

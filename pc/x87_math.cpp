@@ -256,6 +256,9 @@ constexpr HalfPiPieces halfPiPieces() {
 }
 constexpr HalfPiPieces kHalfPiPieces = halfPiPieces();
 
+// 2^k as a double, for the exact scalings of the reduction (|k| well inside the double's range).
+double twoTo(int k) { return __builtin_bit_cast(double, static_cast<std::uint64_t>(1023 + k) << 52); }
+
 // x = n·pi/2 + y0 + y1, |y0 + y1| <= pi/4 (x finite, |x| >= 1/2): n, and the reduced argument in
 // two parts, as the C library computes them. It follows the reduction of fdlibm (Sun
 // Microsystems, 1993) that the C library uses for extended precision: the product of x with
@@ -297,7 +300,7 @@ int reducePio2(X87 x, X87& y0, X87& y1) {
             z = q[j - 1] + carry;
         }
         // n from the whole part (mod 8), z the fraction of the first piece.
-        z = std::ldexp(z, q0);
+        z *= twoTo(q0);
         z -= 8.0 * std::floor(z * 0.125);
         n = static_cast<std::int32_t>(z);
         z -= static_cast<double>(n);
@@ -330,7 +333,7 @@ int reducePio2(X87 x, X87& y0, X87& y1) {
             if (q0 == 2) iq[jz - 1] &= 0x3fffff;
             if (ih == 2) {
                 z = 1.0 - z;
-                if (borrowed) z -= std::ldexp(1.0, q0);
+                if (borrowed) z -= twoTo(q0);
             }
         }
         if (z != 0) break;
@@ -354,7 +357,7 @@ int reducePio2(X87 x, X87& y0, X87& y1) {
             q0 -= 24;
         }
     } else {  // the first piece's fraction as one or two more pieces
-        z = std::ldexp(z, -q0);
+        z *= twoTo(-q0);
         if (z >= 0x1p24) {
             const double high = static_cast<double>(static_cast<std::int32_t>(0x1p-24 * z));
             iq[jz] = static_cast<std::int32_t>(z - 0x1p24 * high);
@@ -366,7 +369,7 @@ int reducePio2(X87 x, X87& y0, X87& y1) {
         }
     }
     // The fraction's pieces as values, times pi/2 piece by piece, summed into two doubles.
-    double scale = std::ldexp(1.0, q0);
+    double scale = twoTo(q0);
     for (int i = jz; i >= 0; --i) {
         q[i] = scale * static_cast<double>(iq[i]);
         scale *= 0x1p-24;
@@ -531,26 +534,34 @@ constexpr X87 value(Reg r) {
 
 constexpr Reg rOne = reg(kOne);
 constexpr Reg rSmall = reg(kSmall), rTableStart = reg(kTableStart), r128 = reg(X87(128));
-constexpr Reg rSCOS1 = reg(SCOS1), rSCOS2 = reg(SCOS2), rSCOS3 = reg(SCOS3), rSCOS4 = reg(SCOS4), rSCOS5 = reg(SCOS5);
-constexpr Reg rSSIN1 = reg(SSIN1), rSSIN2 = reg(SSIN2), rSSIN3 = reg(SSIN3), rSSIN4 = reg(SSIN4), rSSIN5 = reg(SSIN5);
-constexpr Reg rSIN1 = reg(SIN1), rSIN2 = reg(SIN2), rSIN3 = reg(SIN3), rSIN4 = reg(SIN4), rSIN5 = reg(SIN5), rSIN6 = reg(SIN6),
-              rSIN7 = reg(SIN7), rSIN8 = reg(SIN8);
-constexpr Reg rCOS1 = reg(COS1), rCOS2 = reg(COS2), rCOS3 = reg(COS3), rCOS4 = reg(COS4), rCOS5 = reg(COS5), rCOS6 = reg(COS6),
-              rCOS7 = reg(COS7), rCOS8 = reg(COS8);
+constexpr Reg rSCOS[5] = {reg(SCOS1), reg(SCOS2), reg(SCOS3), reg(SCOS4), reg(SCOS5)};
+constexpr Reg rSSIN[5] = {reg(SSIN1), reg(SSIN2), reg(SSIN3), reg(SSIN4), reg(SSIN5)};
+constexpr Reg rSIN[8] = {reg(SIN1), reg(SIN2), reg(SIN3), reg(SIN4), reg(SIN5), reg(SIN6), reg(SIN7), reg(SIN8)};
+constexpr Reg rCOS[8] = {reg(COS1), reg(COS2), reg(COS3), reg(COS4), reg(COS5), reg(COS6), reg(COS7), reg(COS8)};
 
-// The table entry of x (x >= 0.1484375): its index and h = 0.1484375 + index/128.
+// c[0] + z·(c[1] + z·(... + z·c[n-1])), from the inside out as written.
+Reg horner(Reg z, const Reg* c, int n) {
+    Reg p = c[n - 1];
+    for (int k = n - 2; k >= 0; --k) p = c[k] + z * p;
+    return p;
+}
+
+// The table entry of x (x >= 0.1484375): its index, the whole part of 128·(x - 0.14453125) as
+// the coprocessor rounds the product, and h = 0.1484375 + index/128 = (19 + index)/128, exactly.
 int tableIndex(Reg x, Reg& h) {
-    const X87 scaled = value(r128 * (x - rTableStart));
-    const int index = static_cast<int>(x87::toInt64(x87::whole(scaled, x87::ToWhole::towardZero)));
-    h = rSmall + reg(X87(static_cast<double>(index) / 128.0));
+    const Reg scaled = r128 * (x - rTableStart);
+    const int index = scaled.m == 0 || scaled.e < 0 ? 0 : static_cast<int>(scaled.m >> (63 - scaled.e));
+    const auto n = static_cast<std::uint64_t>(19 + index);
+    const int s = x87::clz64(n);
+    h = {n << s, 63 - s - 7, false};
     return index;
 }
 
 // sin(h + l) and cos(h + l) from the table: l's own sine and cosine less one.
 void remainderParts(Reg l, Reg& sinL, Reg& cosLm1) {
     const Reg z = l * l;
-    sinL = l * (rOne + z * (rSSIN1 + z * (rSSIN2 + z * (rSSIN3 + z * (rSSIN4 + z * rSSIN5)))));
-    cosLm1 = z * (rSCOS1 + z * (rSCOS2 + z * (rSCOS3 + z * (rSCOS4 + z * rSCOS5))));
+    sinL = l * (rOne + z * horner(z, rSSIN, 5));
+    cosLm1 = z * horner(z, rSCOS, 5);
 }
 
 X87 kernelSin(X87 x, X87 y, bool withY) {
@@ -558,7 +569,7 @@ X87 kernelSin(X87 x, X87 y, bool withY) {
     if (absx < kSmall) {
         if (absx < kTiny) return x;
         const Reg rx = reg(x), z = rx * rx;
-        return value(rx + (rx * (z * (rSIN1 + z * (rSIN2 + z * (rSIN3 + z * (rSIN4 + z * (rSIN5 + z * (rSIN6 + z * (rSIN7 + z * rSIN8))))))))));
+        return value(rx + (rx * (z * horner(z, rSIN, 8))));
     }
     const Reg rabs = reg(absx);
     Reg h;
@@ -580,7 +591,7 @@ X87 kernelCos(X87 x, X87 y) {
     if (x < kSmall) {
         if (x < kTiny) return kOne;
         const Reg rx = reg(x), z = rx * rx;
-        return value(rOne + (z * (rCOS1 + z * (rCOS2 + z * (rCOS3 + z * (rCOS4 + z * (rCOS5 + z * (rCOS6 + z * (rCOS7 + z * rCOS8)))))))));
+        return value(rOne + (z * horner(z, rCOS, 8)));
     }
     const Reg rx = reg(x);
     Reg h;
