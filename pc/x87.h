@@ -762,3 +762,5 @@ constexpr Parsed parseDecimal(std::string_view w) {
 }  // namespace x87
 
 }  // namespace pc
+
+#undef MOTOGRAF_X87_INLINE

@@ -1,19 +1,19 @@
 // The functions of the PC's C library for the software x87 real: square root, sine, cosine, arc
 // tangent and exponential, each giving what the native build's C library gives for the same
-// argument (tests/pc/x87_test.cpp holds them to it, tools/x87_parity measures them at length).
+// argument (tests/pc/x87_test.cpp holds them to it; build/tests/x87_parity measures them at
+// length, docs/web.md has the figures).
 //
 // - Square root: FSQRT, the exact root rounded once.
 // - Sine and cosine: the C library computes them in software, in extended precision: the
-//   argument reduced by pi/2 to about 106 bits, then a polynomial below 0.1484375, and above
-//   it sin and cos of the nearest h = 0.1484375 + i/128 from a table corrected by polynomials of
-//   the remainder. Every step here is the same operation on the same values in the same order,
-//   so the result is the same to the last bit; the reduction here is exact to about 180 bits,
-//   which gives the same two parts of the reduced argument (docs/decisions.md).
+//   argument reduced by pi/2 (fdlibm's reduction, in doubles), then a polynomial below
+//   0.1484375, and above it sin and cos of the nearest h = 0.1484375 + i/128 from a table,
+//   corrected by polynomials of the remainder. Every step here is the same operation on the same
+//   values in the same order, so the result is the same to the last bit.
 // - Arc tangent: the coprocessor's FPATAN (of x and 1), and exponential: the C library's
 //   sequence of coprocessor instructions around F2XM1. These two instructions are microcode of
-//   the processor, which does not round them exactly; here they are the exact values rounded once.
-//   How often that differs from a given processor, and why the program never sees it, is in
-//   docs/decisions.md.
+//   the processor, which does not round them exactly; here they are the exact values rounded
+//   once. How often that differs from a given processor, and why the program never sees it, is
+//   in docs/decisions.md.
 #include <cmath>
 
 #include "pc/extended.h"
@@ -533,7 +533,7 @@ constexpr X87 value(Reg r) {
 [[gnu::always_inline]] inline Reg operator-(Reg a, Reg b) { return a + (-b); }
 
 constexpr Reg rOne = reg(kOne);
-constexpr Reg rSmall = reg(kSmall), rTableStart = reg(kTableStart), r128 = reg(X87(128));
+constexpr Reg rTableStart = reg(kTableStart), r128 = reg(X87(128));
 constexpr Reg rSCOS[5] = {reg(SCOS1), reg(SCOS2), reg(SCOS3), reg(SCOS4), reg(SCOS5)};
 constexpr Reg rSSIN[5] = {reg(SSIN1), reg(SSIN2), reg(SSIN3), reg(SSIN4), reg(SSIN5)};
 constexpr Reg rSIN[8] = {reg(SIN1), reg(SIN2), reg(SIN3), reg(SIN4), reg(SIN5), reg(SIN6), reg(SIN7), reg(SIN8)};
