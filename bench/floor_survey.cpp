@@ -19,7 +19,6 @@
 //   floor_survey_motograf [SET-UPS [SEED]]   (400 set-ups and seed 13 unless told)
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
 #include <random>
 #include <vector>
 
@@ -72,7 +71,7 @@ int main(int argc, char** argv) {
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 13u;
     std::mt19937 gen(seed);
     auto whole = [&](long lo, long hi) { return lo + static_cast<long>(gen() % static_cast<unsigned long>(hi - lo + 1)); };
-    constexpr long double kPi = std::numbers::pi_v<long double>;
+    using pc::kPi;
 
     struct Tally {
         long runs = 0, bounced = 0, fellInView = 0, fell = 0, sank = 0;
@@ -92,10 +91,10 @@ int main(int argc, char** argv) {
         p.DIST = static_cast<Whole>(whole(-(p.LON / 2), p.LON / 2));
         p.TETA = whole(-180, 180) * kPi / 180;
         p.BETA = whole(0, 359) * kPi / 180;
-        p.MASSA = whole(1, 10000) / 100.0L;
-        p.MV = whole(0, 100000) / 100.0L;
+        p.MASSA = whole(1, 10000) / 100.0_ext;
+        p.MV = whole(0, 100000) / 100.0_ext;
         const int k = static_cast<int>(whole(0, kIncs - 1));
-        p.INC = (k + 1) / 100.0L;
+        p.INC = (k + 1) / 100.0_ext;
         const Outcome o = survey(p);
         byInc[k].add(o);
         all.add(o);

@@ -49,26 +49,26 @@ TEST(PendulumModels, ModelOneIsALissajousFigure) {
 // early in a run and at one far into it (12 345 steps).
 TEST(PendulumModels, EveryModelLaterInItsRunIsTheSumOfItsTwoDampedModes) {
     // A1 A2 B1 B2 C1 C2 D1 D2 E1 E2 F1 F2, model after model.
-    const long double table[8][12] = {
-        {0.25L, 2, 4, 0, 0, 0, 0, 4, 0, 0, 1, 2.03L},
-        {0.4L, 1, 1.4L, -1.5L, 1.4L, 1.5L, -1.4L, 1.5L, 1.4L, 1.5L, 2, 3},
-        {1, 3, 2, -1, 2, 1, 2, -1, -2, -1, 0.5L, 5},
-        {1, 0.3L, 2, -0.65L, 2, 0.65L, -2, 0.65L, -2, 0.65L, 1, 3.01L},
-        {0.7L, 1.5L, 2, 4, 2, 1, 2, -1, -2, -1, 1, 3.02L},
-        {0.53L, 1.8L, 1.5L, -0.7L, 1.5L, -0.7L, -1.5L, -0.7L, 1.5L, 0.8L, 0.53L, 1.01L},
-        {0.53L, 1.8L, 1.5L, -0.7L, 1.4L, -0.7L, -1.3L, -0.7L, 1.5L, 0.8L, 0.53L, 0.51L},
-        {0.25L, 1, 2, -0.65L, 3, -1.8L, 0.25L, -1, 1, 0.65L, 1, 1.03L},
+    const pc::Extended table[8][12] = {
+        {0.25_ext, 2, 4, 0, 0, 0, 0, 4, 0, 0, 1, 2.03_ext},
+        {0.4_ext, 1, 1.4_ext, -1.5_ext, 1.4_ext, 1.5_ext, -1.4_ext, 1.5_ext, 1.4_ext, 1.5_ext, 2, 3},
+        {1, 3, 2, -1, 2, 1, 2, -1, -2, -1, 0.5_ext, 5},
+        {1, 0.3_ext, 2, -0.65_ext, 2, 0.65_ext, -2, 0.65_ext, -2, 0.65_ext, 1, 3.01_ext},
+        {0.7_ext, 1.5_ext, 2, 4, 2, 1, 2, -1, -2, -1, 1, 3.02_ext},
+        {0.53_ext, 1.8_ext, 1.5_ext, -0.7_ext, 1.5_ext, -0.7_ext, -1.5_ext, -0.7_ext, 1.5_ext, 0.8_ext, 0.53_ext, 1.01_ext},
+        {0.53_ext, 1.8_ext, 1.5_ext, -0.7_ext, 1.4_ext, -0.7_ext, -1.3_ext, -0.7_ext, 1.5_ext, 0.8_ext, 0.53_ext, 0.51_ext},
+        {0.25_ext, 1, 2, -0.65_ext, 3, -1.8_ext, 0.25_ext, -1, 1, 0.65_ext, 1, 1.03_ext},
     };
     for (int m = 1; m <= 8; ++m) {
-        const long double* const k = table[m - 1];
-        const long double a1 = k[0], a2 = k[1], b1 = k[2], b2 = k[3], c1 = k[4], c2 = k[5], d1 = k[6], d2 = k[7],
+        const pc::Extended* const k = table[m - 1];
+        const pc::Extended a1 = k[0], a2 = k[1], b1 = k[2], b2 = k[3], c1 = k[4], c2 = k[5], d1 = k[6], d2 = k[7],
                           e1 = k[8], e2 = k[9], f1 = k[10], f2 = k[11];
-        for (const long double t : {12.5L, 1234.5L}) {
+        for (const pc::Extended t : {12.5_ext, 1234.5_ext}) {
             SCOPED_TRACE(testing::Message() << "model " << m << " at T = " << static_cast<double>(t));
-            const long double r1 = 80 * std::exp(-0.0001L * a1 * t), r2 = 80 * std::exp(-0.0001L * a2 * t);
-            const long double x = r1 * (b1 * std::sin(f1 * t) + c1 * std::cos(f1 * t)) +
+            const pc::Extended r1 = 80 * std::exp(-0.0001_ext * a1 * t), r2 = 80 * std::exp(-0.0001_ext * a2 * t);
+            const pc::Extended x = r1 * (b1 * std::sin(f1 * t) + c1 * std::cos(f1 * t)) +
                                   r2 * (b2 * std::sin(f2 * t) + c2 * std::cos(f2 * t));
-            const long double y = r1 * (d1 * std::sin(f1 * t) + e1 * std::cos(f1 * t)) +
+            const pc::Extended y = r1 * (d1 * std::sin(f1 * t) + e1 * std::cos(f1 * t)) +
                                   r2 * (d2 * std::sin(f2 * t) + e2 * std::cos(f2 * t));
             auto b = loaded(m);
             b.T = t;
@@ -76,10 +76,10 @@ TEST(PendulumModels, EveryModelLaterInItsRunIsTheSumOfItsTwoDampedModes) {
             b.P2000();
             // The table's entries are stored reals of 40 bits: far into a run their rounding
             // moves a phase by a few billionths of a radian.
-            EXPECT_NEAR(b.X, x, 1e-5L);
-            EXPECT_NEAR(b.Y, y, 1e-5L);
-            EXPECT_EQ(b.X2, std::lrint(x / 1.5L + 320));
-            EXPECT_EQ(b.Y2, std::lrint(0.78L * (y / 1.5L + 299) + 1));
+            EXPECT_NEAR(b.X, x, 1e-5_ext);
+            EXPECT_NEAR(b.Y, y, 1e-5_ext);
+            EXPECT_EQ(b.X2, std::lrint(x / 1.5_ext + 320));
+            EXPECT_EQ(b.Y2, std::lrint(0.78_ext * (y / 1.5_ext + 299) + 1));
         }
     }
 }

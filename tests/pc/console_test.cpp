@@ -234,7 +234,7 @@ TEST(TypedLine, BackspaceOnAnEmptyLineLeavesThePageAsItWas) {
         GotoXY(10, 5);
         Real v;
         ReadReal(v);
-        EXPECT_EQ(static_cast<long double>(v), 7) << script;
+        EXPECT_EQ(static_cast<pc::Extended>(v), 7) << script;
         EXPECT_EQ(rig->machine.console().row(), 6) << script;
         return rig;
     };

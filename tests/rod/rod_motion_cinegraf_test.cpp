@@ -132,10 +132,10 @@ TEST(CinegrafRun, BouncesKeepWholeNumbers) {
 // This program's bounce worked from its formulas, for a rod of mass 1 struck with nothing: it
 // falls straight down, and goes on in the vertical (V0X stays 0), the direction of flight taken
 // as 2 radians up or -2 down.
-WorkedFlight workedBounce(const WorkedFlight& f, const Frame& at, long double tempo, long double alfat) {
+WorkedFlight workedBounce(const WorkedFlight& f, const Frame& at, pc::Extended tempo, pc::Extended alfat) {
     WorkedFlight n = f;
-    n.V0Y = -std::nearbyint(f.V0Y - 9.81L * tempo);
-    const long double beta = n.V0Y > 0 ? 2 : n.V0Y < 0 ? -2 : 0;
+    n.V0Y = -std::nearbyint(f.V0Y - 9.81_ext * tempo);
+    const pc::Extended beta = n.V0Y > 0 ? 2 : n.V0Y < 0 ? -2 : 0;
     n.OMEGA = 3 * std::fabs(n.V0Y) * std::cos(alfat + beta) / f.L;
     n.ALFA0 = alfat;
     n.XCENTRO = at.XC;
@@ -149,8 +149,8 @@ WorkedFlight workedBounce(const WorkedFlight& f, const Frame& at, long double te
 // bounces at the step that passes it. An upright rod passes row 348 in its fall (from 345 to
 // 349), bounces there, rises above model row 175 and passes row 348 again on its way down.
 TEST(CinegrafRun, TheFloorIsMetAtTheStepThatReachesItOrPassesIt) {
-    expectTheWorkedRun(45, -60, 0.0625L, 140, workedBounce, {{130, 348, true}, {132, 350, true}, {137, 352, false}});
-    expectTheWorkedRun(23, 0, 0.0625L, 420, workedBounce, {{130, 348, false}, {394, 348, false}});
+    expectTheWorkedRun(45, -60, 0.0625_ext, 140, workedBounce, {{130, 348, true}, {132, 350, true}, {137, 352, false}});
+    expectTheWorkedRun(23, 0, 0.0625_ext, 420, workedBounce, {{130, 348, false}, {394, 348, false}});
 }
 
 // The lowBouncer never lifts its centre above model row 175, and the later bounces send it down

@@ -78,13 +78,13 @@ TEST(MotografBounce, ARodStruckWithNothingBouncesStraightAndStartsTurning) {
 
 // This program's bounce worked from its formulas, for a rod of mass 1 struck with nothing (the
 // blow's speed V0 is 0).
-WorkedFlight workedBounce(const WorkedFlight& f, const Frame& at, long double tempo, long double alfat) {
-    const long double g = 9.81L, l = f.L;
+WorkedFlight workedBounce(const WorkedFlight& f, const Frame& at, pc::Extended tempo, pc::Extended alfat) {
+    const pc::Extended g = 9.81_ext, l = f.L;
     WorkedFlight n = f;
     n.V0Y = -((f.V0Y - g * tempo) + f.OMEGA * l * std::cos(kPi - alfat));
     n.V0X = f.V0X + f.OMEGA * l * std::sin(kPi - alfat);
     const platform::Real vfquadro = n.V0Y * n.V0Y + n.V0X * n.V0X;
-    const long double energy = -vfquadro / 2 + 1.5L * l * l * f.OMEGA * f.OMEGA + g;
+    const pc::Extended energy = -vfquadro / 2 + 1.5_ext * l * l * f.OMEGA * f.OMEGA + g;
     n.OMEGA = std::sqrt(std::fabs(6 * energy / (l * l)));
     n.ALFA0 = alfat;
     n.XCENTRO = at.XC;
@@ -98,8 +98,8 @@ WorkedFlight workedBounce(const WorkedFlight& f, const Frame& at, long double te
 // the step that passes it. An upright rod passes row 348 in its fall (from 345 to 349), bounces
 // there, rises above model row 175 and passes row 348 again on its way down.
 TEST(MotografRun, TheFloorIsMetAtTheStepThatReachesItOrPassesIt) {
-    expectTheWorkedRun(45, -60, 0.0625L, 140, workedBounce, {{130, 348, true}, {132, 350, true}, {134, 352, false}});
-    expectTheWorkedRun(23, 0, 0.0625L, 420, workedBounce, {{130, 348, false}, {395, 348, false}});
+    expectTheWorkedRun(45, -60, 0.0625_ext, 140, workedBounce, {{130, 348, true}, {132, 350, true}, {134, 352, false}});
+    expectTheWorkedRun(23, 0, 0.0625_ext, 420, workedBounce, {{130, 348, false}, {395, 348, false}});
 }
 
 // The lowBouncer never lifts its centre above model row 175: each contact is looked for two
