@@ -366,21 +366,25 @@ inline Tally arcTangentRounded(long long around) {
 }
 
 // What the program takes from exp: the pendulum's radii, 80·exp(-0.0001·A·T) stored in a double,
-// at every step of every model for `minutes` of program time (a step is 20 ms).
+// at every step of every model for `minutes` of program time (a step is 20 ms), the models side
+// by side, so that the first difference is the earliest.
 inline Tally pendulumRadii(long long minutes) {
     Tally t{"the pendulum's radii, step by step"};
     // A1 and A2 of the eight models.
     const long double as[] = {0.25L, 2, 0.4L, 1, 1, 3, 1, 0.3L, 0.7L, 1.5L, 0.53L, 1.8L, 0.53L, 1.8L, 0.25L, 1};
-    for (const long double a0 : as) {
-        const double a = static_cast<double>(pc::roundToReal(a0));
-        pc::Real tt = 0;
-        for (long long step = 0; step < minutes * 3000; ++step) {
+    pc::Real tt = 0;
+    for (long long step = 0; step < minutes * 3000; ++step) {
+        for (const long double a0 : as) {
+            const double a = static_cast<double>(pc::roundToReal(a0));
             const long double arg = -0.0001L * a * static_cast<long double>(tt);
             const double h = static_cast<double>(80 * std::exp(arg));
             const double s = static_cast<double>(80 * pc::x87::exp(soft(arg)));
-            t.count(h == s, [&] { return "A = " + std::to_string(a) + ", T = " + std::to_string(static_cast<double>(tt)); });
-            tt = tt + 0.1L;
+            t.count(h == s, [&] {
+                return "A = " + std::to_string(a) + ", T = " + std::to_string(static_cast<double>(tt)) + ", " +
+                       std::to_string(static_cast<double>(step) / 3000) + " minutes into the run";
+            });
         }
+        tt = tt + 0.1L;
     }
     return t;
 }
