@@ -256,9 +256,8 @@ describe('links', { concurrency: true }, () => {
   const link = (program, script) => `/?keys=${encodeURIComponent(script)}#${program}`;
 
   // The same flight both ways, pixel for pixel, and the keyboard the user's after the link's.
-  // (The flight's last digits are the browser's own: its long double is not the PC's, so the
-  // flight is compared with the same keys typed in the browser, its set-up with the headless
-  // host's.)
+  // (The flight itself is compared with the headless host's in browser.test.mjs; here the link's
+  // keys are compared with the same keys typed, its set-up with the headless host's.)
   for (const program of ['motograf', 'cinegraf']) {
     test(`${program}: a prepared rod flies as the same keys typed, then the keyboard is the user's`, { timeout: 90000 }, async () => {
       const script = START + ROD + ' ';
