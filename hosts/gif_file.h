@@ -1,0 +1,16 @@
+#pragma once
+// Recordings written to a GIF file with cgif, which stores each frame as the rectangle that
+// changed, with the pixels that did not change left transparent.
+#include <memory>
+#include <string>
+
+#include "hosts/recorder.h"
+
+namespace hosts {
+
+// A sink that writes the frames to `path` (created or emptied now). With `inBackground` the
+// frames are encoded on a thread of their own, so that the caller never waits for the encoder.
+// Null, with the reason, when the file cannot be opened.
+std::unique_ptr<FrameSink> openGifFile(const std::string& path, bool inBackground, std::string& why);
+
+}  // namespace hosts

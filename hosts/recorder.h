@@ -1,0 +1,99 @@
+#pragma once
+// Recordings of what the program shows, as the frames of an animated GIF. Every host feeds one
+// the same way: the picture on view and how far program time has gone with it on view, so that a
+// recording is the same on a fast or a slow machine, in the window, headless or in the browser.
+//
+// The frames: a recording starts at program time s with the picture then on view. A new frame
+// starts at the first moment t, no sooner than 20 ms after the frame before it started, at which
+// the picture on view differs from that frame (its pixels or the colours of its palette); it
+// shows the picture on view at t. Where the program changes its picture more often than every
+// 20 ms, the recording so keeps the picture on view at each 20 ms step. Each frame lasts until the
+// next one starts, in hundredths of a second taken from rounded times since s (so that rounding
+// never adds up); the last lasts until the end, or is left out when it would last less than 2
+// hundredths (the frame before it then lasts to the end). Browsers show a delay of less than 2
+// hundredths as 10, so no frame has one. Every frame is 640 x 480, as the monitor shows each mode.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/host.h"
+
+namespace hosts {
+
+inline constexpr int kGifWidth = 640;
+inline constexpr int kGifHeight = 480;
+
+struct GifFrame {
+    std::vector<std::uint8_t> pixels;  // kGifWidth * kGifHeight palette indices 0..15, row after row
+    std::array<Rgb, 16> palette{};
+    int delay = 0;  // hundredths of a second on view
+};
+
+// Where the frames go, in order, each once its delay is known.
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    virtual void frame(GifFrame frame) = 0;
+    // After the last frame. False, with the reason, when something could not be written.
+    virtual bool close(std::string& why) = 0;
+};
+
+// The picture as a frame: 640 x 480 indices and the palette on view. A mode of another size is
+// stretched to 640 x 480 as the monitor stretched it, each row and column of the frame showing the
+// pixel under its centre (640 x 350: 130 of the 350 rows are shown twice, spread evenly). The
+// text screen is black.
+void frameOf(const Picture& picture, GifFrame& out);
+
+class Recorder {
+public:
+    static constexpr Micros kShortest = 20'000;  // the shortest a frame stays on view
+
+    // A recording from program time `start`.
+    Recorder(std::unique_ptr<FrameSink> sink, Micros start);
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // `picture` (whose pictureVersion is `version`) has been on view from where the recording
+    // stood up to program time `until`. Times before that are ignored.
+    void observe(const Picture& picture, std::uint64_t version, Micros until);
+    // The recording ends at `end`, with `picture` on view until then. False, with the reason,
+    // when the file could not be written.
+    bool finish(const Picture& picture, std::uint64_t version, Micros end, std::string& why);
+
+    Micros start() const { return start_; }
+    // Program time recorded so far.
+    Micros length() const { return covered_ - start_; }
+
+private:
+    struct Held {
+        GifFrame frame;
+        Micros at = 0;  // program time at which it came on view
+    };
+    bool sameAsCurrent(const Picture& picture) const;
+    void begin(const Picture& picture, Micros at);
+    // Hundredths of a second from the start to `t`, rounded half up.
+    int hundredths(Micros t) const { return static_cast<int>((t - start_ + 5'000) / 10'000); }
+    void emit(GifFrame frame);
+
+    std::unique_ptr<FrameSink> sink_;
+    Micros start_;
+    Micros covered_;
+    bool hasCurrent_ = false;
+    Held current_;
+    bool hasPending_ = false;
+    Held pending_;  // the frame before the current one, whose delay is known
+    // The current frame as the picture was, to tell whether the picture on view differs.
+    std::vector<std::uint8_t> shown_;
+    int shownWidth_ = 0, shownHeight_ = 0;
+    bool shownGraphics_ = false;
+    std::array<Rgb, 16> shownPalette_{};
+    std::uint64_t seenVersion_ = 0;
+    bool seenValid_ = false;
+    bool seenSame_ = true;  // the picture of seenVersion_ is the current frame's
+    bool finished_ = false;
+};
+
+}  // namespace hosts

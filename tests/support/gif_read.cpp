@@ -1,0 +1,71 @@
+#include "tests/support/gif_read.h"
+
+#include <gif_lib.h>
+
+#include <cstring>
+
+namespace testing_support {
+
+std::optional<GifRead> readGif(const std::string& path) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr) return std::nullopt;
+    if (DGifSlurp(gif) != GIF_OK) {
+        DGifCloseFile(gif, &error);
+        return std::nullopt;
+    }
+    GifRead out;
+    out.width = gif->SWidth;
+    out.height = gif->SHeight;
+    hosts::RgbImage screen;
+    screen.width = gif->SWidth;
+    screen.height = gif->SHeight;
+    screen.pixels.assign(static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height), hosts::Rgb{});
+    bool ok = true;
+    for (int i = 0; i < gif->ImageCount && ok; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        GraphicsControlBlock gcb{};
+        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(gif, i, &gcb);
+        for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+            const ExtensionBlock& b = image.ExtensionBlocks[e];
+            if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 && std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0 &&
+                e + 1 < image.ExtensionBlockCount && image.ExtensionBlocks[e + 1].ByteCount >= 3)
+                out.loopsForever = image.ExtensionBlocks[e + 1].Bytes[1] == 0 && image.ExtensionBlocks[e + 1].Bytes[2] == 0;
+        }
+        const GifImageDesc& d = image.ImageDesc;
+        const ColorMapObject* map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
+        if (map == nullptr || d.Left + d.Width > screen.width || d.Top + d.Height > screen.height || d.Interlace) {
+            ok = false;
+            break;
+        }
+        for (int y = 0; y < d.Height && ok; ++y)
+            for (int x = 0; x < d.Width; ++x) {
+                const int index = image.RasterBits[y * d.Width + x];
+                if (index == gcb.TransparentColor) continue;
+                if (index >= map->ColorCount) {
+                    ok = false;
+                    break;
+                }
+                const GifColorType c = map->Colors[index];
+                screen.pixels[static_cast<std::size_t>(d.Top + y) * static_cast<std::size_t>(screen.width) +
+                              static_cast<std::size_t>(d.Left + x)] = {c.Red, c.Green, c.Blue};
+            }
+        GifFrameShown f;
+        f.picture = screen;
+        f.delay = gcb.DelayTime;
+        f.localPalette = d.ColorMap != nullptr;
+        f.left = d.Left;
+        f.top = d.Top;
+        f.width = d.Width;
+        f.height = d.Height;
+        out.frames.push_back(std::move(f));
+        // Disposal "leave in place" is all a recording uses; anything else is not ours.
+        if (gcb.DisposalMode != DISPOSAL_UNSPECIFIED && gcb.DisposalMode != DISPOSE_DO_NOT) ok = false;
+    }
+    DGifCloseFile(gif, &error);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+}  // namespace testing_support

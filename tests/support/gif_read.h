@@ -1,0 +1,33 @@
+#pragma once
+// Reads a recording back with giflib, frame by frame as a browser shows it: each frame's
+// rectangle drawn over the picture before it, its transparent pixels leaving that picture.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/png_io.h"
+
+namespace testing_support {
+
+struct GifFrameShown {
+    hosts::RgbImage picture;  // the whole screen while the frame is on view
+    int delay = 0;            // hundredths of a second
+    bool localPalette = false;
+    int left = 0, top = 0, width = 0, height = 0;  // the rectangle the frame stores
+};
+
+struct GifRead {
+    int width = 0, height = 0;
+    bool loopsForever = false;
+    std::vector<GifFrameShown> frames;
+    int totalDelay() const {
+        int t = 0;
+        for (const auto& f : frames) t += f.delay;
+        return t;
+    }
+};
+
+// Empty when the file is not a GIF that giflib reads whole.
+std::optional<GifRead> readGif(const std::string& path);
+
+}  // namespace testing_support
