@@ -83,14 +83,15 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
                 return UsageError{"option --speed needs a number from 0.1 to 10, not \"" + v + "\""};
             if (o.speed) return UsageError{"option --speed is given twice"};
             o.speed = *x;
-        } else if (name == "--keys" || name == "--keys-file" || name == "--shot" || name == "--trace" ||
-                   name == "--linger") {
+        } else if (name == "--keys" || name == "--keys-file" || name == "--shot" || name == "--record" ||
+                   name == "--trace" || name == "--linger") {
             std::string v;
             if (!value(v)) return UsageError{"option " + std::string(name) + " needs a value"};
             bool fresh = true;
             if (name == "--keys") fresh = setOnce(o.keys, v);
             else if (name == "--keys-file") fresh = setOnce(o.keysFile, v);
             else if (name == "--shot") fresh = setOnce(o.shot, v);
+            else if (name == "--record") fresh = setOnce(o.record, v);
             else if (name == "--trace") fresh = setOnce(o.trace, v);
             else {
                 long long ms = -1;
@@ -101,7 +102,7 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
                 o.linger = static_cast<Micros>(ms) * 1000;
             }
             if (!fresh) return UsageError{"option " + std::string(name) + " is given twice"};
-            if ((name == "--shot" || name == "--trace" || name == "--keys-file") && v.empty())
+            if ((name == "--shot" || name == "--record" || name == "--trace" || name == "--keys-file") && v.empty())
                 return UsageError{"option " + std::string(name) + " needs a file name"};
         } else {
             return UsageError{"unknown option " + std::string(arg) + " (try --help)"};
@@ -111,6 +112,7 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
     if (!o.headless) {
         if (o.keys || o.keysFile) return UsageError{"option --keys" + std::string(o.keys ? "" : "-file") + " needs --headless"};
         if (o.shot) return UsageError{"option --shot needs --headless"};
+        if (o.record) return UsageError{"option --record needs --headless (in the window, Shift+F12 records)"};
         if (o.linger) return UsageError{"option --linger needs --headless"};
     }
     return o;
@@ -118,7 +120,8 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
 
 std::string helpText(const std::string& p) {
     return "Usage: " + p + " [--speed X] [--trace FILE]\n"
-           "       " + p + " --headless [--keys TEXT | --keys-file FILE] [--shot FILE] [--linger MS] [--trace FILE]\n"
+           "       " + p + " --headless [--keys TEXT | --keys-file FILE] [--shot FILE] [--record FILE]\n"
+           "                [--linger MS] [--trace FILE]\n"
            "\n"
            "Without options the program runs in a window, as it always did.\n"
            "\n"
@@ -127,6 +130,7 @@ std::string helpText(const std::string& p) {
            "  --keys TEXT        the key script (see below)\n"
            "  --keys-file FILE   the key script, read from FILE\n"
            "  --shot FILE        write the picture on view to FILE (PNG) when the run ends\n"
+           "  --record FILE      record the whole run as an animated GIF in FILE\n"
            "  --linger MS        how long a program that only polls the keyboard may go on once\n"
            "                     the script is used up (default 60000)\n"
            "  --trace FILE       write every operation the program calls to FILE, one a line:\n"
@@ -149,14 +153,17 @@ std::string helpText(const std::string& p) {
            "(the README lists them all). {{ is a literal \"{\". Script time starts at 0; {wait MS}\n"
            "moves it on by MS milliseconds, and the keys after it arrive at that program time.\n"
            "{shot FILE} writes the picture on view to FILE when program time passes that point,\n"
-           "or right before the first key written after it reaches the program. No key of a\n"
-           "script is lost.\n"
+           "or right before the first key written after it reaches the program. {record FILE}\n"
+           "starts recording what is on view as an animated GIF in FILE, {endrecord} ends it (one\n"
+           "at a time; one still open ends with the run). No key of a script is lost.\n"
            "\n"
            "Window keys (the program never sees them):\n"
            "  Alt+Enter          full screen on and off\n"
            "  Pause              the program stands still; the next key resumes it\n"
            "  Print Screen, F12  the picture on view saved as PROGRAM-DATE-TIME.png in the\n"
            "                     current folder (" + p + "-2026-12-22-093015.png)\n"
+           "  Shift+F12          start or stop recording as PROGRAM-DATE-TIME.gif in the\n"
+           "                     current folder\n"
            "Closing the window ends the program. In a key script {Pause} pauses as the key does.\n"
            "\n"
            "Exit codes:\n"
@@ -165,7 +172,7 @@ std::string helpText(const std::string& p) {
            "  2         a bad option or key script, or a file that cannot be read or written,\n"
            "            said before anything runs\n"
            "  3         the key script was used up while the program still waited for keys\n"
-           "  4         a shot or the trace could not be written during the run\n"
+           "  4         a shot, a recording or the trace could not be written during the run\n"
            "  205, 207  a floating-point overflow or invalid operation ended the program\n";
 }
 

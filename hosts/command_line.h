@@ -14,6 +14,7 @@ struct Options {
     std::optional<std::string> keys;      // --keys TEXT
     std::optional<std::string> keysFile;  // --keys-file FILE
     std::optional<std::string> shot;      // --shot FILE
+    std::optional<std::string> record;    // --record FILE
     std::optional<std::string> trace;     // --trace FILE
     std::optional<Micros> linger;         // --linger MS
     std::optional<double> speed;          // --speed X: program time X times as fast as real time

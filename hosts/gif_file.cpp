@@ -1,6 +1,6 @@
 #include "hosts/gif_file.h"
 
-#include <cgif.h>
+#include <gif_lib.h>
 
 #include <cerrno>
 #include <condition_variable>
@@ -14,58 +14,43 @@ namespace hosts {
 
 namespace {
 
-class CgifFile final : public FrameSink {
+class GifLibFile final : public FrameSink {
 public:
-    CgifFile(std::string path, std::FILE* file) : path_(std::move(path)), file_(file) {}
-    ~CgifFile() override {
-        if (gif_ != nullptr) cgif_close(gif_);
+    GifLibFile(std::string path, std::FILE* file) : path_(std::move(path)), file_(file) {}
+    ~GifLibFile() override {
+        if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
         if (file_ != nullptr) std::fclose(file_);
     }
-    CgifFile(const CgifFile&) = delete;
-    CgifFile& operator=(const CgifFile&) = delete;
+    GifLibFile(const GifLibFile&) = delete;
+    GifLibFile& operator=(const GifLibFile&) = delete;
 
-    void frame(GifFrame f) override {
+    void frame(GifFrame& f) override {
         if (!error_.empty()) return;  // a file that failed stays as far as it got
-        if (gif_ == nullptr) {
-            global_ = f.palette;
-            std::uint8_t palette[16 * 3];
-            pack(f.palette, palette);
-            CGIF_Config config{};
-            config.pGlobalPalette = palette;
-            config.numGlobalPaletteEntries = 16;
-            config.attrFlags = CGIF_ATTR_IS_ANIMATED;
-            config.numLoops = CGIF_INFINITE_LOOP;  // a slide shows it again and again
-            config.width = kGifWidth;
-            config.height = kGifHeight;
-            config.pWriteFn = &CgifFile::write;
-            config.pContext = this;
-            gif_ = cgif_newgif(&config);
-            if (gif_ == nullptr) {
-                fail("the encoder could not start");
-                return;
-            }
-        }
-        CGIF_FrameConfig fc{};
-        fc.pImageData = f.pixels.data();
-        fc.delay = static_cast<std::uint16_t>(f.delay);
-        fc.genFlags = CGIF_FRAME_GEN_USE_TRANSPARENCY | CGIF_FRAME_GEN_USE_DIFF_WINDOW;
-        std::uint8_t local[16 * 3];
-        if (f.palette != global_) {
-            // SetBkColor changed the colour of index 0: this frame brings its own table.
-            pack(f.palette, local);
-            fc.attrFlags = CGIF_FRAME_ATTR_USE_LOCAL_TABLE;
-            fc.pLocalPalette = local;
-            fc.numLocalPaletteEntries = 16;
-        }
-        const int r = cgif_addframe(gif_, &fc);
-        if (r != CGIF_OK && error_.empty()) fail("the encoder failed (" + std::to_string(r) + ")");
+        if (gif_ == nullptr && !begin(f.palette)) return;
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = DISPOSE_DO_NOT;  // each frame is drawn over the one before
+        gcb.UserInputFlag = false;
+        gcb.DelayTime = f.delay;
+        gcb.TransparentColor = f.transparency ? GifFrame::kTransparent : NO_TRANSPARENT_COLOR;
+        GifByteType extension[4];
+        const auto n = static_cast<int>(EGifGCBToExtension(&gcb, extension));
+        // SetBkColor changed the colour of index 0: this frame brings its own table.
+        ColorMapObject* local = f.palette != global_ ? colourTable(f.palette) : nullptr;
+        bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, n, extension) == GIF_OK &&
+                  EGifPutImageDesc(gif_, f.left, f.top, f.width, f.height, false, local) == GIF_OK;
+        for (int y = 0; ok && y < f.height; ++y)
+            ok = EGifPutLine(gif_, f.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width), f.width) ==
+                 GIF_OK;
+        if (local != nullptr) GifFreeMapObject(local);
+        if (!ok) failed();
     }
 
     bool close(std::string& why) override {
         if (gif_ != nullptr) {
-            const int r = cgif_close(gif_);
+            int code = 0;
+            const bool ok = EGifCloseFile(gif_, &code) == GIF_OK;  // writes the trailer; our file stays open
             gif_ = nullptr;
-            if (r != CGIF_OK && error_.empty()) fail("the encoder failed (" + std::to_string(r) + ")");
+            if (!ok && error_.empty()) fail(GifErrorString(code));
         }
         if (file_ != nullptr) {
             errno = 0;
@@ -80,30 +65,49 @@ public:
     }
 
 private:
-    static void pack(const std::array<Rgb, 16>& palette, std::uint8_t* out) {
-        for (std::size_t i = 0; i < palette.size(); ++i) {
-            out[3 * i] = palette[i].r;
-            out[3 * i + 1] = palette[i].g;
-            out[3 * i + 2] = palette[i].b;
-        }
+    static ColorMapObject* colourTable(const std::array<Rgb, 16>& palette) {
+        GifColorType colours[32] = {};
+        for (std::size_t i = 0; i < palette.size(); ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+        return GifMakeMapObject(32, colours);
     }
 
-    static int write(void* context, const std::uint8_t* data, const std::size_t size) {
-        auto* self = static_cast<CgifFile*>(context);
-        if (!self->error_.empty() || self->file_ == nullptr) return -1;
+    bool begin(const std::array<Rgb, 16>& palette) {
+        int code = 0;
+        gif_ = EGifOpen(this, &GifLibFile::write, &code);
+        if (gif_ == nullptr) {
+            fail(GifErrorString(code));
+            return false;
+        }
+        EGifSetGifVersion(gif_, true);
+        global_ = palette;
+        ColorMapObject* table = colourTable(palette);
+        static const GifByteType kLoop[3] = {1, 0, 0};  // play again and again, as a slide wants
+        const bool ok = EGifPutScreenDesc(gif_, kGifWidth, kGifHeight, 8, 0, table) == GIF_OK &&
+                        EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+                        EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") == GIF_OK &&
+                        EGifPutExtensionBlock(gif_, 3, kLoop) == GIF_OK && EGifPutExtensionTrailer(gif_) == GIF_OK;
+        GifFreeMapObject(table);
+        if (!ok) failed();
+        return ok;
+    }
+
+    static int write(GifFileType* gif, const GifByteType* data, int size) {
+        auto* self = static_cast<GifLibFile*>(gif->UserData);
+        if (!self->error_.empty() || self->file_ == nullptr || size < 0) return 0;
         errno = 0;
-        if (std::fwrite(data, 1, size, self->file_) != size) {
-            self->fail(std::strerror(errno != 0 ? errno : EIO));
-            return -1;
-        }
-        return 0;
+        const auto n = std::fwrite(data, 1, static_cast<std::size_t>(size), self->file_);
+        if (n != static_cast<std::size_t>(size)) self->fail(std::strerror(errno != 0 ? errno : EIO));
+        return static_cast<int>(n);
     }
 
+    void failed() {
+        if (error_.empty()) fail(GifErrorString(gif_ != nullptr ? gif_->Error : 0));
+    }
     void fail(const std::string& reason) { error_ = path_ + ": " + reason; }
 
     std::string path_;
     std::FILE* file_;
-    CGIF* gif_ = nullptr;
+    GifFileType* gif_ = nullptr;
     std::array<Rgb, 16> global_{};
     std::string error_;
 };
@@ -120,7 +124,7 @@ public:
     InBackground(const InBackground&) = delete;
     InBackground& operator=(const InBackground&) = delete;
 
-    void frame(GifFrame f) override {
+    void frame(GifFrame& f) override {
         std::unique_lock lock(mutex_);
         roomy_.wait(lock, [this] { return queue_.size() < kMostWaiting; });
         queue_.push_back(std::move(f));
@@ -157,7 +161,7 @@ private:
                 queue_.pop_front();
                 roomy_.notify_one();
             }
-            inner_->frame(std::move(f));
+            inner_->frame(f);
         }
     }
 
@@ -180,7 +184,7 @@ std::unique_ptr<FrameSink> openGifFile(const std::string& path, bool inBackgroun
         why = path + ": " + std::strerror(errno != 0 ? errno : EIO);
         return nullptr;
     }
-    std::unique_ptr<FrameSink> sink = std::make_unique<CgifFile>(path, f);
+    std::unique_ptr<FrameSink> sink = std::make_unique<GifLibFile>(path, f);
     if (inBackground) sink = std::make_unique<InBackground>(std::move(sink));
     return sink;
 }

@@ -1,6 +1,5 @@
 #pragma once
-// Recordings written to a GIF file with cgif, which stores each frame as the rectangle that
-// changed, with the pixels that did not change left transparent.
+// Recordings written to a GIF file with giflib.
 #include <memory>
 #include <string>
 

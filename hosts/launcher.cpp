@@ -120,11 +120,17 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
         for (const auto& item : ho.script.items) {
             std::string why;
             if (item.kind == ScriptItem::Kind::shot && !writable(item.file, why)) return fail("cannot write the shot: " + why);
+            if (item.kind == ScriptItem::Kind::record && !writable(item.file, why)) return fail("cannot write the recording: " + why);
         }
         if (o.shot) {
             std::string why;
             if (!writable(*o.shot, why)) return fail("cannot write the shot: " + why);
             ho.finalShot = *o.shot;
+        }
+        if (o.record) {
+            std::string why;
+            if (!writable(*o.record, why)) return fail("cannot write the recording: " + why);
+            ho.record = *o.record;
         }
         if (o.linger) ho.linger = *o.linger;
         auto h = std::make_unique<HeadlessHost>(std::move(ho));

@@ -12,6 +12,9 @@
 // never adds up); the last lasts until the end, or is left out when it would last less than 2
 // hundredths (the frame before it then lasts to the end). Browsers show a delay of less than 2
 // hundredths as 10, so no frame has one. Every frame is 640 x 480, as the monitor shows each mode.
+//
+// A frame is stored as the rectangle where it differs from the frame before, with the pixels
+// that did not change transparent, so that the work and the file grow with what changes.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -25,26 +28,32 @@ namespace hosts {
 inline constexpr int kGifWidth = 640;
 inline constexpr int kGifHeight = 480;
 
+// One frame as the file stores it. Colour tables have 32 entries: the 16 of the palette and room
+// for the transparent index.
 struct GifFrame {
-    std::vector<std::uint8_t> pixels;  // kGifWidth * kGifHeight palette indices 0..15, row after row
-    std::array<Rgb, 16> palette{};
-    int delay = 0;  // hundredths of a second on view
+    static constexpr std::uint8_t kTransparent = 16;
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;  // width * height, row after row: 0..15, or kTransparent
+    bool transparency = false;         // some pixels are kTransparent: the frame before shows there
+    std::array<Rgb, 16> palette{};     // the colours on view
+    int delay = 0;                     // hundredths of a second on view
 };
 
 // Where the frames go, in order, each once its delay is known.
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
-    virtual void frame(GifFrame frame) = 0;
+    // Takes the frame; what it leaves in `frame` the caller may fill again.
+    virtual void frame(GifFrame& frame) = 0;
     // After the last frame. False, with the reason, when something could not be written.
     virtual bool close(std::string& why) = 0;
 };
 
-// The picture as a frame: 640 x 480 indices and the palette on view. A mode of another size is
+// The picture as the whole screen of a frame: 640 x 480 indices. A mode of another size is
 // stretched to 640 x 480 as the monitor stretched it, each row and column of the frame showing the
 // pixel under its centre (640 x 350: 130 of the 350 rows are shown twice, spread evenly). The
-// text screen is black.
-void frameOf(const Picture& picture, GifFrame& out);
+// text screen is black (index 0, and `palette` says index 0 is black).
+void stretch(const Picture& picture, std::vector<std::uint8_t>& screen, std::array<Rgb, 16>& palette);
 
 class Recorder {
 public:
@@ -72,11 +81,13 @@ private:
         GifFrame frame;
         Micros at = 0;  // program time at which it came on view
     };
-    bool sameAsCurrent(const Picture& picture) const;
-    void begin(const Picture& picture, Micros at);
+    // Whether the picture differs from the current frame's; if so, the first and last rows of
+    // the picture where it does (all of them after a change of mode or palette).
+    bool differs(const Picture& picture, int& top, int& bottom) const;
+    void begin(const Picture& picture, Micros at, int top, int bottom);
     // Hundredths of a second from the start to `t`, rounded half up.
     int hundredths(Micros t) const { return static_cast<int>((t - start_ + 5'000) / 10'000); }
-    void emit(GifFrame frame);
+    void emit(GifFrame& frame);
 
     std::unique_ptr<FrameSink> sink_;
     Micros start_;
@@ -85,14 +96,19 @@ private:
     Held current_;
     bool hasPending_ = false;
     Held pending_;  // the frame before the current one, whose delay is known
-    // The current frame as the picture was, to tell whether the picture on view differs.
+    // The current frame: as the screen of the GIF, and as the picture was.
+    std::vector<std::uint8_t> screen_;
+    std::array<Rgb, 16> screenPalette_{};
     std::vector<std::uint8_t> shown_;
     int shownWidth_ = 0, shownHeight_ = 0;
     bool shownGraphics_ = false;
     std::array<Rgb, 16> shownPalette_{};
+    std::vector<std::uint8_t> scratch_;
+    // The last picture compared with the current frame, by its version.
     std::uint64_t seenVersion_ = 0;
     bool seenValid_ = false;
-    bool seenSame_ = true;  // the picture of seenVersion_ is the current frame's
+    bool seenDiffers_ = false;
+    int seenTop_ = 0, seenBottom_ = 0;
     bool finished_ = false;
 };
 

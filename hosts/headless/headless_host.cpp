@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "hosts/gif_file.h"
 #include "hosts/png_io.h"
 
 namespace hosts {
@@ -11,20 +12,64 @@ namespace hosts {
 // run costs time in proportion to its script: a script of a hundred thousand keys is read as
 // quickly, key for key, as one of ten.
 
+namespace {
+
+// Shots and the ends of recordings are marks in the script, not keys.
+bool isMark(ScriptItem::Kind k) {
+    return k == ScriptItem::Kind::shot || k == ScriptItem::Kind::record || k == ScriptItem::Kind::endrecord;
+}
+
+}  // namespace
+
 HeadlessHost::HeadlessHost(HeadlessOptions options)
     : items_(std::move(options.script.items)),
       done_(items_.size(), false),
       finalShot_(std::move(options.finalShot)),
+      wholeRunFile_(std::move(options.record)),
       linger_(options.linger) {
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i].kind == Kind::pause) pauses_.push_back(i);
-        if (items_[i].kind == Kind::shot) shots_.push_back(i);
+        if (isMark(items_[i].kind)) marks_.push_back(i);
     }
+}
+
+HeadlessHost::~HeadlessHost() = default;
+
+void HeadlessHost::startRecording(std::unique_ptr<Recorder>& slot, const std::string& file, Micros t) {
+    std::string why;
+    auto sink = openGifFile(file, false, why);
+    if (!sink) {
+        std::cerr << "cannot write the recording " << why << "\n";
+        failures_.push_back(why);
+        return;
+    }
+    slot = std::make_unique<Recorder>(std::move(sink), t);
+}
+
+void HeadlessHost::endRecording(std::unique_ptr<Recorder>& slot, Micros t) {
+    if (!slot) return;
+    std::string why;
+    if (!slot->finish(display_->picture(), display_->pictureVersion(), t, why)) {
+        std::cerr << "cannot write the recording " << why << "\n";
+        failures_.push_back(why);
+    }
+    slot.reset();
+}
+
+void HeadlessHost::reach(std::size_t item, Micros t) {
+    switch (items_[item].kind) {
+    case Kind::shot: shoot(item); return;
+    case Kind::record: startRecording(recording_, items_[item].file, t); break;
+    case Kind::endrecord: endRecording(recording_, t); break;
+    default: break;
+    }
+    done_[item] = true;
 }
 
 void HeadlessHost::attach(const Display& display, KeySink& keys) {
     display_ = &display;
     keys_ = &keys;
+    if (!wholeRunFile_.empty()) startRecording(wholeRun_, wholeRunFile_, 0);
 }
 
 void HeadlessHost::setTone(int hz) { tones_.push_back({now_, hz}); }
@@ -53,7 +98,7 @@ void HeadlessHost::settlePauses(Micros now, bool before) {
         // out of everything that follows, as if the machine had stood still.
         std::size_t resume = pause + 1;
         for (; resume < items_.size(); ++resume) {
-            if (done_[resume] || items_[resume].kind == Kind::shot) continue;
+            if (done_[resume] || isMark(items_[resume].kind)) continue;
             if (items_[resume].kind == Kind::key) break;
             done_[resume] = true;  // a Pause while paused
         }
@@ -66,7 +111,7 @@ void HeadlessHost::settlePauses(Micros now, bool before) {
 
 std::size_t HeadlessHost::nextKey() {
     std::size_t i = std::max(keySearch_, head_);
-    while (i < items_.size() && (done_[i] || items_[i].kind == Kind::shot)) ++i;
+    while (i < items_.size() && (done_[i] || isMark(items_[i].kind))) ++i;
     keySearch_ = i;
     return i;
 }
@@ -85,6 +130,9 @@ void HeadlessHost::deliverKeys(Micros now) {
         if (item.kind == Kind::shot) {
             if (offered) break;
             shoot(i);
+        } else if (isMark(item.kind)) {
+            // A recording starts or ends at its point in program time, whatever the keys do.
+            reach(i, timeOf(i));
         } else if (item.kind == Kind::key) {
             // A full keyboard buffer refuses a key; it then waits in the script, never lost.
             if (!keys_->offerKey(item.key)) break;
@@ -110,16 +158,23 @@ void HeadlessHost::passTime(Micros from, Micros to) {
     (void)from;
     settlePauses(to, true);
     // A shot at script time t shows the picture as it stands once the program has done all it
-    // does at t, that is when the clock moves past t (unless a key after it came first).
-    for (; nextShot_ < shots_.size(); ++nextShot_) {
-        const std::size_t shot = shots_[nextShot_];
-        if (done_[shot]) continue;
-        const Micros t = timeOf(shot);
+    // does at t, that is when the clock moves past t (unless a key after it came first). A
+    // recording holds what stands on view from its start to its end.
+    for (; nextMark_ < marks_.size(); ++nextMark_) {
+        const std::size_t mark = marks_[nextMark_];
+        if (done_[mark]) continue;
+        const Micros t = timeOf(mark);
         if (t >= to) break;
         now_ = std::max(now_, t);
-        shoot(shot);
+        reach(mark, t);
     }
     now_ = std::max(now_, to);
+    if (wholeRun_ || recording_) {
+        const Picture picture = display_->picture();
+        const std::uint64_t version = display_->pictureVersion();
+        if (wholeRun_) wholeRun_->observe(picture, version, to);
+        if (recording_) recording_->observe(picture, version, to);
+    }
 }
 
 void HeadlessHost::scriptUsedUp(Micros now, const char* what) {
@@ -162,9 +217,12 @@ Micros HeadlessHost::nothingPressed(Micros now, bool idle) {
 }
 
 void HeadlessHost::finish(int /*exitCode*/) {
-    // Shots the run did not reach show the picture it ended with.
-    for (const std::size_t shot : shots_)
-        if (!done_[shot]) shoot(shot);
+    // Shots the run did not reach show the picture it ended with; a recording still open ends
+    // with the run, and one it did not reach holds that picture alone.
+    for (const std::size_t mark : marks_)
+        if (!done_[mark]) reach(mark, now_);
+    endRecording(recording_, now_);
+    endRecording(wholeRun_, now_);
     if (!finalShot_.empty()) {
         std::string error;
         if (!writePng(finalShot_, display_->picture(), error)) {

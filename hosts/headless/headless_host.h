@@ -3,10 +3,12 @@
 // No sleeping: an animation of minutes runs in moments, and the same script always gives the
 // same pixels.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "hosts/headless/key_script.h"
+#include "hosts/recorder.h"
 #include "pc/host.h"
 
 namespace hosts {
@@ -14,12 +16,14 @@ namespace hosts {
 struct HeadlessOptions {
     KeyScript script;
     std::string finalShot;                // written when the run ends; empty: none
+    std::string record;                   // a recording of the whole run; empty: none
     Micros linger = 60'000'000;           // how long a program that only polls may go on after the script
 };
 
 class HeadlessHost final : public Host {
 public:
     explicit HeadlessHost(HeadlessOptions options);
+    ~HeadlessHost() override;
 
     void attach(const Display& display, KeySink& keys) override;
     bool openGraphics() override { return true; }
@@ -35,7 +39,7 @@ public:
         int hz;
     };
     const std::vector<ToneChange>& tones() const { return tones_; }
-    // Shots that could not be written (with the reason).
+    // Shots and recordings that could not be written (with the reason).
     const std::vector<std::string>& failures() const { return failures_; }
 
 private:
@@ -50,6 +54,10 @@ private:
     // The next key the program has still to get, if any.
     std::size_t nextKey();
     void shoot(std::size_t item);
+    // A mark of the script reached at program time t: a shot, or the start or end of a recording.
+    void reach(std::size_t item, Micros t);
+    void startRecording(std::unique_ptr<Recorder>& slot, const std::string& file, Micros t);
+    void endRecording(std::unique_ptr<Recorder>& slot, Micros t);
     void skipDone();
 
     // A pause that has been settled: items from `from` on arrive `stood` later in script time
@@ -67,11 +75,14 @@ private:
     std::size_t head_ = 0;            // items before it are all done
     std::vector<std::size_t> pauses_; // the pauses and shots, in script order, each walked once
     std::size_t nextPause_ = 0;
-    std::vector<std::size_t> shots_;
-    std::size_t nextShot_ = 0;
+    std::vector<std::size_t> marks_;  // the shots, records and endrecords, in script order
+    std::size_t nextMark_ = 0;
     std::size_t keySearch_ = 0;       // no key before it is still to come
     std::vector<Settled> settled_;
     std::string finalShot_;
+    std::string wholeRunFile_;
+    std::unique_ptr<Recorder> wholeRun_;  // --record
+    std::unique_ptr<Recorder> recording_; // {record FILE}, until {endrecord}
     Micros linger_;
     bool lingering_ = false;
     Micros lingerStart_ = 0;

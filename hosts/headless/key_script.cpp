@@ -63,6 +63,7 @@ std::string scriptPlace(std::string_view text, std::size_t offset) {
 std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
     KeyScript script;
     Micros now = 0;
+    bool recording = false;
     std::size_t i = 0;
     const auto add = [&](ScriptItem::Kind kind, Key key = {}, std::string file = {}) {
         script.items.push_back({kind, now, key, std::move(file)});
@@ -94,6 +95,15 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
             } else if (word == "shot") {
                 if (arg.empty()) return ScriptError{"{shot FILE} needs a file name" + at(text, i)};
                 add(ScriptItem::Kind::shot, {}, std::string(arg));
+            } else if (word == "record") {
+                if (arg.empty()) return ScriptError{"{record FILE} needs a file name" + at(text, i)};
+                if (recording) return ScriptError{"{record FILE} while a recording is open: end it with {endrecord} first" + at(text, i)};
+                recording = true;
+                add(ScriptItem::Kind::record, {}, std::string(arg));
+            } else if (word == "endrecord" && space == std::string_view::npos) {
+                if (!recording) return ScriptError{"{endrecord} with no recording open: start one with {record FILE}" + at(text, i)};
+                recording = false;
+                add(ScriptItem::Kind::endrecord);
             } else {
                 if (space != std::string_view::npos) return ScriptError{"unknown key name {" + std::string(inner) + "}" + at(text, i)};
                 const auto key = namedKey(inner);

@@ -14,6 +14,10 @@
 //   {wait MS}   script time moves on by MS milliseconds; later keys arrive then
 //   {shot FILE} the picture on view is written to FILE: when program time passes that point, or
 //               right before the first key written after it reaches the program
+//   {record FILE} ... {endrecord}
+//               what is on view from the one point to the other is recorded as an animated GIF
+//               in FILE (hosts/recorder.h); one recording at a time, and one still open ends
+//               with the run
 //   {{          a literal "{"
 // Names are not case-sensitive. Script time starts at 0. The table of keys is pc_keyboard.h.
 #include <string>
@@ -27,11 +31,11 @@ namespace hosts {
 
 // One item of a script, in the order written.
 struct ScriptItem {
-    enum class Kind { key, pause, shot };
+    enum class Kind { key, pause, shot, record, endrecord };
     Kind kind = Kind::key;
     Micros time = 0;
     Key key{};         // a key
-    std::string file;  // a shot
+    std::string file;  // a shot, a recording
 };
 
 struct KeyScript {

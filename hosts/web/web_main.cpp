@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     if (const auto* e = std::get_if<hosts::UsageError>(&parsed); e != nullptr && message.empty()) {
         message = e->message;
     } else if (const auto* o = std::get_if<hosts::Options>(&parsed); o != nullptr && message.empty() &&
-               (o->headless || o->keys || o->keysFile || o->shot || o->trace || o->linger || o->help || o->version)) {
+               (o->headless || o->keys || o->keysFile || o->shot || o->record || o->trace || o->linger || o->help || o->version)) {
         message = "only --speed and --keys are taken in the browser";
     } else if (keys && message.empty()) {
         // The whole script or nothing: the program does not start with half of it.

@@ -20,7 +20,8 @@ using hosts::Rgb;
 
 constexpr Rgb kBlack{0, 0, 0}, kBlue{0, 0, 170}, kWhite{255, 255, 255};
 
-// What a recording handed on: each frame's first pixel tells which picture it is.
+// What a recording handed on, each frame drawn over the screen as a viewer draws it: the
+// screen's first pixel tells which picture it is.
 struct Kept final : hosts::FrameSink {
     struct Frame {
         int mark;
@@ -28,8 +29,16 @@ struct Kept final : hosts::FrameSink {
         Rgb background;
     };
     std::vector<Frame>* out;
+    std::vector<std::uint8_t> screen = std::vector<std::uint8_t>(640 * 480, 0);
     explicit Kept(std::vector<Frame>* o) : out(o) {}
-    void frame(GifFrame f) override { out->push_back({f.pixels[0], f.delay, f.palette[0]}); }
+    void frame(GifFrame& f) override {
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                const auto v = f.pixels[static_cast<std::size_t>(y * f.width + x)];
+                if (v != GifFrame::kTransparent) screen[static_cast<std::size_t>((f.top + y) * 640 + f.left + x)] = v;
+            }
+        out->push_back({screen[0], f.delay, f.palette[0]});
+    }
     bool close(std::string&) override { return true; }
 };
 
@@ -139,9 +148,10 @@ TEST(Recorder, EveryModeBecomesA4by3FrameOf640x480) {
     p.height = 350;
     p.graphics = true;
     p.pixels = ega.data();
-    GifFrame f;
-    hosts::frameOf(p, f);
-    ASSERT_EQ(f.pixels.size(), 640u * 480u);
+    std::vector<std::uint8_t> f;
+    std::array<Rgb, 16> palette{};
+    hosts::stretch(p, f, palette);
+    ASSERT_EQ(f.size(), 640u * 480u);
     std::vector<int> shown(350, 0);
     int previous = -1;
     for (int y = 0; y < 480; ++y) {
@@ -149,7 +159,7 @@ TEST(Recorder, EveryModeBecomesA4by3FrameOf640x480) {
         EXPECT_GE(row, previous);
         previous = row;
         ++shown[static_cast<std::size_t>(row)];
-        for (int x = 0; x < 640; x += 97) EXPECT_EQ(f.pixels[static_cast<std::size_t>(y * 640 + x)], (row + x) % 16) << y;
+        for (int x = 0; x < 640; x += 97) EXPECT_EQ(f[static_cast<std::size_t>(y * 640 + x)], (row + x) % 16) << y;
     }
     for (int block = 0; block < 10; ++block) {
         int twice = 0;
@@ -164,82 +174,90 @@ TEST(Recorder, EveryModeBecomesA4by3FrameOf640x480) {
     for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>(i % 13);
     p.height = 480;
     p.pixels = vga.data();
-    hosts::frameOf(p, f);
-    EXPECT_EQ(f.pixels, vga);
+    hosts::stretch(p, f, palette);
+    EXPECT_EQ(f, vga);
     Picture text;
     text.palette[0] = kWhite;
-    hosts::frameOf(text, f);
-    EXPECT_EQ(std::count(f.pixels.begin(), f.pixels.end(), 0), 640 * 480);
-    EXPECT_EQ(f.palette[0], kBlack);
+    hosts::stretch(text, f, palette);
+    EXPECT_EQ(std::count(f.begin(), f.end(), 0), 640 * 480);
+    EXPECT_EQ(palette[0], kBlack);
 }
 
-// Frames with a moving bar, a change of background colour and a change of mode, written and read back.
-std::vector<GifFrame> sampleFrames() {
-    std::vector<GifFrame> frames;
-    std::vector<std::uint8_t> ega(640 * 350, 1);
-    Picture p;
-    p.width = 640;
-    p.height = 350;
-    p.graphics = true;
-    p.pixels = ega.data();
-    for (std::size_t i = 0; i < 16; ++i) p.palette[i] = {static_cast<std::uint8_t>(i * 17), static_cast<std::uint8_t>(255 - i * 17), 85};
-    for (int k = 0; k < 6; ++k) {
-        for (int y = 100; y < 140; ++y)
-            for (int x = 0; x < 640; ++x) ega[static_cast<std::size_t>(y * 640 + x)] = x / 40 == k ? 14 : 1;
-        if (k == 3) p.palette[0] = kBlue;
-        GifFrame f;
-        hosts::frameOf(p, f);
-        f.delay = 2 + k;
-        frames.push_back(std::move(f));
+// A program that moves a bar on the 640 x 350 screen, changes its background colour, moves to
+// 640 x 480, draws a dotted screen and leaves it on view; a frame each 30 ms.
+struct Scene {
+    std::vector<std::uint8_t> ega = std::vector<std::uint8_t>(640 * 350, 1), vga = std::vector<std::uint8_t>(640 * 480, 0);
+    Picture picture;
+    std::uint64_t version = 1;
+    static constexpr int kSteps = 9;
+    static constexpr Micros kStep = 30'000;
+    void show(int k) {
+        ++version;
+        picture.graphics = true;
+        for (std::size_t i = 0; i < 16; ++i)
+            picture.palette[i] = {static_cast<std::uint8_t>(i * 17), static_cast<std::uint8_t>(255 - i * 17), 85};
+        if (k >= 3) picture.palette[0] = kBlue;
+        if (k < 6) {
+            for (int y = 100; y < 140; ++y)
+                for (int x = 0; x < 640; ++x) ega[static_cast<std::size_t>(y * 640 + x)] = x / 40 == k ? 14 : (x / 40 == 10 ? 0 : 1);
+            picture.width = 640;
+            picture.height = 350;
+            picture.pixels = ega.data();
+        } else {
+            for (std::size_t i = 0; i < vga.size(); i += 7) vga[i] = 15;
+            picture.width = 640;
+            picture.height = 480;
+            picture.pixels = vga.data();
+        }
     }
-    std::vector<std::uint8_t> vga(640 * 480, 0);
-    for (std::size_t i = 0; i < vga.size(); i += 7) vga[i] = 15;
-    p.height = 480;
-    p.pixels = vga.data();
-    GifFrame f;
-    hosts::frameOf(p, f);
-    f.delay = 30;
-    frames.push_back(f);
-    frames.push_back(f);  // the same picture again: a frame of one pixel
-    return frames;
-}
+};
 
-std::string write(const std::string& path, bool inBackground, const std::vector<GifFrame>& frames) {
+std::string recordScene(const std::string& path, bool inBackground) {
     std::string why;
     auto sink = hosts::openGifFile(path, inBackground, why);
     if (!sink) return why;
-    for (const auto& f : frames) sink->frame(f);
-    if (!sink->close(why)) return why;
+    hosts::Recorder r(std::move(sink), 0);
+    Scene scene;
+    for (int k = 0; k < Scene::kSteps; ++k) {
+        scene.show(std::min(k, 6));  // from step 6 on the same picture
+        r.observe(scene.picture, scene.version, (k + 1) * Scene::kStep);
+    }
+    if (!r.finish(scene.picture, scene.version, Scene::kSteps * Scene::kStep, why)) return why;
     return {};
 }
 
 TEST(GifFile, ReadBackFrameByFrameWithThePaletteOnView) {
     const std::string dir = testing_support::scratchDir();
-    const auto frames = sampleFrames();
-    ASSERT_EQ(write(dir + "/a.gif", false, frames), "");
+    ASSERT_EQ(recordScene(dir + "/a.gif", false), "");
     const auto gif = testing_support::readGif(dir + "/a.gif");
     ASSERT_TRUE(gif);
     EXPECT_EQ(gif->width, 640);
     EXPECT_EQ(gif->height, 480);
     EXPECT_TRUE(gif->loopsForever);
-    ASSERT_EQ(gif->frames.size(), frames.size());
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const auto& shown = gif->frames[i];
-        EXPECT_EQ(shown.delay, frames[i].delay) << i;
+    ASSERT_EQ(gif->frames.size(), 7u);  // the last picture stands from step 6 to the end
+    Scene scene;
+    for (int k = 0; k < 7; ++k) {
+        scene.show(k);
+        std::vector<std::uint8_t> screen;
+        std::array<Rgb, 16> palette{};
+        hosts::stretch(scene.picture, screen, palette);
+        const auto& shown = gif->frames[static_cast<std::size_t>(k)];
+        EXPECT_EQ(shown.delay, k < 6 ? 3 : 9) << k;
         std::size_t wrong = 0;
-        for (std::size_t p = 0; p < frames[i].pixels.size(); ++p)
-            wrong += !(shown.picture.pixels[p] == frames[i].palette[frames[i].pixels[p]]);
-        EXPECT_EQ(wrong, 0u) << "frame " << i;
-        // Only what changed is stored: the bar moves within its rows.
-        if (i > 0 && i < 6 && i != 3) {
-            EXPECT_EQ(shown.top, 137) << i;  // row 100 of 350 is row 137 of 480
-            EXPECT_LE(shown.height, 56) << i;
+        for (std::size_t p = 0; p < screen.size(); ++p) wrong += !(shown.picture.pixels[p] == palette[screen[p]]);
+        EXPECT_EQ(wrong, 0u) << "frame " << k;
+        // Only what changed is stored: the bar moves within its rows, two cells of it.
+        if (k == 1 || k == 2 || k == 4 || k == 5) {
+            EXPECT_EQ(shown.top, 137) << k;  // row 100 of 350 is row 137 of 480
+            EXPECT_EQ(shown.height, 55) << k;
+            EXPECT_EQ(shown.width, 80) << k;
         }
+        // A new background colour brings its own table; the index 0 it recolours is a change.
+        EXPECT_EQ(shown.localPalette, k >= 3) << k;
     }
-    EXPECT_TRUE(gif->frames[3].localPalette);  // a new background colour brings its own table
-    EXPECT_EQ(gif->frames.back().width * gif->frames.back().height, 1);
+    EXPECT_EQ(gif->totalDelay(), 27);
     // On its own thread the encoder writes the same file.
-    ASSERT_EQ(write(dir + "/b.gif", true, frames), "");
+    ASSERT_EQ(recordScene(dir + "/b.gif", true), "");
     std::ifstream a(dir + "/a.gif", std::ios::binary), b(dir + "/b.gif", std::ios::binary);
     EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}));
 }
@@ -249,11 +267,10 @@ TEST(GifFile, FailuresSayWhy) {
         const char* path;
         const char* says;
     };
-    const auto frames = sampleFrames();
     for (const Case c : {Case{"/nonexistent-folder/a.gif", "No such file or directory"}, Case{"/proc/a.gif", "/proc/a.gif: "},
                          Case{"/dev/full", "/dev/full: No space left on device"}})
         for (const bool inBackground : {false, true}) {
-            const std::string why = write(c.path, inBackground, frames);
+            const std::string why = recordScene(c.path, inBackground);
             EXPECT_NE(why.find(c.says), std::string::npos) << c.path << ": " << why;
         }
 }
