@@ -126,6 +126,13 @@ TEST_F(E2E, BadOptionsEndWithExitCodeTwoAndOneLine) {
         {{"--headless", "--shot", "/nonexistent-folder/x.png"}, "/nonexistent-folder"},
         {{"--headless", "--keys-file", "/nonexistent-folder/k.txt"}, "/nonexistent-folder/k.txt"},
         {{"--headless", "--keys", "{shot /nonexistent-folder/y.png}"}, "/nonexistent-folder"},
+        {{"--headless", "--record", "/nonexistent-folder/x.gif"}, "cannot write the recording: the folder /nonexistent-folder"},
+        {{"--headless", "--keys", "a{record /proc/y.gif}"}, "cannot write the recording: /proc/y.gif cannot be written"},
+        {{"--headless", "--record", "/tmp"}, "/tmp is a folder"},
+        {{"--headless", "--keys", "tc\n{endrecord}"}, "{endrecord} with no recording open: start one with {record FILE} at line 2, column 1"},
+        {{"--headless", "--keys", "{record a.gif}{record b.gif}"}, "a recording is open: end it with {endrecord} first at line 1, column 15"},
+        {{"--record", "x.gif"}, "--record needs --headless"},
+        {{"--headless", "--record", "a.gif", "--record", "b.gif"}, "--record is given twice"},
         {{"--headless", "--shot", "/proc/x.png"}, "/proc/x.png cannot be written"},  // not even by root
         {{"--headless", "--trace", "/proc/t.txt"}, "/proc/t.txt cannot be written"},
         {{"--headless=yes"}, "--headless"},
@@ -154,9 +161,9 @@ TEST_F(E2E, BadOptionsEndWithExitCodeTwoAndOneLine) {
 TEST_F(E2E, HelpAndVersion) {
     const auto help = runProgram(kMotograf, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* word : {"--headless", "--keys", "--keys-file", "--shot", "--trace", "--linger", "--speed",
-                             "{wait MS}", "{shot FILE}", "{Pause}", "{Alt+A}", "{Ctrl+A}", "{Shift+Tab}", "Alt+Enter",
-                             "Pause", "Print Screen, F12", "motograf-2026"})
+    for (const char* word : {"--headless", "--keys", "--keys-file", "--shot", "--record", "--trace", "--linger", "--speed",
+                             "{wait MS}", "{shot FILE}", "{record FILE}", "{endrecord}", "{Pause}", "{Alt+A}", "{Ctrl+A}",
+                             "{Shift+Tab}", "Alt+Enter", "Pause", "Print Screen, F12", "Shift+F12", "motograf-2026"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     // Every exit code the program gives, each on its line of the list.
     for (const char* code : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  205, 207  "})

@@ -21,7 +21,7 @@ KeyScript parse(const std::string& text) {
 
 TEST(KeyScript, CharactersNamesAndTimesInTheOrderWritten) {
     const auto s = parse("aà{Enter}{f7}{wait 250}{{x}{DELETE}\n{Tab}{shot out.png}é{Pause}{Alt+b}{ctrl+A}{Shift+Tab}"
-                         "{Ctrl+F5}{Space}{Ctrl+Enter}");
+                         "{Ctrl+F5}{Space}{Ctrl+Enter}{Record a b.gif}{wait 5}{endRecord}");
     using Kind = hosts::ScriptItem::Kind;
     struct Expected {
         hosts::Micros time;
@@ -36,6 +36,7 @@ TEST(KeyScript, CharactersNamesAndTimesInTheOrderWritten) {
         {250000, Kind::shot, {}, "out.png"}, {250000, Kind::key, {130, 0}}, {250000, Kind::pause, {}},
         {250000, Kind::key, {0, 48}},    {250000, Kind::key, {1, 0}},    {250000, Kind::key, {0, 15}},
         {250000, Kind::key, {0, 98}},    {250000, Kind::key, {' ', 0}},  {250000, Kind::key, {10, 0}},
+        {250000, Kind::record, {}, "a b.gif"}, {255000, Kind::endrecord, {}},
     };
     ASSERT_EQ(s.items.size(), std::size(expected));
     for (std::size_t i = 0; i < s.items.size(); ++i) {
@@ -59,7 +60,11 @@ TEST(KeyScript, MistakesAreNamedWithTheirLineAndColumn) {
                          Case{"{PrintScreen}", "{shot FILE}"}, Case{"{Alt+Esc}", "gave no code"},
                          Case{"{Ctrl+Up}", "gave no code"}, Case{"{a}", "write it as itself"},
                          Case{"{Shift+a}", "character that Shift types"}, Case{"{Super+A}", "unknown key name"},
-                         Case{"{Alt+Ctrl+A}", "unknown key name"}, Case{"{Enter now}", "unknown key name"}}) {
+                         Case{"{Alt+Ctrl+A}", "unknown key name"}, Case{"{Enter now}", "unknown key name"},
+                         Case{"{record}", "{record FILE} needs a file name"}, Case{"ab{endrecord}", "line 1, column 3"},
+                         Case{"{endrecord}", "no recording open"}, Case{"{record a.gif}x{record b.gif}", "line 1, column 16"},
+                         Case{"{record a.gif}x{record b.gif}", "while a recording is open"},
+                         Case{"{record a.gif}{endrecord}\n{endrecord}", "line 2, column 1"}, Case{"{endrecord now}", "unknown key name"}}) {
         auto r = hosts::parseKeyScript(c.script);
         auto* e = std::get_if<hosts::ScriptError>(&r);
         ASSERT_NE(e, nullptr) << c.script;
