@@ -4,9 +4,10 @@
 // Invariants: parsing is deterministic; it accepts exactly the command lines that a reading of
 // the documented rules accepts, with the same options (a reference written here from the help
 // text: flags --headless, --help/-h, --version without values; --keys, --keys-file, --shot,
-// --trace, --linger, --speed with a value, "--name=value" or the next argument; each option at
-// most once; --speed 0.1..10, --linger 0..1000000000 ms; file names not empty; --keys and
-// --keys-file exclude each other; --keys, --keys-file, --shot, --linger need --headless);
+// --record, --trace, --linger, --speed with a value, "--name=value" or the next argument; each
+// option at most once; --speed 0.1..10, --linger 0..1000000000 ms; file names not empty; --keys
+// and --keys-file exclude each other; --keys, --keys-file, --shot, --record, --linger need
+// --headless);
 // every accepted result has that shape; writing the options out again, in either form, reads
 // back to the same options; a refusal is one line when the arguments are.
 #include <charconv>
@@ -27,7 +28,7 @@ namespace {
 using hosts::Options;
 
 bool sameOptions(const Options& a, const Options& b) {
-    return a.headless == b.headless && a.keys == b.keys && a.keysFile == b.keysFile && a.shot == b.shot && a.trace == b.trace &&
+    return a.headless == b.headless && a.keys == b.keys && a.keysFile == b.keysFile && a.shot == b.shot && a.record == b.record && a.trace == b.trace &&
            a.linger == b.linger && a.speed == b.speed && a.help == b.help && a.version == b.version;
 }
 
@@ -103,8 +104,8 @@ std::optional<Options> reference(const std::vector<std::string>& args) {
             *flag = true;
             continue;
         }
-        const bool valued = name == "--keys" || name == "--keys-file" || name == "--shot" || name == "--trace" ||
-                            name == "--linger" || name == "--speed";
+        const bool valued = name == "--keys" || name == "--keys-file" || name == "--shot" || name == "--record" ||
+                            name == "--trace" || name == "--linger" || name == "--speed";
         if (!valued) return std::nullopt;
         std::string value;
         if (inlineValue) value = *inlineValue;
@@ -120,14 +121,18 @@ std::optional<Options> reference(const std::vector<std::string>& args) {
             if (!ms) return std::nullopt;
             o.linger = *ms * 1000;
         } else {
-            auto& slot = name == "--keys" ? o.keys : name == "--keys-file" ? o.keysFile : name == "--shot" ? o.shot : o.trace;
+            auto& slot = name == "--keys"        ? o.keys
+                         : name == "--keys-file" ? o.keysFile
+                         : name == "--shot"      ? o.shot
+                         : name == "--record"    ? o.record
+                                                 : o.trace;
             if (slot) return std::nullopt;
             if (name != "--keys" && value.empty()) return std::nullopt;
             slot = value;
         }
     }
     if (o.keys && o.keysFile) return std::nullopt;
-    if (!o.headless && (o.keys || o.keysFile || o.shot || o.linger)) return std::nullopt;
+    if (!o.headless && (o.keys || o.keysFile || o.shot || o.record || o.linger)) return std::nullopt;
     return o;
 }
 
@@ -153,6 +158,7 @@ std::vector<std::string> writeOut(const Options& o, bool inlineValues) {
     if (o.version) args.push_back("--version");
     if (o.keysFile) valued("--keys-file", *o.keysFile);
     if (o.shot) valued("--shot", *o.shot);
+    if (o.record) valued("--record", *o.record);
     if (o.trace) valued("--trace", *o.trace);
     if (o.linger) valued("--linger", std::to_string(*o.linger / 1000));
     if (o.speed) {
@@ -196,8 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The documented shape, on the result alone.
     FUZZ_CHECK(!(o.keys && o.keysFile), show(args) + ": both --keys and --keys-file");
-    if (o.keys || o.keysFile || o.shot || o.linger) FUZZ_CHECK(o.headless, show(args) + ": a headless option without --headless");
-    for (const auto* f : {&o.keysFile, &o.shot, &o.trace})
+    if (o.keys || o.keysFile || o.shot || o.record || o.linger) FUZZ_CHECK(o.headless, show(args) + ": a headless option without --headless");
+    for (const auto* f : {&o.keysFile, &o.shot, &o.record, &o.trace})
         if (*f) FUZZ_CHECK(!(*f)->empty(), show(args) + ": an empty file name");
     if (o.linger) FUZZ_CHECK(*o.linger >= 0 && *o.linger <= 1'000'000'000LL * 1000 && *o.linger % 1000 == 0, show(args) + ": --linger out of range");
     if (o.speed) FUZZ_CHECK(std::isfinite(*o.speed) && *o.speed >= 0.1 && *o.speed <= 10, show(args) + ": --speed out of range");

@@ -6,8 +6,9 @@
 // with the parser's message or one that says where; an accepted script holds only keys a PC keyboard has (printable code page 437
 // characters and Tab with no scan code, Enter, Esc and Backspace, the keys without a character
 // by their scan codes, Pause), at whole milliseconds of script time that never go back; shots
-// have a file name; and writing the script out again (names in any case, line breaks between
-// keys, waits split as needed) reads back to the same keys and shots.
+// and recordings have a file name, and recordings start and end in turn, one at a time; and
+// writing the script out again (names in any case, line breaks between keys, waits split as
+// needed) reads back to the same keys, shots and recordings.
 #include <algorithm>
 #include <map>
 #include <charconv>
@@ -104,12 +105,21 @@ void checkLink(const std::variant<hosts::KeyScript, hosts::ScriptError>& parsed,
 void checkShape(const hosts::KeyScript& s, std::string_view text) {
     FUZZ_CHECK(s.items.size() <= text.size(), show(text) + " gave more items than it has characters");
     hosts::Micros last = 0;
+    bool recording = false;
     for (const auto& item : s.items) {
         FUZZ_CHECK(item.time >= last && item.time % 1000 == 0, show(text) + ": a time goes back or is not whole milliseconds");
         last = item.time;
-        if (item.kind == Kind::shot) {
-            FUZZ_CHECK(!item.file.empty(), show(text) + ": a shot without a file name");
-            FUZZ_CHECK(item.file.find('}') == std::string::npos, show(text) + ": a shot file name with \"}\"");
+        if (item.kind == Kind::shot || item.kind == Kind::record) {
+            FUZZ_CHECK(!item.file.empty(), show(text) + ": a shot or recording without a file name");
+            FUZZ_CHECK(item.file.find('}') == std::string::npos, show(text) + ": a file name with \"}\"");
+            if (item.kind == Kind::record) {
+                FUZZ_CHECK(!recording, show(text) + ": a recording started while one is open");
+                recording = true;
+            }
+        } else if (item.kind == Kind::endrecord) {
+            FUZZ_CHECK(recording, show(text) + ": a recording ended that was not open");
+            FUZZ_CHECK(item.file.empty() && item.key == hosts::Key{}, show(text) + ": {endrecord} carries something");
+            recording = false;
         } else if (item.kind == Kind::pause) {
             FUZZ_CHECK(item.key == hosts::Key{}, show(text) + ": Pause carries a key");
         } else if (item.key.ch >= 32 && item.key.ch != 127) {
@@ -138,6 +148,10 @@ std::string writeOut(const hosts::KeyScript& s, unsigned style) {
         moveTo(item.time);
         if (item.kind == Kind::shot) {
             out += "{" + styled("shot", style >> 2) + " " + item.file + "}";
+        } else if (item.kind == Kind::record) {
+            out += "{" + styled("record", style >> 6) + " " + item.file + "}";
+        } else if (item.kind == Kind::endrecord) {
+            out += "{" + styled("endrecord", style >> 8) + "}";
         } else if (item.kind == Kind::pause) {
             out += "{" + styled("Pause", style >> 4) + "}";
         } else if (item.key.ch == '{') {

@@ -93,6 +93,8 @@ key_script = [
     "ab{F13}", "{Bogus}", "{Enter", "{F12}", "{PrintScreen}", "{shot}", "{shot FILE", "{wait -5}",
     "{wait 5x}", "{wait}", "{wait 1000000001}", "{pause 3}", "{enter x}", "\x7f", "\x01", b"\xc3", b"a\xff\xfeb", b"{shot \xe9.png}",
     "€", "☺", "{shot  leading blank.png}", "{shot a{b.png}",
+    "{record a.gif}tc{wait 400}1{wait 3000}{endrecord}{record b.gif}x", "{endrecord}", "{record}",
+    "{record a.gif}{record b.gif}", "{Record A.GIF}{Pause}{wait 100}x{EndRecord}", "{endrecord now}",
 ]
 
 # --- command lines: arguments separated by zero bytes ---------------------------------------
@@ -106,6 +108,7 @@ command_line = [
     ["--headless", "--shot", "--headless"], ["--trace", "t", "--trace", "u"], ["--speed", "1", "--speed", "2"],
     ["--headless", "--linger", "1000000000"], ["--headless", "--linger", "1000000001"], [""], ["-"], ["--"],
     ["--=x"], ["--keys=a=b", "--headless"], ["--headless", "--keys", "", "--shot", "s.png"],
+    ["--headless", "--record", "a.gif"], ["--record=a.gif"],
 ]
 
 
