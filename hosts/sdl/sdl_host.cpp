@@ -13,10 +13,12 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <iostream>
 #include <thread>
 #include <utility>
 
+#include "hosts/gif_file.h"
 #include "hosts/pc_keyboard.h"
 #include "hosts/png_io.h"
 #include "pc/cp437.h"
@@ -74,6 +76,7 @@ KeyDownResult mapKeyDown(std::int32_t keycode, std::uint16_t modifiers) {
     const bool ctrl = (modifiers & KMOD_CTRL) != 0;
     if ((keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && alt) return {KeyDownAction::toggleFullScreen, {}};
     if (keycode == SDLK_PAUSE) return {KeyDownAction::pause, {}};
+    if (keycode == SDLK_F12 && (modifiers & KMOD_SHIFT) != 0) return {KeyDownAction::record, {}};
     if (keycode == SDLK_PRINTSCREEN || keycode == SDLK_F12) return {KeyDownAction::screenshot, {}};
     const std::string name = nameOf(keycode, modifiers);
     if (name.empty()) return {};
@@ -152,7 +155,7 @@ void SquareWave::fill(std::span<std::int16_t> out, int hz) {
     }
 }
 
-std::string screenshotFailure(const std::string& name, const std::string& error) {
+std::string screenshotFailure(const std::string& name, const std::string& error, const std::string& what) {
     constexpr std::size_t kLongest = 40;
     std::string why = error;
     if (why.rfind(name + ": ", 0) == 0) why.erase(0, name.size() + 2);
@@ -161,17 +164,21 @@ std::string screenshotFailure(const std::string& name, const std::string& error)
         while (cut > 0 && (static_cast<unsigned char>(why[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
         why = why.substr(0, cut) + "...";
     }
-    return "impossibile salvare l'immagine " + name + (why.empty() ? "" : ": " + why);
+    return "impossibile salvare " + what + " " + name + (why.empty() ? "" : ": " + why);
 }
 
 std::string screenshotName(const std::string& program, const std::tm& when,
-                           const std::function<bool(const std::string&)>& exists) {
+                           const std::function<bool(const std::string&)>& exists, const std::string& extension) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &when);
     const std::string base = program + "-" + stamp;
-    std::string name = base + ".png";
-    for (int n = 2; exists(name); ++n) name = base + "-" + std::to_string(n) + ".png";
+    std::string name = base + "." + extension;
+    for (int n = 2; exists(name); ++n) name = base + "-" + std::to_string(n) + "." + extension;
     return name;
+}
+
+std::string recordingTitle(Micros recorded) {
+    return "\u25CF REC " + std::to_string(std::max<Micros>(recorded, 0) / 1'000'000) + " s";
 }
 
 }  // namespace sdl
@@ -411,15 +418,78 @@ Micros SdlHost::programNow() const { return time_.programAt(Clock::now()); }
 void SdlHost::showTitle() {
     if (window_ == nullptr) return;
     std::string t = title_;
+    if (recorder_) {
+        const Micros now = paused_ ? pausedAt_ : programNowWithin();
+        t += " - " + sdl::recordingTitle(now - recorder_->start());
+        // The seconds change on the second of program time.
+        const Micros next = 1'000'000 - (now - recorder_->start()) % 1'000'000;
+        nextTitle_ = Clock::now() + std::chrono::microseconds(static_cast<std::int64_t>(static_cast<double>(next) / time_.speed()) + 1);
+    }
     if (paused_) t += " - in pausa (un tasto per riprendere)";
     if (!notice_.empty()) t += " - " + notice_;
     SDL_SetWindowTitle(window_, t.c_str());
 }
 
-void SdlHost::saveScreenshot() {
+std::string SdlHost::programName() const {
     std::string program = title_;
     std::transform(program.begin(), program.end(), program.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return program;
+}
+
+Micros SdlHost::programNowWithin() const { return std::clamp(programNow(), from_, std::max(from_, to_)); }
+
+void SdlHost::recordUpTo(Micros until) {
+    if (recorder_ && display_ != nullptr) recorder_->observe(display_->picture(), display_->pictureVersion(), until);
+}
+
+void SdlHost::toggleRecording() {
+    if (display_ == nullptr) return;
+    if (recorder_) {
+        endRecording(programNowWithin());
+        return;
+    }
+    const std::string program = programName();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string name = sdl::screenshotName(program, local, [](const std::string& f) {
+        std::error_code ec;
+        return std::filesystem::exists(f, ec);
+    }, "gif");
+    std::string error;
+    // Encoded on a thread of its own, so that the window keeps its pace.
+    auto sink = openGifFile(name, true, error);
+    if (!sink) {
+        notice_ = sdl::screenshotFailure(name, error, "la registrazione");
+        noticeUntil_ = Clock::now() + 4s;
+        std::cerr << program << ": cannot record " << error << "\n";
+    } else {
+        recorder_ = std::make_unique<Recorder>(std::move(sink), programNowWithin());
+        recordingName_ = name;
+        notice_.clear();
+    }
+    showTitle();
+}
+
+void SdlHost::endRecording(Micros at) {
+    if (!recorder_) return;
+    std::string error;
+    const Micros length = std::max<Micros>(at - recorder_->start(), 0);
+    const bool ok = recorder_->finish(display_->picture(), display_->pictureVersion(), at, error);
+    recorder_.reset();
+    if (ok) {
+        notice_ = "registrazione salvata in " + recordingName_ + " (" + std::to_string((length + 500'000) / 1'000'000) + " s)";
+    } else {
+        notice_ = sdl::screenshotFailure(recordingName_, error, "la registrazione");
+        std::cerr << programName() << ": cannot save the recording " << error << "\n";
+    }
+    noticeUntil_ = Clock::now() + 4s;
+    showTitle();
+}
+
+void SdlHost::saveScreenshot() {
+    const std::string program = programName();
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -442,6 +512,7 @@ void SdlHost::pauseUntilAKey() {
     // As the old PC's Pause key did: the program stands still, and the next key only resumes it.
     const auto start = Clock::now();
     const int tone = speaker_->hz.exchange(0);
+    pausedAt_ = programNowWithin();
     paused_ = true;
     showTitle();
     for (;;) {
@@ -561,6 +632,7 @@ void SdlHost::present(Clock::time_point now) {
     }
     SDL_RenderPresent(renderer_);
     presentedVersion_ = version;
+    ++presented_;
     repaint_ = false;
     nextPresent_ = now + presentInterval_;
 }
@@ -613,6 +685,8 @@ void SdlHost::handle(const SDL_Event& event) {
             pauseUntilAKey();
         } else if (r.action == sdl::KeyDownAction::screenshot && event.key.repeat == 0) {
             saveScreenshot();
+        } else if (r.action == sdl::KeyDownAction::record && event.key.repeat == 0) {
+            toggleRecording();
         } else if (r.action == sdl::KeyDownAction::toggleFullScreen && event.key.repeat == 0 &&
                    window_ != nullptr) {
             const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -647,6 +721,7 @@ bool SdlHost::runUntil(Clock::time_point deadline, bool stopOnKey) {
             notice_.clear();
             showTitle();
         }
+        if (recorder_ && now >= nextTitle_) showTitle();
         if (presentPending() && now >= nextPresent_) {
             present(now);
             now = Clock::now();
@@ -657,6 +732,7 @@ bool SdlHost::runUntil(Clock::time_point deadline, bool stopOnKey) {
         auto until = deadline;
         if (presentPending()) until = std::min(until, nextPresent_);
         if (!notice_.empty()) until = std::min(until, noticeUntil_);  // the title has to change back
+        if (recorder_) until = std::min(until, nextTitle_);           // and count the seconds recorded
         SDL_Event event;
         if (until == Clock::time_point::max()) {
             if (SDL_WaitEvent(&event) != 0) {
@@ -681,43 +757,68 @@ bool SdlHost::runUntil(Clock::time_point deadline, bool stopOnKey) {
     }
 }
 
-void SdlHost::deliverKeys(Micros) { drainEvents(); }
+// A recording is fed as program time passes, with the picture that stood meanwhile, as the
+// headless host feeds it: what the window happened to present does not matter.
 
-void SdlHost::passTime(Micros, Micros to) {
+void SdlHost::deliverKeys(Micros now) {
+    from_ = to_ = now;
+    drainEvents();
+}
+
+void SdlHost::passTime(Micros from, Micros to) {
+    from_ = from;
+    to_ = to;
     time_.forgiveLag(to, Clock::now(), kForgivenLag);
     if (window_ == nullptr)
         std::this_thread::sleep_until(time_.realAt(to));  // before InitGraph: nothing to show or read
     else
         runUntil(time_.realAt(to), false);
+    recordUpTo(to);
+    from_ = to;
 }
 
 Micros SdlHost::waitForKey(Micros now) {
     // The keyboard comes with the window: a key asked for on the text screen, before InitGraph,
     // opens it (black, as the text screen is shown). With no display no key can ever come.
     if (window_ == nullptr && !openGraphics()) throw ProgramExit{1};
+    from_ = now;
+    to_ = std::numeric_limits<Micros>::max();
     runUntil(Clock::time_point::max(), true);
-    return std::max(now, programNow());
+    const Micros t = std::max(now, programNow());
+    recordUpTo(t);
+    from_ = to_ = t;
+    return t;
 }
 
 Micros SdlHost::nothingPressed(Micros now, bool idle) {
     keyAccepted_ = false;
+    from_ = to_ = now;
     drainEvents();
     if (!idle) return now;
     // Only waiting: nothing will change until a key comes, so the window sleeps on its events
     // (presenting and the title's notices keep their own deadlines meanwhile).
+    to_ = std::numeric_limits<Micros>::max();
     if (window_ == nullptr) {
         std::this_thread::sleep_for(kIdleWait);
     } else if (!keyAccepted_) {
         runUntil(Clock::time_point::max(), true);
     }
-    return std::max(now, programNow());
+    const Micros t = std::max(now, programNow());
+    recordUpTo(t);
+    from_ = to_ = t;
+    return t;
 }
 
-void SdlHost::finish(int) { closeEverything(); }
+void SdlHost::finish(int) {
+    // A recording still running ends with the program, and keeps all it recorded.
+    endRecording(from_);
+    closeEverything();
+}
 
 void SdlHost::closeEverything() {
     if (finished_) return;
     finished_ = true;
+    recorder_.reset();
     if (audioDevice_ != 0) {
         QuietStderr quiet;
         SDL_CloseAudioDevice(audioDevice_);

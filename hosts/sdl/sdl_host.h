@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "hosts/recorder.h"
 #include "hosts/time_map.h"
 
 struct SDL_Window;
@@ -29,6 +30,7 @@ enum class KeyDownAction {
     deliver,           // hand `key` to the keyboard buffer
     toggleFullScreen,  // Alt+Enter: the window's business, not the program's
     screenshot,        // Print Screen, F12: the picture on view saved as a PNG
+    record,            // Shift+F12: a recording of what is on view starts or stops
     pause,             // Pause: the program stands still until the next key
 };
 
@@ -85,9 +87,15 @@ private:
 // file of that name exists already (exists(name) tells).
 // What the window's title says when a screenshot could not be saved: the file and the system's
 // reason (writePng's "FILE: reason"), the reason cut short so that the title stays readable.
-std::string screenshotFailure(const std::string& name, const std::string& error);
+// `what` names what could not be saved: "l'immagine", "la registrazione".
+std::string screenshotFailure(const std::string& name, const std::string& error, const std::string& what = "l'immagine");
 
-std::string screenshotName(const std::string& program, const std::tm& when, const std::function<bool(const std::string&)>& exists);
+// `extension` is "png" for a screenshot and "gif" for a recording.
+std::string screenshotName(const std::string& program, const std::tm& when, const std::function<bool(const std::string&)>& exists,
+                           const std::string& extension = "png");
+
+// What the window's title says while a recording runs: the seconds of program time it holds.
+std::string recordingTitle(Micros recorded);
 
 }  // namespace sdl
 
@@ -112,6 +120,8 @@ public:
     SDL_Window* window() const { return window_; }
     // Program time now, by the wall clock.
     Micros programNow() const;
+    // Pictures put on the window so far (for the figures of bench/window_pace.sh).
+    std::uint64_t presented() const { return presented_; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -124,6 +134,15 @@ private:
 
     void pauseUntilAKey();
     void saveScreenshot();
+    // Shift+F12: starts a recording, or ends the one that runs, at program time now.
+    void toggleRecording();
+    void endRecording(Micros at);
+    // Program time now, within what the machine is doing: the call that passes time from
+    // `from_` to `to_`, or the wait for a key from `from_` on.
+    Micros programNowWithin() const;
+    // What is on view has stood up to program time `until`.
+    void recordUpTo(Micros until);
+    std::string programName() const;
     void showTitle();
     bool presentPending() const;
     void present(Clock::time_point now);
@@ -141,6 +160,12 @@ private:
     bool paused_ = false;
     std::string notice_;               // said in the title for a while (where a screenshot went)
     Clock::time_point noticeUntil_{};
+
+    std::unique_ptr<Recorder> recorder_;  // while Shift+F12 records
+    std::string recordingName_;
+    Micros pausedAt_ = 0;                 // program time when the pause began
+    Clock::time_point nextTitle_{};       // when the seconds recorded change in the title
+    Micros from_ = 0, to_ = 0;
 
     bool triedOpening_ = false;
     SDL_Window* window_ = nullptr;
@@ -166,6 +191,7 @@ private:
     std::unique_ptr<Speaker> speaker_;
     std::uint32_t audioDevice_ = 0;
     bool finished_ = false;
+    std::uint64_t presented_ = 0;
 };
 
 }  // namespace hosts

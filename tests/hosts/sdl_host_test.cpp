@@ -46,6 +46,7 @@ constexpr KeyDownResult kIgnored{};
 constexpr KeyDownResult kToggle{KeyDownAction::toggleFullScreen, {}};
 constexpr KeyDownResult kScreenshot{KeyDownAction::screenshot, {}};
 constexpr KeyDownResult kPause{KeyDownAction::pause, {}};
+constexpr KeyDownResult kRecord{KeyDownAction::record, {}};
 
 TEST(SdlScreenshots, NamesSayProgramDateAndTimeAndNeverRepeat) {
     std::tm when{};
@@ -65,6 +66,13 @@ TEST(SdlScreenshots, NamesSayProgramDateAndTimeAndNeverRepeat) {
     taken.insert(second);
     EXPECT_EQ(hosts::sdl::screenshotName("motograf", when, exists), "motograf-2026-12-22-090507-3.png");
     EXPECT_EQ(hosts::sdl::screenshotName("cinegraf", when, exists), "cinegraf-2026-12-22-090507.png");
+    // Recordings are named alike, and a screenshot of the same second does not take their name.
+    EXPECT_EQ(hosts::sdl::screenshotName("motograf", when, exists, "gif"), "motograf-2026-12-22-090507.gif");
+    taken.insert("motograf-2026-12-22-090507.gif");
+    EXPECT_EQ(hosts::sdl::screenshotName("motograf", when, exists, "gif"), "motograf-2026-12-22-090507-2.gif");
+    // While recording, the title counts whole seconds of program time.
+    EXPECT_EQ(hosts::sdl::recordingTitle(12'999'999), "\u25CF REC 12 s");
+    EXPECT_EQ(hosts::sdl::recordingTitle(0), "\u25CF REC 0 s");
 }
 
 TEST(SdlScreenshots, AFailureSaysWhyInShort) {
@@ -74,6 +82,8 @@ TEST(SdlScreenshots, AFailureSaysWhyInShort) {
     EXPECT_EQ(screenshotFailure("a.png", "a.png: " + std::string(60, 'x')),
               "impossibile salvare l'immagine a.png: " + std::string(40, 'x') + "...");
     EXPECT_EQ(screenshotFailure("a.png", "a.png: cannot write the PNG"), "impossibile salvare l'immagine a.png: cannot write the PNG");
+    EXPECT_EQ(screenshotFailure("a.gif", "a.gif: No space left on device", "la registrazione"),
+              "impossibile salvare la registrazione a.gif: No space left on device");
 }
 
 TEST(SdlKeyMapping, KeyDownEventsBecomePcKeys) {
@@ -95,6 +105,10 @@ TEST(SdlKeyMapping, KeyDownEventsBecomePcKeys) {
         {"F11 was not on the PC's keyboard", SDLK_F11, KMOD_NONE, kIgnored},
         {"F12 saves the picture", SDLK_F12, KMOD_NONE, kScreenshot},
         {"Print Screen saves the picture", SDLK_PRINTSCREEN, KMOD_NONE, kScreenshot},
+        {"Shift+F12 records, and takes no picture", SDLK_F12, KMOD_LSHIFT, kRecord},
+        {"right Shift+F12 records", SDLK_F12, KMOD_RSHIFT | KMOD_NUM, kRecord},
+        {"Ctrl+F12 saves the picture", SDLK_F12, KMOD_LCTRL, kScreenshot},
+        {"Shift+Print Screen saves the picture", SDLK_PRINTSCREEN, KMOD_LSHIFT, kScreenshot},
         {"Pause", SDLK_PAUSE, KMOD_NONE, kPause},
         {"Shift+F5", SDLK_F5, KMOD_LSHIFT, deliver(0, 88)},
         {"Ctrl+F5", SDLK_F5, KMOD_LCTRL, deliver(0, 98)},
