@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "hosts/gif_encoder.h"
 #include "hosts/gif_file.h"
 #include "hosts/recorder.h"
 #include "tests/support/gif_read.h"
@@ -212,9 +213,31 @@ struct Scene {
     }
 };
 
-std::string recordScene(const std::string& path, bool inBackground) {
+// How the scene is written: giflib in the caller's thread or on its own, or the browser's encoder.
+enum class Writer { giflib, giflibInBackground, ours };
+
+// The browser's encoder, its bytes written to a file at the end.
+struct OursToFile final : hosts::FrameSink {
+    std::string path;
+    hosts::GifEncoder encoder;
+    explicit OursToFile(std::string p) : path(std::move(p)) {}
+    void frame(GifFrame& f) override { encoder.frame(f); }
+    bool close(std::string& why) override {
+        encoder.close(why);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(encoder.bytes().data()), static_cast<std::streamsize>(encoder.bytes().size()));
+        return static_cast<bool>(out);
+    }
+};
+
+std::unique_ptr<hosts::FrameSink> writer(const std::string& path, Writer w, std::string& why) {
+    if (w == Writer::ours) return std::make_unique<OursToFile>(path);
+    return hosts::openGifFile(path, w == Writer::giflibInBackground, why);
+}
+
+std::string recordScene(const std::string& path, Writer w) {
     std::string why;
-    auto sink = hosts::openGifFile(path, inBackground, why);
+    auto sink = writer(path, w, why);
     if (!sink) return why;
     hosts::Recorder r(std::move(sink), 0);
     Scene scene;
@@ -228,8 +251,11 @@ std::string recordScene(const std::string& path, bool inBackground) {
 
 TEST(GifFile, ReadBackFrameByFrameWithThePaletteOnView) {
     const std::string dir = testing_support::scratchDir();
-    ASSERT_EQ(recordScene(dir + "/a.gif", false), "");
-    const auto gif = testing_support::readGif(dir + "/a.gif");
+    for (const Writer w : {Writer::giflib, Writer::ours}) {
+    SCOPED_TRACE(w == Writer::ours ? "the browser's encoder" : "giflib");
+    const std::string file = dir + (w == Writer::ours ? "/ours.gif" : "/a.gif");
+    ASSERT_EQ(recordScene(file, w), "");
+    const auto gif = testing_support::readGif(file);
     ASSERT_TRUE(gif);
     EXPECT_EQ(gif->width, 640);
     EXPECT_EQ(gif->height, 480);
@@ -256,10 +282,51 @@ TEST(GifFile, ReadBackFrameByFrameWithThePaletteOnView) {
         EXPECT_EQ(shown.localPalette, k >= 3) << k;
     }
     EXPECT_EQ(gif->totalDelay(), 27);
+    }
     // On its own thread the encoder writes the same file.
-    ASSERT_EQ(recordScene(dir + "/b.gif", true), "");
+    ASSERT_EQ(recordScene(dir + "/b.gif", Writer::giflibInBackground), "");
     std::ifstream a(dir + "/a.gif", std::ios::binary), b(dir + "/b.gif", std::ios::binary);
     EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}));
+}
+
+// Pictures of noise, which fill the dictionary again and again, and long runs of one colour:
+// the browser's encoder and giflib both read back to the pictures.
+TEST(GifFile, TheBrowsersEncoderWritesWhatGiflibReads) {
+    const std::string dir = testing_support::scratchDir();
+    std::vector<std::uint8_t> pixels(640 * 480, 0);
+    Picture p;
+    p.width = 640;
+    p.height = 480;
+    p.graphics = true;
+    p.pixels = pixels.data();
+    for (std::size_t i = 0; i < 16; ++i) p.palette[i] = {static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(i * 8), 3};
+    std::vector<std::vector<std::uint8_t>> shown;
+    std::uint32_t seed = 12345;
+    for (const Writer w : {Writer::ours, Writer::giflib}) {
+        std::string why;
+        hosts::Recorder r(writer(dir + "/noise.gif", w, why), 0);
+        std::fill(pixels.begin(), pixels.end(), 0);
+        shown.clear();
+        for (int k = 0; k < 6; ++k) {
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                seed = seed * 1103515245u + 12345u;
+                // Noise over a band that grows, solid colour beside it.
+                if (i % 640 < static_cast<std::size_t>(100 * (k + 1))) pixels[i] = static_cast<std::uint8_t>((seed >> 16) % (k < 3 ? 16 : 2));
+                else if (k % 2 == 0) pixels[i] = static_cast<std::uint8_t>(k);
+            }
+            shown.push_back(pixels);
+            r.observe(p, static_cast<std::uint64_t>(k + 1), (k + 1) * 40'000);
+        }
+        ASSERT_TRUE(r.finish(p, 6, 6 * 40'000, why)) << why;
+        const auto gif = testing_support::readGif(dir + "/noise.gif");
+        ASSERT_TRUE(gif);
+        ASSERT_EQ(gif->frames.size(), shown.size());
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < shown[k].size(); ++i) wrong += !(gif->frames[k].picture.pixels[i] == p.palette[shown[k][i]]);
+            EXPECT_EQ(wrong, 0u) << (w == Writer::ours ? "ours" : "giflib") << ", frame " << k;
+        }
+    }
 }
 
 TEST(GifFile, FailuresSayWhy) {
@@ -270,7 +337,7 @@ TEST(GifFile, FailuresSayWhy) {
     for (const Case c : {Case{"/nonexistent-folder/a.gif", "No such file or directory"}, Case{"/proc/a.gif", "/proc/a.gif: "},
                          Case{"/dev/full", "/dev/full: No space left on device"}})
         for (const bool inBackground : {false, true}) {
-            const std::string why = recordScene(c.path, inBackground);
+            const std::string why = recordScene(c.path, inBackground ? Writer::giflibInBackground : Writer::giflib);
             EXPECT_NE(why.find(c.says), std::string::npos) << c.path << ": " << why;
         }
 }
