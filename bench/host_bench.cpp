@@ -4,6 +4,9 @@
 #include <string>
 #include <variant>
 
+#include "bench/rotations_frame.h"
+#include "hosts/gif_encoder.h"
+#include "hosts/gif_file.h"
 #include "hosts/headless/headless_host.h"
 #include "pc/machine.h"
 #include "platform/graphics.h"
@@ -41,5 +44,39 @@ void BM_KeyScript(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
 }
 BENCHMARK(BM_KeyScript)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// What a recording costs a frame of the coupled rotations (bench/rotations_frame.h), 60 frames a
+// second of program time: the recorder and giflib writing to /dev/null, the recorder and the
+// browser's encoder, and the frames alone for comparison.
+namespace {
+
+void recordRotations(benchmark::State& state, int writer) {
+    hosts::HeadlessHost host{hosts::HeadlessOptions{}};
+    pc::Machine machine(host);
+    bench::RotationsFrame frame;
+    std::string why;
+    std::unique_ptr<hosts::FrameSink> sink;
+    if (writer == 1) sink = hosts::openGifFile("/dev/null", false, why);
+    if (writer == 2) sink = std::make_unique<hosts::GifEncoder>();
+    std::unique_ptr<hosts::Recorder> recorder;
+    if (sink) recorder = std::make_unique<hosts::Recorder>(std::move(sink), 0);
+    long t = 0;
+    for (auto _ : state) {
+        frame.draw(t++);
+        const hosts::Micros now = (t * 1'000'000 + 59) / 60;
+        if (recorder) recorder->observe(machine.picture(), machine.pictureVersion(), now);
+    }
+    if (recorder) recorder->finish(machine.picture(), machine.pictureVersion(), (t * 1'000'000 + 59) / 60, why);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RotationsFrameUnrecorded(benchmark::State& state) { recordRotations(state, 0); }
+void BM_RotationsFrameRecordedWithGiflib(benchmark::State& state) { recordRotations(state, 1); }
+void BM_RotationsFrameRecordedWithOurEncoder(benchmark::State& state) { recordRotations(state, 2); }
+BENCHMARK(BM_RotationsFrameUnrecorded);
+BENCHMARK(BM_RotationsFrameRecordedWithGiflib);
+BENCHMARK(BM_RotationsFrameRecordedWithOurEncoder);
 
 }  // namespace

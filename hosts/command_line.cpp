@@ -120,8 +120,8 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
 
 std::string helpText(const std::string& p) {
     return "Usage: " + p + " [--speed X] [--trace FILE]\n"
-           "       " + p + " --headless [--keys TEXT | --keys-file FILE] [--shot FILE] [--record FILE]\n"
-           "                [--linger MS] [--trace FILE]\n"
+           "       " + p + " --headless [--keys TEXT | --keys-file FILE] [--shot FILE]\n"
+           "                [--record FILE] [--linger MS] [--trace FILE]\n"
            "\n"
            "Without options the program runs in a window, as it always did.\n"
            "\n"
@@ -154,8 +154,8 @@ std::string helpText(const std::string& p) {
            "moves it on by MS milliseconds, and the keys after it arrive at that program time.\n"
            "{shot FILE} writes the picture on view to FILE when program time passes that point,\n"
            "or right before the first key written after it reaches the program. {record FILE}\n"
-           "starts recording what is on view as an animated GIF in FILE, {endrecord} ends it (one\n"
-           "at a time; one still open ends with the run). No key of a script is lost.\n"
+           "starts recording what is on view as an animated GIF in FILE and {endrecord} ends\n"
+           "it (one at a time; one still open ends with the run). No key of a script is lost.\n"
            "\n"
            "Window keys (the program never sees them):\n"
            "  Alt+Enter          full screen on and off\n"

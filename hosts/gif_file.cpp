@@ -42,6 +42,12 @@ public:
             ok = EGifPutLine(gif_, f.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width), f.width) ==
                  GIF_OK;
         if (local != nullptr) GifFreeMapObject(local);
+        // giflib keeps a copy of a frame's table and forgets it, unfreed, at the next frame
+        // that has none: the frame is written, so the copy goes now.
+        if (gif_->Image.ColorMap != nullptr) {
+            GifFreeMapObject(gif_->Image.ColorMap);
+            gif_->Image.ColorMap = nullptr;
+        }
         if (!ok) failed();
     }
 

@@ -185,7 +185,8 @@ TEST(Recorder, EveryModeBecomesA4by3FrameOf640x480) {
 }
 
 // A program that moves a bar on the 640 x 350 screen, changes its background colour, moves to
-// 640 x 480, draws a dotted screen and leaves it on view; a frame each 30 ms.
+// 640 x 480 with the first colour again, draws a dotted screen and leaves it on view; a frame
+// each 30 ms.
 struct Scene {
     std::vector<std::uint8_t> ega = std::vector<std::uint8_t>(640 * 350, 1), vga = std::vector<std::uint8_t>(640 * 480, 0);
     Picture picture;
@@ -197,7 +198,7 @@ struct Scene {
         picture.graphics = true;
         for (std::size_t i = 0; i < 16; ++i)
             picture.palette[i] = {static_cast<std::uint8_t>(i * 17), static_cast<std::uint8_t>(255 - i * 17), 85};
-        if (k >= 3) picture.palette[0] = kBlue;
+        if (k >= 3 && k < 6) picture.palette[0] = kBlue;
         if (k < 6) {
             for (int y = 100; y < 140; ++y)
                 for (int x = 0; x < 640; ++x) ega[static_cast<std::size_t>(y * 640 + x)] = x / 40 == k ? 14 : (x / 40 == 10 ? 0 : 1);
@@ -279,7 +280,7 @@ TEST(GifFile, ReadBackFrameByFrameWithThePaletteOnView) {
             EXPECT_EQ(shown.width, 80) << k;
         }
         // A new background colour brings its own table; the index 0 it recolours is a change.
-        EXPECT_EQ(shown.localPalette, k >= 3) << k;
+        EXPECT_EQ(shown.localPalette, k >= 3 && k < 6) << k;
     }
     EXPECT_EQ(gif->totalDelay(), 27);
     }
