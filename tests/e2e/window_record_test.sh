@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window's recordings under a virtual X display: Shift+F12 starts and stops one, named like
 # the screenshots, in the current folder; the title says "● REC" and the seconds recorded; a
-# pause stops the recording's clock too; the key reaches neither the program nor the screenshots.
+# pause stops the recording's clock too; Shift+F12 takes no screenshot and reaches no program.
+# A recording that cannot be written is told, and the program goes on.
 set -u
 lib="$(dirname "$0")/window_lib.sh"
 source "$lib"
@@ -14,55 +15,62 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
 exe="$1"; work="$2"; source "$3"; gif_info="$4"
+title_has() { xdotool getwindowname "$win" | grep -qF -- "$1"; }
+title_lacks() { ! title_has "$1"; }
+recorded() { xdotool getwindowname "$win" | sed -n 's/.*● REC \([0-9]*\) s.*/\1/p'; }
+ms() { echo $(($(date +%s%N) / 1000000)); }
+gifs() { ls "$work"/motograf-*.gif 2>/dev/null; }
+gif_count() { [ "$(gifs | wc -l)" -eq "$1" ]; }
+form_drawn() { in_trace "$work/trace" 'OutTextXY 520 420 "1"' ' InitGraph ' 'Velocit'; }
 cd "$work"
-start_program --trace "$work/trace"
-xdotool key a b      # the index, which waits for a key
-sleep 1
+start_program "$work/trace"
+xdotool key a b
+wait_for "the index waiting for its key" index_waits "$work/trace"
+started=$(ms)
 xdotool key shift+F12
-sleep 1.6
-name="$(xdotool getwindowname "$win")"
-echo "$name" | grep -q "● REC 1 s" || fail "the title does not count the recording: $name"
+wait_for "the title counting the recording" title_has "● REC 1 s"
 xdotool key Pause
-sleep 2
-name="$(xdotool getwindowname "$win")"
-echo "$name" | grep -q "● REC 1 s" || fail "the recording's clock ran on in the pause: $name"
+wait_for "the title telling the pause" title_has "pausa"
+paused=$(ms)
+before="$(recorded)"
+sleep 2  # how long the recording's clock is watched standing still
+[ "$(recorded)" = "$before" ] || fail "the recording's clock ran on in the pause ($before s, then $(recorded) s)"
 xdotool key x        # resumes, not delivered
-sleep 1
-xdotool key 1        # the coupled rotations' form
-sleep 1.5
+wait_for "the title without the pause" title_lacks "pausa"
+resumed=$(ms)
+xdotool key 1        # the coupled rotations' form, on its 640 x 350 screen
+wait_for "the rotations' form" form_drawn
+wait_for "the title counting on" title_has "● REC 3 s"
 xdotool key shift+F12
-sleep 0.5
-name="$(xdotool getwindowname "$win")"
-echo "$name" | grep -q "registrazione salvata in motograf-" || fail "the title does not say where the recording went: $name"
-echo "$name" | grep -q "REC" && fail "still recording: $name"
-
-sleep 0.3
-kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""  # the form waits for numbers; the recording is done
+wait_for "the title naming the recording" title_has "registrazione salvata in motograf-"
+stopped=$(ms)
+title_lacks "REC" || fail "still recording: $(xdotool getwindowname "$win")"
+wait_for "the recording" gif_count 1
+kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""  # the form waits for its numbers
 ls "$work"/motograf-*.png >/dev/null 2>&1 && fail "Shift+F12 also took a screenshot"
-gifs=$(ls "$work"/motograf-*.gif 2>/dev/null | wc -l)
-[ "$gifs" -eq 1 ] || fail "expected 1 recording, found $gifs"
-info="$("$gif_info" "$work"/motograf-*.gif)" || fail "the recording cannot be read back"
+info="$("$gif_info" "$(gifs)")" || fail "the recording cannot be read back"
 echo "$info"
-# About 1.6 + 1 + 1.5 s of program time, without the 2 s of the pause.
 set -- $info
-[ "$4" -ge 350 ] && [ "$4" -le 500 ] || fail "the recording holds $4 hundredths, not about 4.1 s: $info"
-[ "$2" -ge 3 ] || fail "the recording has too few frames: $info"
 [ "$6" = "640x480" ] || fail "the recording is not 640 x 480: $info"
 [ "$8" = "yes" ] || fail "the recording does not loop: $info"
-# The keys it took: a, b, then "1" at the index (the resuming x was the host's).
+[ "$2" -ge 3 ] || fail "the recording has too few frames (the index, its echo, the form): $info"
+# The program time recorded: the time between the two Shift+F12 less the pause, give or take
+# what the keys took to arrive.
+expected=$(((stopped - started) - (resumed - paused)))
+[ $(($4 * 10)) -le $((expected + 500)) ] && [ $(($4 * 10)) -ge $((expected - 1500)) ] ||
+  fail "the recording holds $4 hundredths, where about $expected ms were recorded: $info"
 grep -q '"x"' "$work/trace" && fail "the resuming key reached the program"
 
-# A folder that cannot be written: the title says why, and the program goes on.
+# A folder that cannot be written (not even by root): the failure is told and the program goes on.
 cd /proc
-start_program
+start_program "$work/trace2"
 xdotool key shift+F12
-sleep 0.5
-xdotool getwindowname "$win" | grep -q "impossibile salvare la registrazione" || fail "the title does not tell the failure"
+wait_for "the title telling the failure" title_has "impossibile salvare la registrazione"
 grep -q "cannot record" "$work/stderr" || fail "standard error does not tell the failure"
 xdotool key a b
-sleep 1
+wait_for "the index waiting for its key" index_waits "$work/trace2"
 xdotool key 0
 end_program "0 after a failed recording"
 exit 0
 INSIDE
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" "$exe" "$work" "$lib" "$gif_info"
+in_virtual_display bash "$work/inside.sh" "$exe" "$work" "$lib" "$gif_info"
