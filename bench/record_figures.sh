@@ -10,14 +10,15 @@ trap 'rm -rf "$work"' EXIT
 
 past_title='tc{wait 400}'
 rotations='1{wait 1000}0.02{Enter}0{Enter}90{Enter}0.07{Enter}0.5{Enter}45{Enter}-0.13{Enter}1{Enter}30{Enter}n'
-rod='4n{Enter}{Enter}n{Enter}{Enter}x2{Enter}10{Enter}0.05{Enter}Sss{wait 100}k{wait 4500}'
+rod='4n{Enter}{Enter}n{Enter}{Enter}x2{Enter}20{Enter}0.1{Enter}'  # then the three answers
 # name | seconds | the script before the recording | after it
 cases=(
   "the whole title animation|11.5||tc{wait 400}0"
   "coupled rotations|10|${past_title}${rotations}|x"
   "helix, one turn|10|${past_title}2{wait 600}50{Enter}1{Enter}3{Enter}|x"
   "double pendulum, model 2|10|${past_title}3{wait 600}2|x"
-  "the rod's flight with trails, every frame kept|20|${past_title}${rod}|x"
+  "the rod's flight with trails, the newest rod|20|${past_title}${rod}Nss{wait 100}k{wait 4500}|x"
+  "the rod's flight with trails, every rod kept|20|${past_title}${rod}Sss{wait 100}k{wait 4500}|x"
 )
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
