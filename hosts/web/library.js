@@ -22,6 +22,8 @@ mergeInto(LibraryManager.library, {
       ended: null,          // the exit code, once the program has ended
       paused: false,        // the Pause key holds the program
       linkKeys: 0,          // keys of the page's link still to reach the program
+      gifRecording: false,  // a recording of what is on view (Shift+F12) runs
+      gifs: 0,              // recordings handed to the page
     },
     sleeper: null,      // the program's current wait: {flags, wake}
     runningSince: null, // page time at which the program last got the thread
@@ -208,6 +210,17 @@ mergeInto(LibraryManager.library, {
     Motograf.status.linkKeys = left;
     var onLinkKeys = Module['onMotografLinkKeys'];
     if (onLinkKeys && (was > 0) !== (left > 0)) onLinkKeys(left);
+  },
+
+  // A recording has started (no bytes), or has ended with this GIF, which the page offers as a
+  // download.
+  motograf_web_gif__deps: ['$Motograf'],
+  motograf_web_gif: function(ptr, size) {
+    var status = Motograf.status;
+    status.gifRecording = ptr === 0;
+    if (ptr !== 0) status.gifs++;
+    var onGif = Module['onMotografGif'];
+    if (onGif) onGif(ptr === 0 ? null : HEAPU8.slice(ptr, ptr + size));
   },
 
   motograf_web_ended__deps: ['$Motograf'],

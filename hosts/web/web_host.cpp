@@ -18,6 +18,7 @@ void motograf_web_tone(int hz);
 void motograf_web_ended(int exitCode);
 void motograf_web_paused(int paused);
 void motograf_web_link_keys(int left);
+void motograf_web_gif(const std::uint8_t* bytes, int size);
 }
 
 namespace hosts {
@@ -86,6 +87,7 @@ int WebHost::keyDown(const char* key, const char* code, unsigned modifiers) {
         paused_ = true;
         return 4;
     case web::KeyAction::screenshot: return 5;
+    case web::KeyAction::record: return 6;  // the page starts or stops, once a press
     case web::KeyAction::deliver: break;
     }
     // While a link types, the keyboard is the link's.
@@ -124,11 +126,50 @@ Micros WebHost::ownTime() const {
 
 Micros WebHost::sleepForKey(Micros now) {
     waitingSince_ = now;
+    from_ = now;
+    to_ = std::numeric_limits<Micros>::max();
     sleepUntil(kForever, true, Waiting::forKey, now);
     const Micros t = std::max(now, programNow());
     waited_ += t - now;
     waitingSince_.reset();
+    gifUpTo(t);
+    from_ = to_ = t;
     return t;
+}
+
+Micros WebHost::programNowWithin() const { return std::clamp(programNow(), from_, std::max(from_, to_)); }
+
+// A recording is fed as program time passes, with the picture that stood meanwhile, as in the
+// other hosts: what the page happened to paint does not matter.
+void WebHost::gifUpTo(Micros until) {
+    if (gif_ && display_ != nullptr) gif_->observe(display_->picture(), display_->pictureVersion(), until);
+}
+
+void WebHost::toggleGif() {
+    if (display_ == nullptr || finished_) return;
+    if (gif_) {
+        endGif(paused_ ? pausedAt_ : programNowWithin());
+        return;
+    }
+    auto encoder = std::make_unique<GifEncoder>();
+    gifBytes_ = encoder.get();
+    gif_ = std::make_unique<Recorder>(std::move(encoder), paused_ ? pausedAt_ : programNowWithin());
+    motograf_web_gif(nullptr, 0);
+}
+
+void WebHost::endGif(Micros at) {
+    if (!gif_) return;
+    std::string why;
+    gif_->finish(display_->picture(), display_->pictureVersion(), at, why);
+    const auto& bytes = gifBytes_->bytes();
+    motograf_web_gif(bytes.data(), static_cast<int>(bytes.size()));
+    gif_.reset();
+    gifBytes_ = nullptr;
+}
+
+double WebHost::gifSeconds() const {
+    if (!gif_) return -1;
+    return static_cast<double>((paused_ ? pausedAt_ : programNowWithin()) - gif_->start()) / 1e6;
 }
 
 Micros WebHost::programNow() const {
@@ -173,6 +214,7 @@ void WebHost::checkStop() const {
 double WebHost::holdWhilePaused(Micros programTime) {
     if (!paused_) return 0;
     const double start = motograf_web_now();
+    pausedAt_ = programNowWithin();
     if (tone_ != 0) motograf_web_tone(0);
     motograf_web_paused(1);
     while (paused_) {
@@ -219,15 +261,20 @@ void WebHost::yieldOnce(Micros programTime) {
 }
 
 void WebHost::deliverKeys(Micros now) {
+    from_ = to_ = now;
     // The user's keys go into the buffer as the page's events arrive, and those come only while
     // the program has given the browser its thread: only a link's keys wait to be handed over.
     checkStop();
     offerLinkKeys(now);
 }
 
-void WebHost::passTime(Micros, Micros to) {
+void WebHost::passTime(Micros from, Micros to) {
+    from_ = from;
+    to_ = to;
     time_.forgiveLag(to, pageNow(), pageSpan(kForgivenLagMs));
     sleepUntil(pageMs(time_.realAt(to)), false, Waiting::no, to);
+    gifUpTo(to);
+    from_ = to;
 }
 
 Micros WebHost::waitForKey(Micros now) {
@@ -241,6 +288,7 @@ Micros WebHost::nothingPressed(Micros now, bool idle) {
         // ReadKey, with no timer running.
         return waitForKey(now);
     }
+    from_ = to_ = now;
     // A poll between drawings: the page gets the thread only when it has waited long.
     if (motograf_web_now() - lastYieldMs_ > kLongestBusyMs) yieldOnce(now);
     return now;
@@ -248,6 +296,8 @@ Micros WebHost::nothingPressed(Micros now, bool idle) {
 
 void WebHost::finish(int exitCode) {
     if (finished_) return;
+    // A recording still running ends with the program and is offered as it is.
+    endGif(from_);
     finished_ = true;
     if (tone_ != 0) motograf_web_tone(0);
     tone_ = 0;

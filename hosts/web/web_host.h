@@ -4,9 +4,12 @@
 // Every wait gives the browser back its thread (Asyncify), so the tab never freezes.
 #include <cstdint>
 #include <optional>
+#include <memory>
 #include <vector>
 
 #include "pc/host.h"
+#include "hosts/gif_encoder.h"
+#include "hosts/recorder.h"
 #include "hosts/time_map.h"
 #include "hosts/web/link_keys.h"
 #include "hosts/web/web_keys.h"
@@ -35,7 +38,8 @@ public:
 
     // A keydown from the page. Returns what became of it: 0 not the program's, 1 delivered,
     // 2 the program's but dropped (the buffer was full), 3 the full-screen toggle, 4 kept by
-    // the host for a pause (Pause, or the key that ends one), 5 a screenshot.
+    // the host for a pause (Pause, or the key that ends one), 5 a screenshot, 6 Shift+F12 (the
+    // page calls toggleGif, once a press and not for the key's repeats).
     int keyDown(const char* key, const char* code, unsigned modifiers);
     // The page asks the program to end, as closing the window does: exit code 0.
     void requestStop() { stopRequested_ = true; }
@@ -49,6 +53,11 @@ public:
     // Records every key the user gives the program into `recorder`, which outlives the run, as
     // a script for a link (link_keys.h).
     void startRecording(web::KeyRecorder& recorder) { recorder_ = &recorder; }
+    // Shift+F12, or the page's button: a recording of what is on view starts, or the one that
+    // runs ends and its GIF goes to the page (motograf_web_gif) to be downloaded.
+    void toggleGif();
+    // Program time recorded so far, in seconds; negative when no recording runs.
+    double gifSeconds() const;
 
 private:
     enum class Waiting { no, forKey };
@@ -74,6 +83,12 @@ private:
     Micros sleepForKey(Micros now);
     // The program's own time: program time less what it spent waiting for keys.
     Micros ownTime() const;
+    // Program time now, within what the machine is doing: the call that passes time from
+    // `from_` to `to_`, or the wait for a key from `from_` on.
+    Micros programNowWithin() const;
+    // What is on view has stood up to program time `until`.
+    void gifUpTo(Micros until);
+    void endGif(Micros at);
 
     const Display* display_ = nullptr;
     KeySink* keys_ = nullptr;
@@ -92,6 +107,10 @@ private:
     web::KeyRecorder* recorder_ = nullptr;
     Micros waited_ = 0;                   // program time spent waiting for keys, all told
     std::optional<Micros> waitingSince_;  // program time at which the wait for a key began
+    std::unique_ptr<Recorder> gif_;  // while a recording runs
+    GifEncoder* gifBytes_ = nullptr;  // its encoder, owned by gif_
+    Micros pausedAt_ = 0;
+    Micros from_ = 0, to_ = 0;
 };
 
 }  // namespace hosts

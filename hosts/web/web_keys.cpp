@@ -73,6 +73,7 @@ KeyResult mapKey(std::string_view key, std::string_view code, unsigned modifiers
     const bool meta = (modifiers & kMeta) != 0;
     if (key == "Enter" && alt) return {KeyAction::toggleFullScreen, {}};
     if (key == "Pause") return {KeyAction::pause, {}};
+    if (key == "F12" && (modifiers & kShift) != 0) return {KeyAction::record, {}};
     if (key == "PrintScreen" || key == "F12") return {KeyAction::screenshot, {}};
     if (meta) return {};  // the system's shortcuts
     for (const auto& k : kNamedKeys)

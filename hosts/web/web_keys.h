@@ -22,6 +22,7 @@ enum class KeyAction : int {
     toggleFullScreen = 2,  // Alt+Enter: the page's business, not the program's
     pause = 3,             // Pause: the machine stands still until the next key
     screenshot = 4,        // Print Screen, F12: the picture on view, as a download
+    record = 5,            // Shift+F12: a recording starts or stops, and is offered as a download
 };
 
 struct KeyResult {
@@ -37,7 +38,7 @@ struct KeyResult {
 // 0 and 48, Ctrl+A is 1). Ctrl with Alt and a character that is not a letter or digit is how
 // AltGr arrives on some systems, so that character is the program's. Meta (the system's key)
 // stays the browser's, as do F11 (full screen) and what the PC gave no code for. Pause, Print
-// Screen and F12 are the host's, as in the window.
+// Screen, F12 and Shift+F12 are the host's, as in the window.
 KeyResult mapKey(std::string_view key, std::string_view code, unsigned modifiers);
 
 }  // namespace hosts::web

@@ -42,6 +42,17 @@ EMSCRIPTEN_KEEPALIVE int motograf_key(unsigned modifiers) {
     return host != nullptr ? host->keyDown(gKeyBuffer, code, modifiers) : 0;
 }
 
+// The page's recording button: as Shift+F12.
+EMSCRIPTEN_KEEPALIVE void motograf_gif_toggle() {
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->toggleGif();
+}
+
+// Seconds recorded so far, negative when no recording runs (for the page's title).
+EMSCRIPTEN_KEEPALIVE double motograf_gif_seconds() {
+    const hosts::WebHost* host = hosts::WebHost::current();
+    return host != nullptr ? host->gifSeconds() : -1;
+}
+
 EMSCRIPTEN_KEEPALIVE void motograf_stop() {
     if (hosts::WebHost* host = hosts::WebHost::current()) host->requestStop();
 }

@@ -424,6 +424,63 @@ describe('the host keys and the speed', { concurrency: 4 }, () => {
     }
   });
 
+  // Shift+F12 records what is on view and offers the GIF as a download; the recording follows
+  // program time, stops with a pause, and its last frame is the headless host's for the keys.
+  test('Shift+F12 records what is on view as a GIF download, without the time paused', async () => {
+    const gifInfo = (file, ppm) => {
+      const r = spawnSync(join(NATIVE, 'tests/gif_info'), ppm ? [file, ppm] : [file], { encoding: 'utf8' });
+      assert.equal(r.status, 0, `${file}: ${r.stderr}`);
+      const [, frames, , hundredths, , size, , loops] = r.stdout.trim().split(' ');
+      return { frames: Number(frames), hundredths: Number(hundredths), size, loops };
+    };
+    // The same keys recorded by the headless host: the rotations' form, waiting for its first number.
+    const native = join(OUT, 'form.headless.gif');
+    const r = spawnSync(join(NATIVE, 'motograf'), ['--headless', '--keys', `${PAST_THE_TITLE}{wait 400}{record ${native}}1{wait 1500}{endrecord}x`],
+                        { encoding: 'utf8', timeout: 60000 });
+    assert.equal(r.status, 3, r.stderr);
+    gifInfo(native, join(OUT, 'form.headless.ppm'));
+    const { page, context } = await openProgram('motograf');
+    try {
+      await leaveTitle(page);
+      const keys = (await status(page)).keysDelivered;
+      await press(page, 'Shift+F12');
+      await page.waitForFunction(() => window.motograf.status().recording);
+      const started = Date.now();
+      await page.waitForFunction(() => /^MOTOGRAF - \u25CF REC 1 s$/.test(document.title), null, { timeout: 5000 });
+      await press(page, 'Pause');
+      await page.waitForFunction(() => window.motograf.status().paused);
+      const pausedAt = Date.now();
+      const before = await page.title();
+      await page.waitForTimeout(1500);
+      assert.equal(await page.title(), before, 'the seconds recorded went on in the pause');
+      await press(page, 'z');  // resumes, not delivered
+      await page.waitForFunction(() => !window.motograf.status().paused);
+      const paused = Date.now() - pausedAt;
+      await press(page, '1');
+      await ready(page);
+      await page.waitForTimeout(1000);
+      const [download] = await Promise.all([page.waitForEvent('download'), press(page, 'Shift+F12')]);
+      const recorded = Date.now() - started - paused;
+      const name = download.suggestedFilename();
+      assert.match(name, /^motograf-\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.gif$/);
+      const file = join(OUT, 'recorded.gif');
+      await download.saveAs(file);
+      const info = gifInfo(file, join(OUT, 'recorded.ppm'));
+      assert.equal(info.size, '640x480');
+      assert.equal(info.loops, 'yes');
+      assert.ok(info.frames >= 3, `frames: the index, its echo, the form (${info.frames})`);
+      // The pause is not in it; what the keys took to arrive is.
+      assert.ok(Math.abs(info.hundredths * 10 - recorded) < 400, `${info.hundredths} hundredths for ${recorded} ms recorded`);
+      assert.ok(readFileSync(join(OUT, 'recorded.ppm')).equals(readFileSync(join(OUT, 'form.headless.ppm'))),
+                'the last frame is not the headless host\'s');
+      assert.match(await page.title(), /^MOTOGRAF - registrazione salvata in motograf-.*\.gif$/);
+      assert.equal((await status(page)).keysDelivered, keys + 1, 'only "1" reached the program');
+      assert.equal((await status(page)).recording, false);
+    } finally {
+      await context.close();
+    }
+  });
+
   // The title's ellipse is traced with delays of 20 ms for some ten seconds.
   const speeds = [{ query: '?speed=2', speed: 2 }, { query: '?speed=0.5', speed: 0.5 }, { query: '?speed=1', speed: 1 }];
   for (const c of speeds) {

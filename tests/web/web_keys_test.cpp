@@ -104,6 +104,9 @@ TEST(WebKeys, EveryKeyAsThePcReportedIt) {
         {"ArrowLeft", "ArrowLeft", kMeta, kIgnore},
         {"F11", "F11", 0, kIgnore},
         {"F12", "F12", 0, kScreenshot},
+        {"F12", "F12", kShift, KeyResult{KeyAction::record, {}}},
+        {"F12", "F12", kShift | kCtrl, KeyResult{KeyAction::record, {}}},
+        {"PrintScreen", "PrintScreen", kShift, kScreenshot},
         {"PrintScreen", "PrintScreen", 0, kScreenshot},
         {"Pause", "Pause", 0, kPause},
         // Names of keys the PC did not report, and what is not one character.

@@ -157,10 +157,16 @@
     $('schermo').hidden = false;
     var canvas = $('canvas');
 
-    // The title says what the host is doing: paused, typing a link's keys, a screenshot saved.
-    var paused = false, linkTyping = false, notice = '', noticeTimer = 0;
+    // The title says what the host is doing: recording a GIF, paused, typing a link's keys, a
+    // file saved.
+    var paused = false, linkTyping = false, notice = '', noticeTimer = 0, gifOn = false, gifTimer = 0;
+    function gifSeconds() {
+      var s = Module._motograf_gif_seconds ? Module._motograf_gif_seconds() : -1;
+      return Math.max(0, Math.floor(s));
+    }
     function showTitle() {
-      document.title = title + (paused ? ' - in pausa (un tasto per riprendere)' : '') +
+      document.title = title + (gifOn ? ' - \u25CF REC ' + gifSeconds() + ' s' : '') +
+        (paused ? ' - in pausa (un tasto per riprendere)' : '') +
         (linkTyping ? ' - tasti del collegamento' : '') + (notice ? ' - ' + notice : '');
     }
     function showNotice(text) {
@@ -170,34 +176,62 @@
       showTitle();
     }
 
-    // Print Screen and F12: the picture on view, at its own size, as a download named after the
-    // program and the time, never twice the same name from this page.
+    // Downloads named after the program and the time, never twice the same name from this page.
     var savedNames = {};
     function two(n) { return (n < 10 ? '0' : '') + n; }
-    function saveScreenshot() {
+    function freshName(extension) {
       var d = new Date();
       var base = chosen + '-' + d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()) + '-' +
         two(d.getHours()) + two(d.getMinutes()) + two(d.getSeconds());
-      var name = base + '.png';
-      for (var n = 2; savedNames[name]; ++n) name = base + '-' + n + '.png';
+      var name = base + '.' + extension;
+      for (var n = 2; savedNames[name]; ++n) name = base + '-' + n + '.' + extension;
       savedNames[name] = true;
+      return name;
+    }
+    function download(blob, name) {
+      var url = URL.createObjectURL(blob);
+      var a = document.createElement('a');
+      a.href = url;
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+    }
+
+    // Print Screen and F12: the picture on view, at its own size.
+    function saveScreenshot() {
+      var name = freshName('png');
       canvas.toBlob(function (blob) {
         if (!blob) {
           console.error('cannot save the screenshot ' + name);
           showNotice("impossibile salvare l'immagine " + name);
           return;
         }
-        var url = URL.createObjectURL(blob);
-        var a = document.createElement('a');
-        a.href = url;
-        a.download = name;
-        document.body.appendChild(a);
-        a.click();
-        a.remove();
-        setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+        download(blob, name);
         showNotice('immagine salvata in ' + name);
       }, 'image/png');
     }
+
+    // Shift+F12 and the REC button: the program records what is on view (hosts/recorder.h) and
+    // hands the page the GIF when the recording ends; the title counts the seconds of program
+    // time meanwhile.
+    function toggleGif() { if (Module._motograf_gif_toggle) Module._motograf_gif_toggle(); }
+    function onGif(bytes) {
+      clearInterval(gifTimer);
+      gifOn = bytes === null;
+      $('registra-gif').setAttribute('aria-pressed', gifOn ? 'true' : 'false');
+      if (gifOn) {
+        notice = '';
+        gifTimer = setInterval(showTitle, 250);
+      } else {
+        var name = freshName('gif');
+        download(new Blob([bytes], { type: 'image/gif' }), name);
+        showNotice('registrazione salvata in ' + name);
+      }
+      showTitle();
+    }
+    $('registra-gif').addEventListener('click', toggleGif);
 
     var recording = session(RECORD) === chosen && !single;
     function finishRecording() {
@@ -257,6 +291,7 @@
       },
       onMotografPause: function (p) { paused = p; showTitle(); },
       onMotografLinkKeys: function (left) { linkTyping = left > 0; showTitle(); },
+      onMotografGif: onGif,
       print: function (text) { console.log(text); },
       printErr: function (text) { lastError = text; console.error(text); },
       onAbort: function (what) { showEnd('Il programma si è fermato per un errore: ' + what); },
@@ -278,6 +313,7 @@
       var action = Module.motografKey(key, code, modifiers);
       if (action === 3 && !repeat) toggleFullScreen();
       if (action === 5 && !repeat) saveScreenshot();
+      if (action === 6 && !repeat) toggleGif();
       return action;
     }
 
