@@ -3,12 +3,13 @@
 // says how, and which variables steer it).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { readPng } from './png.mjs';
 import {
-  OUT, PAST_THE_TITLE, assertSamePicture, canvasPixels, checkBuilds, fields, headlessShot, keysOf, leaveTitle, press,
+  NATIVE, OUT, PAST_THE_TITLE, assertSamePicture, canvasPixels, checkBuilds, fields, headlessShot, keysOf, leaveTitle, press,
   ready, startSite, status, type, typeKeys,
 } from './harness.mjs';
 
@@ -424,9 +425,10 @@ describe('the host keys and the speed', { concurrency: 4 }, () => {
     }
   });
 
-  // Shift+F12 records what is on view and offers the GIF as a download; the recording follows
-  // program time, stops with a pause, and its last frame is the headless host's for the keys.
-  test('Shift+F12 records what is on view as a GIF download, without the time paused', async () => {
+  // Shift+F12 and the REC button record what is on view and offer the GIF as a download; the
+  // recording follows program time, stops with a pause, and its last frame is the headless
+  // host's for the keys.
+  test('Shift+F12 and REC record what is on view as a GIF download, without the time paused', async () => {
     const gifInfo = (file, ppm) => {
       const r = spawnSync(join(NATIVE, 'tests/gif_info'), ppm ? [file, ppm] : [file], { encoding: 'utf8' });
       assert.equal(r.status, 0, `${file}: ${r.stderr}`);
@@ -444,7 +446,7 @@ describe('the host keys and the speed', { concurrency: 4 }, () => {
       await leaveTitle(page);
       const keys = (await status(page)).keysDelivered;
       await press(page, 'Shift+F12');
-      await page.waitForFunction(() => window.motograf.status().recording);
+      await page.waitForFunction(() => window.motograf.status().gifRecording);
       const started = Date.now();
       await page.waitForFunction(() => /^MOTOGRAF - \u25CF REC 1 s$/.test(document.title), null, { timeout: 5000 });
       await press(page, 'Pause');
@@ -475,7 +477,19 @@ describe('the host keys and the speed', { concurrency: 4 }, () => {
                 'the last frame is not the headless host\'s');
       assert.match(await page.title(), /^MOTOGRAF - registrazione salvata in motograf-.*\.gif$/);
       assert.equal((await status(page)).keysDelivered, keys + 1, 'only "1" reached the program');
-      assert.equal((await status(page)).recording, false);
+      assert.equal((await status(page)).gifRecording, false);
+      // The button beside the keys does as the key does, and stands pressed while it records.
+      const rec = page.locator('#registra-gif');
+      await rec.click();
+      await page.waitForFunction(() => window.motograf.status().gifRecording);
+      assert.equal(await rec.getAttribute('aria-pressed'), 'true');
+      await page.waitForTimeout(500);
+      const [again] = await Promise.all([page.waitForEvent('download'), rec.click()]);
+      assert.notEqual(again.suggestedFilename(), name, 'a name given twice');
+      await again.saveAs(join(OUT, 'button.gif'));
+      assert.equal(gifInfo(join(OUT, 'button.gif')).size, '640x480');
+      assert.equal(await rec.getAttribute('aria-pressed'), 'false');
+      assert.equal((await status(page)).gifs, 2);
     } finally {
       await context.close();
     }
