@@ -17,7 +17,8 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-// The first {shot …} or {Pause} of a script the parser has taken, with where it starts.
+// The first {shot …}, {Pause}, {record …} or {endrecord} of a script the parser has taken,
+// with where it starts.
 std::pair<std::size_t, std::string_view> firstNonKey(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '{') continue;
@@ -29,7 +30,7 @@ std::pair<std::size_t, std::string_view> firstNonKey(std::string_view text) {
         if (close == std::string_view::npos) break;
         const std::string_view whole = text.substr(i, close - i + 1);
         const std::string word = lower(whole.substr(1, std::min(whole.find(' '), whole.size() - 1) - 1));
-        if (word == "shot" || word == "pause") return {i, whole};
+        if (word == "shot" || word == "pause" || word == "record" || word == "endrecord") return {i, whole};
         i = close;
     }
     return {text.size(), {}};

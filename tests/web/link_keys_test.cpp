@@ -48,6 +48,7 @@ TEST(LinkKeys, WhatALinkMayNotDoIsRefusedWithWhereItIs) {
         {"1{wait 20}{shot /tmp/x.png}", "a link types keys and waits, nothing else: {shot /tmp/x.png} is not taken at "
                                         "line 1, column 11 of the key script"},
         {"ab\ncd{pause}e", "a link types keys and waits, nothing else: {pause} is not taken at line 2, column 3 of the key script"},
+        {"1{record a.gif}2{endrecord}", "a link types keys and waits, nothing else: {record a.gif} is not taken at line 1, column 2 of the key script"},
         // A literal "{" before the word is a key, and what follows is typed: the shot after it is the one refused.
         {"{{shot x}{Shot y}", "a link types keys and waits, nothing else: {Shot y} is not taken at line 1, column 10 of the key script"},
     };
