@@ -6,6 +6,7 @@
 // not the first frame's, the rectangle of each frame with its transparent index, disposal "leave
 // in place", and a loop forever.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "hosts/recorder.h"
@@ -18,6 +19,8 @@ public:
     bool close(std::string& why) override;
     // The file so far; whole once closed.
     const std::vector<std::uint8_t>& bytes() const { return out_; }
+    // What was written since the last call, taken out of the encoder (to write a file as it goes).
+    std::vector<std::uint8_t> takeBytes() { return std::exchange(out_, {}); }
 
 private:
     void begin(const std::array<Rgb, 16>& palette);
