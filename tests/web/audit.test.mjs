@@ -1,26 +1,18 @@
 // What automatic checks say of the pages: axe-core's rules of WCAG levels A and AA on the page of
 // choice and on a running program with its keys shown, on a phone and on a desktop.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { devices } from 'playwright-core';
 
-import { checkBuilds, ready, startSite, started, tap } from './harness.mjs';
+import { ready, siteForTheseTests, started, tap } from './harness.mjs';
 
 const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const LEVELS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
 const PHONE = devices['Pixel 5'];
 
-let site;
-before(async () => {
-  checkBuilds();
-  site = await startSite();
-});
-after(async () => {
-  assert.deepEqual(site?.problems ?? [], [], 'no page errors, console errors or requests outside the site');
-  await site?.close();
-});
+const site = siteForTheseTests();
 
 // The rules' findings, one line each with the elements they name.
 async function violations(page) {

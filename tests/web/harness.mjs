@@ -8,6 +8,7 @@
 //   CHROMIUM         the browser (/usr/bin/chromium, or chromium on PATH)
 //   MOTOGRAF_OUT     where pictures of a failed comparison go (a fresh temporary folder)
 import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, mkdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -148,6 +149,21 @@ function slowDisplay(ms) {
     window.__refreshes += 1;
     callback(performance.now());
   }, ms);
+}
+
+// The site of a test file: served before its tests and closed after them, when no page may have
+// erred, logged an error or asked for anything outside the site. Filled in once it is served.
+export function siteForTheseTests() {
+  const site = {};
+  before(async () => {
+    checkBuilds();
+    Object.assign(site, await startSite());
+  });
+  after(async () => {
+    assert.deepEqual(site.problems ?? [], [], 'no page errors, console errors or requests outside the site');
+    await site.close?.();
+  });
+  return site;
 }
 
 // The site served, a browser, and pages on it. Everything a page does wrong, on any page, goes

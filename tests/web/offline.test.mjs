@@ -1,7 +1,7 @@
 // The site installed and without a network: the manifest and icons as Chromium judges them, the
 // offline copy that one visit leaves, a new build that replaces it, and the single files that
 // run from a disk with no server at all.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { appendFileSync, cpSync, mkdtempSync, readFileSync } from 'node:fs';
@@ -12,21 +12,14 @@ import { chromium, devices } from 'playwright-core';
 
 import { readPng } from './png.mjs';
 import {
-  CHROMIUM_OPTIONS, SITE, assertShows, checkBuilds, findChromium, fields, leaveTitle, ready, repo, startSite, started, tap, type,
+  CHROMIUM_OPTIONS, SITE, assertShows, findChromium, fields, leaveTitle, ready, repo, siteForTheseTests, startSite, started,
+  tap, type,
 } from './harness.mjs';
 
 const PHONE = devices['Pixel 5'];
 const SINGLE = join(SITE, '..', 'single');
 
-let site;
-before(async () => {
-  checkBuilds();
-  site = await startSite();
-});
-after(async () => {
-  assert.deepEqual(site?.problems ?? [], [], 'no page errors, console errors or requests outside the site');
-  await site?.close();
-});
+const site = siteForTheseTests();
 
 // The page's offline copy, once its worker has installed it and controls the page.
 async function installed(page) {

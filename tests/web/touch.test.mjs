@@ -2,26 +2,18 @@
 // taps on the page's keys alone, its pictures compared with the headless host's after the same
 // keys; the layout of the keys on screens of every shape; a key held down; the device's own
 // keyboard; and links that type a prepared demonstration.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { devices } from 'playwright-core';
 
 import {
-  assertShows, canvasPixels, assertSamePicture, checkBuilds, headlessShot, keyButton, ready, startSite, status, tap,
+  assertShows, canvasPixels, assertSamePicture, headlessShot, keyButton, ready, siteForTheseTests, status, tap,
 } from './harness.mjs';
 
 const PHONE = devices['Pixel 5'];                   // 393 x 727, upright
 const TABLET = devices['Galaxy Tab S4 landscape'];  // 1138 x 712, sideways
 
-let site;
-before(async () => {
-  checkBuilds();
-  site = await startSite();
-});
-after(async () => {
-  assert.deepEqual(site?.problems ?? [], [], 'no page errors, console errors or requests outside the site');
-  await site?.close();
-});
+const site = siteForTheseTests();
 
 // The keys of a class's run. Every key of the page is in them: the digits, the point, the
 // minus, the exponent, Backspace and Esc in the fields, the rod editors' letters, the answers.
