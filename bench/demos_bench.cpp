@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One animation frame of the coupled rotations and of the helix, with the calls their screens
 // make, at 640 x 350 with two pages.
 #include <benchmark/benchmark.h>

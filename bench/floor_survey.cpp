@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How often the struck rod gets through the floor, over random set-ups within the ranges of the
 // set-up screens. Built once with each program's bounce rule; prints the runs of each time step
 // and the totals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless host's key scripts: a run costs time in proportion to its script.
 #include <benchmark/benchmark.h>
 

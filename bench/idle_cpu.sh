@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU that MOTOGRAF's window spends on screens that wait for a key, under a virtual X display:
 # the title page after its ellipse and the credits page (both poll the keyboard), the index and
 # the end of a pendulum (both wait in ReadKey). Prints the process's CPU seconds over 10 s of each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's task time over 10 s (Chromium's performance metrics) on the screens that wait for a
 // key: the title page after its ellipse and the credits page (both poll the keyboard), the index
 // and the end of a pendulum (both wait in ReadKey).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated PC's hot paths: clearing a page, lines, stroked text, the whole index.
 #include <benchmark/benchmark.h>
 

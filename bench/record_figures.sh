@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What headless recordings weigh and cost: each demonstration recorded for a stretch of program
 # time, the file's size, and the wall time of the same run with and without the recording
 # (median of 5 runs each). The files go to a scratch folder.

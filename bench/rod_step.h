@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One step of the struck rod as its screen draws it, with every option on, in the mode that
 // erases the step before (the pacing call left out): the frame geometry, the rod, the trail

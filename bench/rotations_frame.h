@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One frame of the coupled rotations as their screen draws it, without the pacing, at 640 x 350
 // with two pages: the arms of 100, 50 and 50 at velocities 0.05, -0.3 and 0.7. Shared by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's pace with and without a recording: pictures presented a second, and the main
 // thread's CPU a second, while the coupled rotations run at 60 frames a second of program time.
 // The recording starts and stops with Shift+F12, as a person would, and goes to the current

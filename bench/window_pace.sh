@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's frame pace with and without a recording (bench/window_pace.cpp), under a virtual
 # X display, in a scratch folder; prints the figures and what the recording holds.
 #   bash bench/window_pace.sh [build] [SECONDS]

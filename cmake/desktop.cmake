@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # MOTOGRAF and CINEGRAF as desktop applications: what `cmake --install` puts under its prefix
 # besides the programs (menu entries, icons, AppStream metadata, manual pages, documentation)
 # and the build steps that make it. docs/packaging.md tells why each piece is as it is.

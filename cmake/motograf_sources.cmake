@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the main build and the fuzz build (tests/fuzz) both make from the same sources: the
 # emulated PC's files and its font tables. Include it with MOTOGRAF_ROOT set to the top of the
 # repository.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of both programs, made by `cpack -G DEB` from what cmake/desktop.cmake
 # installs: `bash tools/setup package` builds it and checks it with lintian (docs/packaging.md).
 set(CPACK_GENERATOR DEB)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The eight prepared models of the damped double pendulum: each the superposition of two damped
 // normal modes, evaluated in closed form at a time T and mapped to the 640 x 480 screen.

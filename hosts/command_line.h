@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of both programs. Without arguments the program runs as it always did, in a
 // window; the options are the host's, for scripted runs and tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small GIF encoder of our own, for the browser: Emscripten has no GIF library to link, and
 // this is a few kilobytes of the program where a JavaScript encoder would be a file of its own

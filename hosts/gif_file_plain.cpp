@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // openGifFile for the build without giflib (the headless host for Node): the encoder of our own,
 // its bytes written to the file frame by frame. There is no thread to encode on: frames are
 // encoded as they come, which a headless run does not mind.

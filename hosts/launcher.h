@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starts one of the programs: reads the command line, chooses the host, runs the main sequence
 // on a fresh emulated PC and turns the way it ended into the exit code.

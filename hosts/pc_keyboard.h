@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard of the PC as its BIOS reported it: one table for the window, the browser and the
 // key scripts, so that a key means the same wherever it is pressed or written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A PNG file of a picture made without a library: 8-bit palette, one row after another, the
 // pixel data deflated with fixed codes and runs of equal bytes, which is most of a picture of

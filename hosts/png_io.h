@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PNG files of pictures: written by the headless host's shots, read back by the tests.
 #include <cstdint>

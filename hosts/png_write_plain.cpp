@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // writePng for the build without libpng (the headless host for Node): the encoder of our own.
 #include <cerrno>
 #include <cstdio>

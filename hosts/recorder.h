@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Recordings of what the program shows, as the frames of an animated GIF. Every host feeds one
 // the same way: the picture on view and how far program time has gone with it on view, so that a

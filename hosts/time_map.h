@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Program time against real time, for the hosts that live in real time (the window, the browser).
 // Program time runs `speed` times as fast as real time; time spent paused or lost to a long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The video adapter with the graphics library's state: modes and pages, palette, colours, line,
 // fill and text styles, write mode, current position, last error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pc/bitmap_font.h"
 
 #include "pc/font_data.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ROM fonts: the graphics library's default 8 x 8 font and the console's 8 x 14 cells.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard and the console: the BIOS key buffer, the cursor and text colours, the line
 // editor that echoes typed lines on graphics page 0, and the reading of reals and characters

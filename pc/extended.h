@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one type of the program's real expressions: the x87's extended real, as the PC's
 // coprocessor evaluated every expression. Natively it is long double, which on x86 is that very

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The font tables of the emulated PC, generated at build time (tools/fontgen).
 #include <cstdint>

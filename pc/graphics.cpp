@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform operations, acting on the current machine. Each one is written to the trace
 // (when one is kept) as: program time in ms, its name, its arguments.
 #include "platform/graphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a host must do for the emulated PC: show its picture, hand over keys, sound the speaker,
 // and let program time pass. The machine calls this interface and owns it; the window, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The emulated PC: video adapter, keyboard and console, speaker and clock, talking to one host.
 // One machine exists per run; the operations of platform/graphics.h act on the current one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing primitives on one page of the video adapter: one palette index (0..15) per pixel.
 // Everything clips to the page; nothing here knows about drawing state.

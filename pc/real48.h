@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's numbers: the stored real of 40 significant bits, the two rounding rules and the
 // 16/32-bit whole numbers with their wrap-around.

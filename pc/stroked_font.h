@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stroked Triplex font at sizes 1 to 10.
 #include <array>

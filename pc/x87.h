@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The x87 coprocessor's extended real, computed in software: a sign, a 15-bit exponent and an
 // explicit 64-bit significand, as the coprocessor holds it in its registers and in memory.

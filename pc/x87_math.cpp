@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The functions of the PC's C library for the software x87 real: square root, sine, cosine, arc
 // tangent and exponential, each giving what the native build's C library gives for the same
 // argument (tests/pc/x87_test.cpp holds them to it; build/tests/x87_parity measures them at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operations the program's screens call: graphics, keyboard, delays, speaker, console text
 // and line input. They act on the one emulated PC of the run (pc::Machine::current()).

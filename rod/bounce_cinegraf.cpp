@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rod's bounce rule of this program: the vertical velocity is reversed to a whole number,
 // the horizontal one kept, and the new turning rate follows from the new direction of flight.
 #include "rod/rod_motion.h"

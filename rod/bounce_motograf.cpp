@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rod's bounce rule of this program: the end that touches the floor has its velocity
 // reversed, and the turning rate is taken from the energy that is left.
 #include "rod/rod_motion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The struck rod's motion: flights under gravity with a constant turning rate, bounces on the
 // floor line. No drawing and no keys: the run is driven through a frame step and a key test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rod problem: what the set-up screens fill in and the motion reads. Owned by ASTA for one
 // run of the demonstration and lent to DATI.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns the installed font packages into the tables of the emulated PC's fonts:
 //   - the 8 x 8 and 8 x 14 ROM fonts of code page 437, rasterised from the "Px" pixel fonts
 //     (each outline square is exactly one pixel at the sizes used here);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Manual pages made from the text of --help, so that the page and the program never say
 // different things: whatever --help gains, the page gains at the next build.

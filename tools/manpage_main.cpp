@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the manual page of one program from a roff template and the program's --help text:
 //   manpage PROGRAM TEMPLATE OUT [NAME=VALUE ...]
 // In the template, @SYNOPSIS@ and @HELP@ stand for the converted help text, @PROGRAM@ and

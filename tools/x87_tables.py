@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes pc/x87_tables.inc: the constants the software x87 functions (pc/x87_math.cpp) need,
 computed here from their definitions in exact integer arithmetic:
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The headless host: keys from a script, pictures to PNG files, time from the program alone.
 // No sleeping: an animation of minutes runs in moments, and the same script always gives the

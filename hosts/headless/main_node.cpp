@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry point of the headless host built for Node (build-web/headless/motograf.js and
 // cinegraf.js): the native programs' command line and exit codes, without the window. The
 // files it reads and writes are Node's (NODERAWFS).

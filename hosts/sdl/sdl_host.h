@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window host: the picture in a resizable SDL window, keys from the keyboard, the speaker
 // through the sound card, and program time kept in step with the wall clock.

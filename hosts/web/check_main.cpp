@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page of choice checks the keys of a link before it hands the link out, with the reader the
 // programs carry, so that it refuses what they would refuse, in the same words (link_keys.h).
 // A small module of its own: the page loads it only when a link is made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's side of the browser host (web_host.cpp): waits that give the browser its thread,
 // the canvas, the speaker and the keyboard. Built into each program's .js.
 mergeInto(LibraryManager.library, {

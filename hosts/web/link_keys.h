@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys that a link to the site types into the program, and keys recorded to make such a link.
 // A link carries a key script in the headless host's grammar, read by the same parser, but it

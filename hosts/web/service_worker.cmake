@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the site's service worker: cmake -DSITE=folder -DTEMPLATE=sw.js.in -P service_worker.cmake
 # It keeps every file of the folder (but itself) in a cache named after a SHA-256 digest of their
 # names and contents: any change of any file, and only that, makes a new cache.

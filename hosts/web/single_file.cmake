@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes one program's page as a single file that runs from a disk (file://), with everything in
 # it: the page, its style and script, the icon, and the program with its WebAssembly (built with
 # -sSINGLE_FILE=1). The page of choice, the manifest and the offline copy are the site's alone.

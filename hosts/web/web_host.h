@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The browser host: the picture on the page's canvas, keys from the page's keyboard events,
 // the speaker as a WebAudio square wave, and program time kept in step with the page's clock.

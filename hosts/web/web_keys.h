@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a key press in the page means to the program. Plain C++ with no browser in sight, so
 // that the table is checked natively as well as in the browser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry point of MOTOGRAF and CINEGRAF in the browser: the same file, linked once with each
 // program's bounce rule. The page's query gives the two options that the browser has, --speed
 // and --keys (the keys of a link); without them the program runs as it always did.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numeric input field, on the pixels and the calls it leaves.
 #include "common/inserisci.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pendulum's eight models: loaded, evaluated and mapped without any screen.
 #include "demos/bipendolo_modelli.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input a person or a script may throw at the program, end to end: malformed and extreme
 // numbers, very long lines, floods of keys, keys without a character where a digit is wanted.
 #include <gtest/gtest.h>

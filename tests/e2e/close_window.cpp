@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asks an X window to close, as a window manager does when its close button is clicked: a
 // WM_DELETE_WINDOW message of the WM_PROTOCOLS kind. Usage: close_window WINDOW-ID
 #include <X11/Xlib.h>

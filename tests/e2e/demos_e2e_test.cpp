@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu items 1 and 2 through the real program: key scripts in, traces and shots out.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a recording holds, for the window's and the browser's tests: read back with giflib.
 //   gif_info FILE [PPM]   prints "frames N hundredths T size WxH loops yes|no", and with PPM
 //                         writes the last frame there as a binary PPM; fails if FILE is no GIF

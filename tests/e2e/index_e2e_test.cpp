@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real programs, run headless with key scripts: the index, its keys and its ends.
 #include <gtest/gtest.h>
 

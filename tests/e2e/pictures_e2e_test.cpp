@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every screen of the program, at several moments, through the real programs: the digests of
 // the pictures on view and of the call traces, as a build that draws correctly gave them.
 // Work on how the emulated PC draws (faster text, faster lines) must leave every one of them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings of the real programs, read back with giflib and compared with the headless host's
 // shots of the same run at the program times of their frames.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long runs of every animation, headless: no fault, memory flat, and how long an hour of program
 // time takes in real time. The length is MOTOGRAF_SOAK_MINUTES of program time (10 by default;
 // tools/soak runs an hour). Each run is measured once at a minute and once at the full length.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Closing the window ends the program with exit code 0, wherever it is: in the middle of an
 # animation, in the middle of a typed line, on the title page. With no sound device it stays
 # silent, on the screen and on standard error.

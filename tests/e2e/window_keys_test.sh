@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's own keys under a virtual X display: F12 and Print Screen save the picture on view
 # as a PNG in the current folder and are not delivered; Pause stops the program until the next
 # key, which is not delivered either; the title says so. A screenshot that cannot be written is

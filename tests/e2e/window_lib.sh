@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the window tests, sourced by each test and again inside its virtual X display.
 #
 # Nothing waits a fixed time for the program: each step waits for what it needs to see (the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's recordings under a virtual X display: Shift+F12 starts and stops one, named like
 # the screenshots, in the current folder; the title says "● REC" and the seconds recorded; a
 # pause stops the recording's clock too; Shift+F12 takes no screenshot and reaches no program.

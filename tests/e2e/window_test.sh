@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real window under a virtual X display: the index is shown, waiting at it costs next to no
 # CPU, the key 0 typed into the window ends the program with exit code 0.
 set -u

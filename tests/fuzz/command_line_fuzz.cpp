@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of both programs: hosts::parseCommandLine. The input is split into
 // arguments at zero bytes (after the program's name).
 //

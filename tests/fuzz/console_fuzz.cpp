@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console's reading of typed lines on an emulated PC: platform::ReadReal, ReadChar and
 // IOResult, with the line editor behind them, fed by the headless host from a key script.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzz targets share: a check that stops the run with a reason (libFuzzer then keeps
 // the input as a crash file), and the keys typed at the emulated PC.

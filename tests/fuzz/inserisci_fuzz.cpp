@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numeric field of the screens: common::INSERISCI, on an emulated PC fed with typed lines.
 //
 // Input: byte 0 chooses the screen (bits 0-1: text, 9/1, 9/2, 4/1), the bounds (bit 2: from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key scripts of the headless host: hosts::parseKeyScript.
 //
 // Invariants: parsing is deterministic; a refused script names a line and column within the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading of a real from one word of a typed line: pc::parseReal.
 //
 // Invariants: a word is accepted exactly when it has the shape of a decimal number (sign, digits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A model of what the console makes of the keys typed at it, kept apart from the emulated PC:
 // the line editor (Backspace, Esc, Enter, at most 127 characters, keys without a character

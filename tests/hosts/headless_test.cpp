@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless host's key scripts and shots, and the command line of both programs.
 #include <gtest/gtest.h>
 

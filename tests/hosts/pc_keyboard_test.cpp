@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard table of every host: the codes the PC's BIOS gave, and the names key scripts
 // and the README give them.
 #include <gtest/gtest.h>

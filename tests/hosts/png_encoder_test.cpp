@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG encoder of the build without libpng (the headless host for Node): its files, read
 // back by libpng, hold the picture's pixels in the palette's colours.
 #include <gtest/gtest.h>

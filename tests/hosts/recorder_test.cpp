@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings: which frames a recording keeps and for how long, the 4:3 frame of each mode, and
 // the GIF files read back with giflib.
 #include <gtest/gtest.h>

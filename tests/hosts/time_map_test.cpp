@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program time against a fake real time, at the speeds a teacher may choose.
 #include "hosts/time_map.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts under a prefix, checked as a desktop and a user meet it.
 #   install_test.sh CHECK BUILD_DIR SOURCE_DIR PREFIX
 # CHECK is one of:

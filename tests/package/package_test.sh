@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a school's administrator meets it: installed with apt, the programs run
 # from any folder, the menu entries, the metadata and the manual pages where the desktop looks
 # for them; then removed, leaving nothing of it behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics operations as the screens call them, checked on the pixels they leave.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard, the clock and the console's typed lines.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stroked font's glyph masks against its strokes, pixel for pixel: every glyph at every size
 // at the sub-pixel positions texts reach, inside the page and cut by each of its edges; then
 // through the adapter, in both text directions and both write modes.

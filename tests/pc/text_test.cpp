@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fonts, measured on rendered text against the places the program's screens give them.
 #include <gtest/gtest.h>
 

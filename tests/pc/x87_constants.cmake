@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Gathers the decimal constants of the program's sources (0.78_ext) and of the software x87's
 # polynomials (dec("...")) into x87_constants.inc: each as its text and as the native compiler's
 # long double, for tests/pc/x87_test.cpp to compare. Run with -DOUT=file -DSOURCES="a;b;...".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The software x87 real side by side with the hardware's long double and the C library: the same
 // operations on the same operands, bit for bit. Shared by the unit test (a few hundred thousand

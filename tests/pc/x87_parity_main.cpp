@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The long measure of the software x87 real against the hardware and the C library, for the
 // figures of docs/web.md: every check of tests/pc/x87_test.cpp, COUNT times (ten million by
 // default) for each kind of operation and each range of arguments.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The software x87 real against the hardware and the C library, natively, bit for bit: a few
 // hundred thousand operations of each kind here; tests/pc/x87_parity_main.cpp runs the same
 // checks ten million times over (docs/web.md has its figures).

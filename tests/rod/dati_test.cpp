@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rod's set-up screens, driven by key scripts: the record they leave, the tones they sound,
 // the pictures they show.
 #include "rod/dati.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rod's motion with CINEGRAF's bounce: the vertical velocity reversed to a whole number, the
 // horizontal one kept, the turning rate from the new direction of flight.
 #include <cmath>

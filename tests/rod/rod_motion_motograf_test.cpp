@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rod's motion with MOTOGRAF's bounce: the end's velocity reversed, the turning rate from the
 // energy left over.
 #include <cmath>

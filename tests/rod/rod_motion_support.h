@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both programs' tests of the rod's motion share: problems, hand-made states, a recording
 // run, and the cases of the model common to both. Each program's test includes this once, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen and its ellipse: the points, the time they take, and the two pages on screen.
 #include "shell/rigidi.h"
 

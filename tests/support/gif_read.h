@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a recording back with giflib, frame by frame as a browser shows it: each frame's
 // rectangle drawn over the picture before it, its transparent pixels leaving that picture.

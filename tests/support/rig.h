@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A test bench: an emulated PC on the headless host, with a key script, a trace, and helpers to
 // read pixels back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading back a --trace file: one call a line, "time Name args...".
 #include <fstream>

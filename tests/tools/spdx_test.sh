@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tools/spdx on a repository of its own, made here: each kind of file gets the line in its own
 # comment syntax and where that kind allows it, data and licence texts get none, a file under
 # another licence keeps its line, a second run changes nothing, --check then passes, and a kind

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What automatic checks say of the pages: axe-core's rules of WCAG levels A and AA on the page of
 // choice and on a running program with its keys shown, on a phone and on a desktop.
 import { describe, test } from 'node:test';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs in the browser, driven by key presses in a real Chromium, its canvas compared
 // pixel for pixel with what the native headless host shows after the same keys (harness.mjs
 // says how, and which variables steer it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures of docs/web.md: sizes, time to the first picture, the cost of a frame of the
 // coupled rotations and the CPU of an idle page. Not a test: it prints what it measures.
 //   node tests/web/figures.mjs [site folder]   (after the build; CHROMIUM as for the test)

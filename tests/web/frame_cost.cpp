@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one frame of the coupled rotations and one step of the struck rod cost: the calls of the
 // animation's frame, timed over many frames. Built natively and for the browser with the
 // programs' own flags, so that the two figures tell what the browser adds (docs/web.md).

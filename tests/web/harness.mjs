@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser tests share: the site served from a folder on the loopback address, Debian's
 // Chromium driven through Playwright, key scripts pressed as keys or tapped on the page's keys,
 // and the canvas compared pixel for pixel with what the native headless host shows after the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lighthouse's judgement of the page of choice and of a running program, as a phone sees them
 // (its default settings: a mid-range phone's screen and processor, a slow mobile network,
 // simulated). It measures time, so it runs on its own, after the other browser tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys of a link to the site and the recorder that makes them, checked natively.
 #include <gtest/gtest.h>
 

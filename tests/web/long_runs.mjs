@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long runs of every animation, as key scripts of the headless host: the rod set-ups with the
 // most bounces a search of the set-up space found that stay long in flight (each flown by both
 // programs, with the trail and the momentum vector), the eight pendulum models, coupled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The site installed and without a network: the manifest and icons as Chromium judges them, the
 // offline copy that one visit leaves, a new build that replaces it, and the single files that
 // run from a disk with no server at all.

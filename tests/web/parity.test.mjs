@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in WebAssembly computes as the native one: every long run of long_runs.mjs, by the
 // native headless host and by the same host built for Node, gives the same trace line for line,
 // the same exit code and messages, and the same picture at the end of its animation; and the

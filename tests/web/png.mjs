@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the PNG files the headless host writes (8-bit palette, also plain RGB and RGBA) into
 // RGBA pixels, with nothing but Node's zlib.
 import { readFileSync } from 'node:fs';

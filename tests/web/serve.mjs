@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A static file server on the loopback address, as any static host would serve the site: the
 // folder's files with their types, nothing else.
 import { createServer } from 'node:http';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The site on a phone and a tablet: every demonstration of both programs reached and run by
 // taps on the page's keys alone, its pictures compared with the headless host's after the same
 // keys; the layout of the keys on screens of every shape; a key held down; the device's own

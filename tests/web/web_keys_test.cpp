@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser host's reading of the page's keydown events, checked natively.
 #include <gtest/gtest.h>
 

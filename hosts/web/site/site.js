@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The site's one page: the choice of program, then the chosen one with the PC's keys beside it.
 // The program to run is the page's fragment (#motograf, #cinegraf), so that a reload starts it
 // again; the query may give the speed of program time (?speed=0.5), as --speed does on the
