@@ -61,6 +61,7 @@ async function everyDemonstration(page, program, name) {
   await tap(page, ROD);
   await shows(START + ROD, 'rod-data');
   await fly(page);
+  await shows(START + ROD + ' ', 'rod-flight');  // every rod of the flight, where the headless host has them
   await tap(page, ' ');
   await shows(START, 'index-again');
 
