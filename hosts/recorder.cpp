@@ -45,6 +45,23 @@ std::size_t lastDifference(const std::uint8_t* a, const std::uint8_t* b, std::si
     return n;  // none
 }
 
+// The frame's rectangle, from the first and last rows and columns that changed. False when
+// nothing changed: a picture that stands longer than one delay holds is then one clear pixel.
+bool placed(bool changed, std::size_t left, std::size_t top, std::size_t right, std::size_t bottom, GifFrame& out) {
+    if (!changed) {
+        out.left = out.top = 0;
+        out.width = out.height = 1;
+        out.pixels.assign(1, GifFrame::kTransparent);
+        out.transparency = true;
+        return false;
+    }
+    out.left = static_cast<int>(left);
+    out.top = static_cast<int>(top);
+    out.width = static_cast<int>(right - left + 1);
+    out.height = static_cast<int>(bottom - top + 1);
+    return true;
+}
+
 // The frame that turns the screen `before` into the rows `now(y)` for y in [from, to]; the rows
 // outside are the same in both. Pixels are alike when they are the same index of one palette.
 template <typename Rows>
@@ -61,18 +78,7 @@ void patchSamePalette(const std::uint8_t* before, Rows now, std::size_t from, st
         right = std::max(right, lastDifference(u, v, W));
         left = firstDifference(u, v, left);  // looks only left of what the rectangle holds
     }
-    if (!changed) {
-        // Nothing changed (a picture that stands longer than one delay holds): one clear pixel.
-        out.left = out.top = 0;
-        out.width = out.height = 1;
-        out.pixels.assign(1, GifFrame::kTransparent);
-        out.transparency = true;
-        return;
-    }
-    out.left = static_cast<int>(left);
-    out.top = static_cast<int>(top);
-    out.width = static_cast<int>(right - left + 1);
-    out.height = static_cast<int>(bottom - top + 1);
+    if (!placed(changed, left, top, right, bottom, out)) return;
     const auto width = static_cast<std::size_t>(out.width);
     out.pixels.resize(width * static_cast<std::size_t>(out.height));
     std::uint8_t* o = out.pixels.data();
@@ -104,17 +110,7 @@ void patchByColour(const std::uint8_t* before, const std::array<Rgb, 16>& was, c
             left = std::min(left, x);
             right = std::max(right, x);
         }
-    if (!changed) {
-        out.left = out.top = 0;
-        out.width = out.height = 1;
-        out.pixels.assign(1, GifFrame::kTransparent);
-        out.transparency = true;
-        return;
-    }
-    out.left = static_cast<int>(left);
-    out.top = static_cast<int>(top);
-    out.width = static_cast<int>(right - left + 1);
-    out.height = static_cast<int>(bottom - top + 1);
+    if (!placed(changed, left, top, right, bottom, out)) return;
     out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
     std::uint8_t* o = out.pixels.data();
     out.transparency = false;

@@ -444,6 +444,16 @@ void SdlHost::recordUpTo(Micros until) {
     if (recorder_ && display_ != nullptr) recorder_->observe(display_->picture(), display_->pictureVersion(), until);
 }
 
+std::string SdlHost::freshName(const char* extension) const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return sdl::screenshotName(programName(), local, [](const std::string& f) {
+        std::error_code ec;
+        return std::filesystem::exists(f, ec);
+    }, extension);
+}
+
 void SdlHost::toggleRecording() {
     if (display_ == nullptr) return;
     if (recorder_) {
@@ -451,13 +461,7 @@ void SdlHost::toggleRecording() {
         return;
     }
     const std::string program = programName();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const std::string name = sdl::screenshotName(program, local, [](const std::string& f) {
-        std::error_code ec;
-        return std::filesystem::exists(f, ec);
-    }, "gif");
+    const std::string name = freshName("gif");
     std::string error;
     // Encoded on a thread of its own, so that the window keeps its pace.
     auto sink = openGifFile(name, true, error);
@@ -491,13 +495,7 @@ void SdlHost::endRecording(Micros at) {
 
 void SdlHost::saveScreenshot() {
     const std::string program = programName();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const std::string name = sdl::screenshotName(program, local, [](const std::string& f) {
-        std::error_code ec;
-        return std::filesystem::exists(f, ec);
-    });
+    const std::string name = freshName("png");
     std::string error;
     if (writePng(name, display_->picture(), error)) {
         notice_ = "immagine salvata in " + name;

@@ -144,6 +144,8 @@ private:
     // What is on view has stood up to program time `until`.
     void recordUpTo(Micros until);
     std::string programName() const;
+    // PROGRAM-DATE-TIME.extension in the current folder, not yet taken by a file.
+    std::string freshName(const char* extension) const;
     void showTitle();
     bool presentPending() const;
     void present(Clock::time_point now);
