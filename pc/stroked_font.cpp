@@ -151,17 +151,27 @@ const FontRows& fontRows() {
 
 // --- copying masks in -----------------------------------------------------------------------------
 
-// A mask is one bit a pixel, bit k of byte j the pixel 8·j + k of its row; rows are 16 pixels
-// for the narrow glyphs (the smaller sizes), whole groups of 32 for the others. As bits it stays
-// small beside the page rows it is copied into; it is spread to bytes as it is copied, 16 or 32
-// pixels an operation where the processor can.
-int maskStride(int width) { return width <= 16 ? 16 : (width + 31) & ~31; }
+// A glyph's pixels are kept one bit a pixel in bands: runs of consecutive rows, each band a
+// window of 16, 32 or 64 pixels at one column that holds every set pixel of its rows. A narrow
+// glyph is one band of its whole height; a large one is mostly white space around thin strokes,
+// and its bands follow the strokes, so that what is copied is near what is drawn. Rows without
+// a set pixel above, below and between the bands are not copied at all. Each row of a band is
+// spread to bytes as it is copied, one or two operations a row where the processor can.
+struct Band {
+    std::int32_t offset;  // of its first row from the glyph's top left corner, at the form's pitch
+    std::uint16_t row, column, rows;
+    std::uint8_t kind;   // of kBandWidths
+    std::uint32_t bits;  // where its rows begin in the form's bits, each 2, 4 or 8 bytes
+};
+
+constexpr int kBandWidths[] = {16, 32, 64};
+constexpr int kKinds = 3;
 
 // A glyph placed wholly inside the page, to be copied in.
 struct Placed {
-    const std::uint8_t* mask;
-    std::uint8_t* at;  // the page pixel of the mask's top left corner
-    int height, stride;
+    const Band *band, *end;
+    const std::uint8_t* bits;
+    std::uint8_t* at;  // the page pixel of the glyph's top left corner
 };
 
 // Byte k of kSpread[b] is 0xFF when bit k of b is set.
@@ -175,53 +185,76 @@ constexpr auto kSpread = [] {
 
 void copyInBytewise(const Placed* placed, std::size_t count, std::ptrdiff_t pitch, std::uint8_t color) {
     const std::uint64_t c = 0x0101010101010101ULL * color;
-    for (const Placed* g = placed; g != placed + count; ++g) {
-        const std::uint8_t* bits = g->mask;
-        std::uint8_t* row = g->at;
-        for (int j = 0; j < g->height; ++j, row += pitch)
-            for (int i = 0; i < g->stride; i += 8, ++bits) {
-                const std::uint64_t m = kSpread[*bits];
-                std::uint64_t p;
-                std::memcpy(&p, row + i, 8);
-                p ^= (p ^ c) & m;
-                std::memcpy(row + i, &p, 8);
-            }
-    }
+    for (const Placed* g = placed; g != placed + count; ++g)
+        for (const Band* b = g->band; b != g->end; ++b) {
+            const int bytes = kBandWidths[b->kind] / 8;
+            const std::uint8_t* bits = g->bits + b->bits;
+            std::uint8_t* row = g->at + b->offset;
+            for (int j = 0; j < b->rows; ++j, row += pitch)
+                for (int i = 0; i < bytes; ++i, ++bits) {
+                    const std::uint64_t m = kSpread[*bits];
+                    std::uint64_t q;
+                    std::memcpy(&q, row + 8 * i, 8);
+                    q ^= (q ^ c) & m;
+                    std::memcpy(row + 8 * i, &q, 8);
+                }
+        }
 }
 
 #ifdef MOTOGRAF_VECTOR_MASKS
+// 0xFF in each byte whose bit is clear, of the bits that `bytes` spreads over the bytes.
+__attribute__((target("avx2"))) inline __m256i spread(__m256i bits, __m256i bytes, __m256i select, __m256i zero) {
+    return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(bits, bytes), select), zero);
+}
+
 __attribute__((target("avx2"))) void copyInVector(const Placed* placed, std::size_t count, std::ptrdiff_t pitch,
                                                   std::uint8_t color) {
     const __m256i select = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
     const __m256i c = _mm256_set1_epi8(static_cast<char>(color));
-    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
-                                            2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                                         2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i high = _mm256_add_epi8(low, _mm256_set1_epi8(4));
     const __m128i select16 = _mm256_castsi256_si128(select), c16 = _mm256_castsi256_si128(c),
-                  spread16 = _mm256_castsi256_si128(spread);
-    for (const Placed* g = placed; g != placed + count; ++g) {
-        const std::uint8_t* bits = g->mask;
-        std::uint8_t* row = g->at;
-        if (g->stride == 16) {
-            for (int j = 0; j < g->height; ++j, row += pitch, bits += 2) {
-                std::uint16_t b;
-                std::memcpy(&b, bits, 2);
-                __m128i m = _mm_shuffle_epi8(_mm_set1_epi16(static_cast<short>(b)), spread16);
-                m = _mm_cmpeq_epi8(_mm_and_si128(m, select16), select16);
-                auto* at = reinterpret_cast<__m128i*>(row);
-                _mm_storeu_si128(at, _mm_blendv_epi8(_mm_loadu_si128(at), c16, m));
+                  zero16 = _mm256_castsi256_si128(zero), low16 = _mm256_castsi256_si128(low);
+    // The blends keep the page where a bit is clear, so that the page is read by the blend itself.
+    for (const Placed* g = placed; g != placed + count; ++g)
+        for (const Band* b = g->band; b != g->end; ++b) {
+            const std::uint8_t* bits = g->bits + b->bits;
+            std::uint8_t* row = g->at + b->offset;
+            std::uint8_t* const end = row + b->rows * pitch;
+            switch (b->kind) {
+            case 0:
+                for (; row != end; row += pitch, bits += 2) {
+                    std::uint16_t w;
+                    std::memcpy(&w, bits, 2);
+                    const __m128i m = _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(_mm_set1_epi16(static_cast<short>(w)), low16), select16), zero16);
+                    auto* to = reinterpret_cast<__m128i*>(row);
+                    _mm_storeu_si128(to, _mm_blendv_epi8(c16, _mm_loadu_si128(to), m));
+                }
+                break;
+            case 1:
+                for (; row != end; row += pitch, bits += 4) {
+                    std::uint32_t w;
+                    std::memcpy(&w, bits, 4);
+                    const __m256i m = spread(_mm256_set1_epi32(static_cast<int>(w)), low, select, zero);
+                    auto* to = reinterpret_cast<__m256i*>(row);
+                    _mm256_storeu_si256(to, _mm256_blendv_epi8(c, _mm256_loadu_si256(to), m));
+                }
+                break;
+            default:
+                for (; row != end; row += pitch, bits += 8) {
+                    std::uint64_t w;
+                    std::memcpy(&w, bits, 8);
+                    const __m256i v = _mm256_set1_epi64x(static_cast<long long>(w));
+                    const __m256i m0 = spread(v, low, select, zero), m1 = spread(v, high, select, zero);
+                    auto* to = reinterpret_cast<__m256i*>(row);
+                    _mm256_storeu_si256(to, _mm256_blendv_epi8(c, _mm256_loadu_si256(to), m0));
+                    _mm256_storeu_si256(to + 1, _mm256_blendv_epi8(c, _mm256_loadu_si256(to + 1), m1));
+                }
+                break;
             }
-            continue;
         }
-        for (int j = 0; j < g->height; ++j, row += pitch)
-            for (int i = 0; i < g->stride; i += 32, bits += 4) {
-                std::uint32_t b;
-                std::memcpy(&b, bits, 4);
-                __m256i m = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(b)), spread);
-                m = _mm256_cmpeq_epi8(_mm256_and_si256(m, select), select);
-                auto* at = reinterpret_cast<__m256i*>(row + i);
-                _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), c, m));
-            }
-    }
 }
 const bool kVectors = [] {
     __builtin_cpu_init();  // this runs among the static constructors
@@ -229,37 +262,147 @@ const bool kVectors = [] {
 }();
 #endif
 
-void copyIn(const Placed* placed, std::size_t count, std::ptrdiff_t pitch, std::uint8_t color) {
+void copyIn(const Placed* placed, std::size_t count, std::ptrdiff_t pitch, bool vectors, std::uint8_t color) {
 #ifdef MOTOGRAF_VECTOR_MASKS
-    if (kVectors) {
+    if (vectors && kVectors) {
         copyInVector(placed, count, pitch, color);
         return;
     }
 #endif
+    (void)vectors;
     copyInBytewise(placed, count, pitch, color);
 }
 
-// A mask that the page's edges cut, pixel by pixel.
-void copyInClipped(Surface s, int x, int y, const std::uint8_t* mask, int width, int height, int stride, std::uint8_t color) {
-    const int i1 = std::max(0, -x), i2 = std::min(width, s.width - x);
-    const int j1 = std::max(0, -y), j2 = std::min(height, s.height - y);
-    for (int j = j1; j < j2; ++j) {
-        std::uint8_t* row = s.pixels + static_cast<std::ptrdiff_t>(y + j) * s.width + x;
-        const std::uint8_t* b = mask + static_cast<std::ptrdiff_t>(j) * (stride / 8);
-        for (int i = i1; i < i2; ++i)
-            if ((b[i >> 3] >> (i & 7)) & 1) row[i] = color;
+// A glyph whose top left corner is at (x, y) and that the page's edges cut: only its set pixels
+// are visited, each checked against the edges.
+void copyInClipped(Surface s, int x, int y, const Band* band, const Band* end, const std::uint8_t* bits, std::uint8_t color) {
+    for (const Band* b = band; b != end; ++b) {
+        const int bytes = kBandWidths[b->kind] / 8;
+        const std::uint8_t* w = bits + b->bits;
+        for (int j = 0; j < b->rows; ++j, w += bytes) {
+            const int py = y + b->row + j;
+            if (py < 0 || py >= s.height) continue;
+            std::uint64_t m = 0;
+            std::memcpy(&m, w, static_cast<std::size_t>(bytes));  // the pixels in order, as the bits are stored
+            std::uint8_t* row = s.pixels + static_cast<std::ptrdiff_t>(py) * s.width;
+            for (; m; m &= m - 1) {
+                const int i = x + b->column + __builtin_ctzll(m);
+                if (i >= 0 && i < s.width) row[i] = color;
+            }
+        }
     }
+}
+
+// How bands cover the rows of a glyph. For each row its first and last set pixel (first > last
+// for a row without one), the glyph's width; out come bands, each with its rows' bits appended
+// to `bits`, and the columns their windows reach. The bands are chosen for the least work:
+// a band costs about as much to begin as a few rows do, and a row of 64 pixels more than one of
+// 16 or 32; so a glyph is cut where its strokes move far enough sideways or narrow enough.
+int makeBands(const std::uint8_t* ink, int width, int height, std::vector<Band>& bands, std::vector<std::uint8_t>& bits) {
+    constexpr int kBegin = 10, kRow[kKinds] = {9, 9, 14};
+    std::vector<int> first(static_cast<std::size_t>(height)), last(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* line = ink + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        int f = 0, l = width - 1;
+        while (f < width && !line[f]) ++f;
+        while (l >= 0 && !line[l]) --l;
+        first[static_cast<std::size_t>(y)] = f;
+        last[static_cast<std::size_t>(y)] = l;
+    }
+    // The windows for a stretch of columns: 64s, and a last of the narrowest kind that holds what is left.
+    auto windows = [](int span, auto&& each) {
+        for (int from = 0; from < span;) {
+            int k = 0;
+            while (k + 1 < kKinds && span - from > kBandWidths[k]) ++k;
+            each(from, k);
+            from += kBandWidths[k];
+        }
+    };
+    auto cost = [&](int span, int rows) {
+        int c = 0;
+        windows(span, [&](int, int k) { c += kBegin + rows * kRow[k]; });
+        return c;
+    };
+    // best[y]: the least cost of the rows above y; from[y]: where the last band, or the rows
+    // skipped, began (-1 - y for rows skipped).
+    std::vector<long> best(static_cast<std::size_t>(height) + 1, std::numeric_limits<long>::max());
+    std::vector<int> from(static_cast<std::size_t>(height) + 1, 0);
+    best[0] = 0;
+    for (int y = 0; y < height; ++y) {
+        const long here = best[static_cast<std::size_t>(y)];
+        if (first[static_cast<std::size_t>(y)] > last[static_cast<std::size_t>(y)]) {
+            if (here < best[static_cast<std::size_t>(y) + 1]) {
+                best[static_cast<std::size_t>(y) + 1] = here;
+                from[static_cast<std::size_t>(y) + 1] = -1 - y;
+            }
+            continue;
+        }
+        int lo = width, hi = -1;
+        for (int z = y; z < height; ++z) {
+            lo = std::min(lo, first[static_cast<std::size_t>(z)]);
+            hi = std::max(hi, last[static_cast<std::size_t>(z)]);
+            if (first[static_cast<std::size_t>(z)] > last[static_cast<std::size_t>(z)]) continue;  // a band ends on a set row
+            const long c = here + cost(hi - lo + 1, z - y + 1);
+            if (c < best[static_cast<std::size_t>(z) + 1]) {
+                best[static_cast<std::size_t>(z) + 1] = c;
+                from[static_cast<std::size_t>(z) + 1] = y;
+            }
+        }
+    }
+    std::vector<std::pair<int, int>> runs;  // the bands' rows, [begin, end)
+    for (int y = height; y > 0;) {
+        const int f = from[static_cast<std::size_t>(y)];
+        if (f < 0) {
+            y = -1 - f;
+            continue;
+        }
+        runs.emplace_back(f, y);
+        y = f;
+    }
+    std::reverse(runs.begin(), runs.end());
+    int reach = 0;
+    for (const auto& [y1, y2] : runs) {
+        int lo = width, hi = -1;
+        for (int y = y1; y < y2; ++y) {
+            lo = std::min(lo, first[static_cast<std::size_t>(y)]);
+            hi = std::max(hi, last[static_cast<std::size_t>(y)]);
+        }
+        const int span = hi - lo + 1;
+        windows(span, [&](int at, int k) {
+            const int n = kBandWidths[k];
+            // A band of one window is moved left as far as its pixels let it, to stay within the
+            // glyph: fewer glyphs near the page's right edge are then copied pixel by pixel.
+            const int column = n >= span ? std::min(lo, std::max(width, n) - n) : lo + at;
+            Band b{0, static_cast<std::uint16_t>(y1), static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(y2 - y1),
+                   static_cast<std::uint8_t>(k), static_cast<std::uint32_t>(bits.size())};
+            for (int y = y1; y < y2; ++y) {
+                std::uint64_t w = 0;
+                const std::uint8_t* line = ink + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+                for (int i = 0; i < n && column + i < width; ++i)
+                    if (line[column + i]) w |= std::uint64_t{1} << i;
+                for (int i = 0; i < n / 8; ++i) bits.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+            }
+            bands.push_back(b);
+            reach = std::max(reach, column + n);
+        });
+    }
+    return reach;
 }
 
 }  // namespace
 
 // --- glyphs and their forms ---------------------------------------------------------------------
 
-// The pixels of one glyph in one form: a mask, its top left corner at (dx, dy) from the anchor.
+// The pixels of one glyph in one form: the bands of its mask, the top left corner at (dx, dy)
+// from the anchor. The bands' offsets are for pages `pitch` wide, and are made again for a page
+// of another width.
 struct StrokedFont::Form {
     std::uint64_t columnBits = 0, rowBits = 0;
-    int dx = 0, dy = 0, width = 0, height = 0, stride = 0;
-    std::vector<std::uint8_t> mask;
+    int dx = 0, dy = 0, width = 0, height = 0;
+    int reach = 0;  // columns from the left corner that the bands cover, as they are copied in
+    int pitch = 0;
+    std::vector<Band> bands;
+    std::vector<std::uint8_t> bits;
 };
 
 // A glyph at one size. What every draw reads comes first, together.
@@ -274,7 +417,7 @@ struct StrokedFont::Glyph {
     // 1 - frac(n·kx) of the columns that are not whole, ascending, in units of 2^-32, padded
     // to groups of four with the largest unit (never passed: t stays kMarginUnits below it).
     std::array<std::uint32_t, kMaxBits + 4> threshold{};
-    std::array<const Form*, kMaxBits + 1> phaseForm{};  // by thresholds passed, for phaseRows
+    std::array<Form*, kMaxBits + 1> phaseForm{};  // by thresholds passed, for phaseRows
     std::array<std::uint64_t, kMaxBits + 1> movedBits{};  // the columns one further, by thresholds passed
     // For the sums one by one, and for making forms.
     std::array<double, kMaxBits> offset{};    // n·kx, as the strokes compute it
@@ -290,7 +433,7 @@ struct StrokedFont::Rows {
     const int* whole = nullptr;  // floor(v·ky) for each font row
 };
 
-StrokedFont::StrokedFont(std::size_t keep) : keep_(keep) {
+StrokedFont::StrokedFont(std::size_t keep, Copy copy) : keep_(keep), vectors_(copy == Copy::Fastest) {
     const FontRows& fr = fontRows();
     if (fr.count > kMaxBits) return;  // texts are drawn by their strokes
     const auto n = static_cast<std::size_t>(fr.count);
@@ -364,7 +507,7 @@ void StrokedFont::forget() {
     forms_ = bytes_ = 0;
 }
 
-const StrokedFont::Form& StrokedFont::form(Glyph& g, const Rows& rows, std::uint64_t columnBits, std::uint8_t code) {
+StrokedFont::Form& StrokedFont::form(Glyph& g, const Rows& rows, std::uint64_t columnBits, std::uint8_t code) {
     const std::uint64_t rowBits = rows.bits & g.rows;
     if (g.last < g.forms.size() && g.forms[g.last].columnBits == columnBits && g.forms[g.last].rowBits == rowBits)
         return g.forms[g.last];
@@ -401,7 +544,6 @@ const StrokedFont::Form& StrokedFont::form(Glyph& g, const Rows& rows, std::uint
     f.dy = y1;
     f.width = x2 - x1 + 1;
     f.height = y2 - y1 + 1;
-    f.stride = maskStride(f.width);
     std::vector<std::uint8_t> ink(static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height), 0);
     const Surface scratch{ink.data(), f.width, f.height};
     bool down = false;
@@ -420,14 +562,9 @@ const StrokedFont::Form& StrokedFont::form(Glyph& g, const Rows& rows, std::uint
         py = ny;
         down = true;
     }
-    const int rowBytes = f.stride / 8;
-    f.mask.assign(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(f.height), 0);
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x)
-            if (ink[static_cast<std::size_t>(y * f.width + x)])
-                f.mask[static_cast<std::size_t>(y * rowBytes + x / 8)] |= static_cast<std::uint8_t>(1u << (x % 8));
+    f.reach = makeBands(ink.data(), f.width, f.height, f.bands, f.bits);
     ++forms_;
-    bytes_ += f.mask.size() + sizeof(Form);
+    bytes_ += f.bands.size() * sizeof(Band) + f.bits.size() + sizeof(Form);
     g.last = g.forms.size() - 1;
     return f;
 }
@@ -503,7 +640,7 @@ void StrokedFont::draw(Surface s, double x, double y, std::string_view text, int
             pen += advance;
             continue;
         }
-        const Form* f = nullptr;
+        Form* f = nullptr;
         const std::uint64_t rowBits = rows.bits & g.rows;
         const int phase = g.phases && std::fabs(pen) < kNear
                               ? thresholdsPassed(static_cast<std::uint32_t>((a - anchor) * kUnitsPerOne), g.threshold.data(), g.thresholds)
@@ -539,18 +676,23 @@ void StrokedFont::draw(Surface s, double x, double y, std::string_view text, int
             f = &form(g, rows, bits, code);
         }
         const int gx = anchor + f->dx, gy = rows.anchor + f->dy;
-        if (gx >= 0 && gy >= 0 && gx <= s.width - f->stride && gy <= s.height - f->height) {
-            placed[count++] = {f->mask.data(), s.pixels + static_cast<std::ptrdiff_t>(gy) * s.width + gx, f->height, f->stride};
+        const Band* const bands = f->bands.data();
+        if (gx >= 0 && gy >= 0 && gx <= s.width - f->reach && gy <= s.height - f->height) {
+            if (f->pitch != s.width) {
+                for (Band& band : f->bands) band.offset = band.row * s.width + band.column;
+                f->pitch = s.width;
+            }
+            placed[count++] = {bands, bands + f->bands.size(), f->bits.data(), s.pixels + static_cast<std::ptrdiff_t>(gy) * s.width + gx};
             if (count == kBatch) {
-                copyIn(placed, count, s.width, color);
+                copyIn(placed, count, s.width, vectors_, color);
                 count = 0;
             }
         } else {
-            copyInClipped(s, gx, gy, f->mask.data(), f->width, f->height, f->stride, color);
+            copyInClipped(s, gx, gy, bands, bands + f->bands.size(), f->bits.data(), color);
         }
         pen += advance;
     }
-    copyIn(placed, count, s.width, color);
+    copyIn(placed, count, s.width, vectors_, color);
 }
 
 }  // namespace pc
