@@ -155,17 +155,52 @@ const FontRows& fontRows() {
 // window of 16, 32 or 64 pixels at one column that holds every set pixel of its rows. A narrow
 // glyph is one band of its whole height; a large one is mostly white space around thin strokes,
 // and its bands follow the strokes, so that what is copied is near what is drawn. Rows without
-// a set pixel above, below and between the bands are not copied at all. Each row of a band is
-// spread to bytes as it is copied, one or two operations a row where the processor can.
+// a set pixel above, below and between the bands are not copied at all.
+//
+// Each group of 32 pixels of a row is four bytes, and bit d of byte l is pixel 4·d + l, set
+// where the pixel is NOT drawn. Repeated across a vector of eight groups of four bytes and
+// shifted left by 7 - d in group d, that puts each pixel's bit at the top of its own byte,
+// where the blend reads it: two operations spread a row of 32 pixels to bytes, and the blend
+// keeps the page where the bit is set, so that it reads the page itself. A row of 16 uses only
+// bits 0 to 3; one of 64 is two groups.
 struct Band {
     std::int32_t offset;  // of its first row from the glyph's top left corner, at the form's pitch
     std::uint16_t row, column, rows;
     std::uint8_t kind;   // of kBandWidths
-    std::uint32_t bits;  // where its rows begin in the form's bits, each 2, 4 or 8 bytes
+    std::uint32_t bits;  // where its rows begin in the form's bits, kBandBytes[kind] bytes each
 };
 
 constexpr int kBandWidths[] = {16, 32, 64};
+constexpr int kBandBytes[] = {4, 4, 8};
 constexpr int kKinds = 3;
+
+// The bytes of a row of n pixels, from whether each is drawn.
+void storeRow(const std::uint8_t* drawn, int n, std::vector<std::uint8_t>& out) {
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(n <= 32 ? 4 : 8), 0xFF);
+    for (int p = 0; p < n; ++p)
+        if (drawn[p]) out[at + static_cast<std::size_t>(p / 32 * 4 + p % 4)] &= static_cast<std::uint8_t>(~(1u << (p % 32 / 4)));
+}
+
+// Bit d of b at bit 4·d.
+constexpr auto kEveryFourth = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned d = 0; d < 8; ++d)
+            if ((b >> d) & 1) t[b] |= 1u << (4 * d);
+    return t;
+}();
+
+// The pixels drawn of a stored row of n pixels, pixel k at bit k.
+inline std::uint64_t drawnPixels(const std::uint8_t* row, int n) {
+    std::uint64_t drawn = 0;
+    for (int group = 0; group < (n + 31) / 32; ++group) {
+        std::uint32_t kept = 0;
+        for (int l = 0; l < 4; ++l) kept |= kEveryFourth[row[4 * group + l]] << l;
+        drawn |= static_cast<std::uint64_t>(~kept) << (32 * group);
+    }
+    return n == 64 ? drawn : drawn & ((std::uint64_t{1} << n) - 1);
+}
 
 // A glyph placed wholly inside the page, to be copied in.
 struct Placed {
@@ -187,70 +222,71 @@ void copyInBytewise(const Placed* placed, std::size_t count, std::ptrdiff_t pitc
     const std::uint64_t c = 0x0101010101010101ULL * color;
     for (const Placed* g = placed; g != placed + count; ++g)
         for (const Band* b = g->band; b != g->end; ++b) {
-            const int bytes = kBandWidths[b->kind] / 8;
+            const int n = kBandWidths[b->kind], bytes = kBandBytes[b->kind];
             const std::uint8_t* bits = g->bits + b->bits;
             std::uint8_t* row = g->at + b->offset;
-            for (int j = 0; j < b->rows; ++j, row += pitch)
-                for (int i = 0; i < bytes; ++i, ++bits) {
-                    const std::uint64_t m = kSpread[*bits];
+            for (int j = 0; j < b->rows; ++j, row += pitch, bits += bytes) {
+                const std::uint64_t drawn = drawnPixels(bits, n);
+                for (int i = 0; i < n / 8; ++i) {
+                    const std::uint64_t m = kSpread[(drawn >> (8 * i)) & 0xFF];
                     std::uint64_t q;
                     std::memcpy(&q, row + 8 * i, 8);
                     q ^= (q ^ c) & m;
                     std::memcpy(row + 8 * i, &q, 8);
                 }
+            }
         }
 }
 
 #ifdef MOTOGRAF_VECTOR_MASKS
-// 0xFF in each byte whose bit is clear, of the bits that `bytes` spreads over the bytes.
-__attribute__((target("avx2"))) inline __m256i spread(__m256i bits, __m256i bytes, __m256i select, __m256i zero) {
-    return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(bits, bytes), select), zero);
+// The page's 32 bytes at `at`, the colour where the four bytes at `bits` say so.
+__attribute__((target("avx2"))) inline void blend32(std::uint8_t* at, const std::uint8_t* bits, __m256i shifts, __m256i c) {
+    std::uint32_t w;
+    std::memcpy(&w, bits, 4);
+    const __m256i keep = _mm256_sllv_epi32(_mm256_set1_epi32(static_cast<int>(w)), shifts);
+    auto* to = reinterpret_cast<__m256i*>(at);
+    _mm256_storeu_si256(to, _mm256_blendv_epi8(c, _mm256_loadu_si256(to), keep));
+}
+
+__attribute__((target("avx2"))) inline void blend16(std::uint8_t* at, const std::uint8_t* bits, __m128i shifts, __m128i c) {
+    std::uint32_t w;
+    std::memcpy(&w, bits, 4);
+    const __m128i keep = _mm_sllv_epi32(_mm_broadcastd_epi32(_mm_cvtsi32_si128(static_cast<int>(w))), shifts);
+    auto* to = reinterpret_cast<__m128i*>(at);
+    _mm_storeu_si128(to, _mm_blendv_epi8(c, _mm_loadu_si128(to), keep));
 }
 
 __attribute__((target("avx2"))) void copyInVector(const Placed* placed, std::size_t count, std::ptrdiff_t pitch,
                                                   std::uint8_t color) {
-    const __m256i select = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+    const __m256i shifts = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const __m256i c = _mm256_set1_epi8(static_cast<char>(color));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i low = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
-                                         2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
-    const __m256i high = _mm256_add_epi8(low, _mm256_set1_epi8(4));
-    const __m128i select16 = _mm256_castsi256_si128(select), c16 = _mm256_castsi256_si128(c),
-                  zero16 = _mm256_castsi256_si128(zero), low16 = _mm256_castsi256_si128(low);
-    // The blends keep the page where a bit is clear, so that the page is read by the blend itself.
+    const __m128i shifts16 = _mm256_castsi256_si128(shifts), c16 = _mm256_castsi256_si128(c);
+    // Two rows a step: the second row's page is reached through the pitch, not another pointer.
     for (const Placed* g = placed; g != placed + count; ++g)
         for (const Band* b = g->band; b != g->end; ++b) {
             const std::uint8_t* bits = g->bits + b->bits;
             std::uint8_t* row = g->at + b->offset;
+            std::uint8_t* const pairs = row + (b->rows & ~1) * pitch;
             std::uint8_t* const end = row + b->rows * pitch;
             switch (b->kind) {
             case 0:
-                for (; row != end; row += pitch, bits += 2) {
-                    std::uint16_t w;
-                    std::memcpy(&w, bits, 2);
-                    const __m128i m = _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(_mm_set1_epi16(static_cast<short>(w)), low16), select16), zero16);
-                    auto* to = reinterpret_cast<__m128i*>(row);
-                    _mm_storeu_si128(to, _mm_blendv_epi8(c16, _mm_loadu_si128(to), m));
+                for (; row != pairs; row += 2 * pitch, bits += 8) {
+                    blend16(row, bits, shifts16, c16);
+                    blend16(row + pitch, bits + 4, shifts16, c16);
                 }
+                if (row != end) blend16(row, bits, shifts16, c16);
                 break;
             case 1:
-                for (; row != end; row += pitch, bits += 4) {
-                    std::uint32_t w;
-                    std::memcpy(&w, bits, 4);
-                    const __m256i m = spread(_mm256_set1_epi32(static_cast<int>(w)), low, select, zero);
-                    auto* to = reinterpret_cast<__m256i*>(row);
-                    _mm256_storeu_si256(to, _mm256_blendv_epi8(c, _mm256_loadu_si256(to), m));
+                for (; row != pairs; row += 2 * pitch, bits += 8) {
+                    blend32(row, bits, shifts, c);
+                    blend32(row + pitch, bits + 4, shifts, c);
                 }
+                if (row != end) blend32(row, bits, shifts, c);
                 break;
             default:
                 for (; row != end; row += pitch, bits += 8) {
-                    std::uint64_t w;
-                    std::memcpy(&w, bits, 8);
-                    const __m256i v = _mm256_set1_epi64x(static_cast<long long>(w));
-                    const __m256i m0 = spread(v, low, select, zero), m1 = spread(v, high, select, zero);
-                    auto* to = reinterpret_cast<__m256i*>(row);
-                    _mm256_storeu_si256(to, _mm256_blendv_epi8(c, _mm256_loadu_si256(to), m0));
-                    _mm256_storeu_si256(to + 1, _mm256_blendv_epi8(c, _mm256_loadu_si256(to + 1), m1));
+                    blend32(row, bits, shifts, c);
+                    blend32(row + 32, bits + 4, shifts, c);
                 }
                 break;
             }
@@ -277,15 +313,13 @@ void copyIn(const Placed* placed, std::size_t count, std::ptrdiff_t pitch, bool 
 // are visited, each checked against the edges.
 void copyInClipped(Surface s, int x, int y, const Band* band, const Band* end, const std::uint8_t* bits, std::uint8_t color) {
     for (const Band* b = band; b != end; ++b) {
-        const int bytes = kBandWidths[b->kind] / 8;
+        const int bytes = kBandBytes[b->kind];
         const std::uint8_t* w = bits + b->bits;
         for (int j = 0; j < b->rows; ++j, w += bytes) {
             const int py = y + b->row + j;
             if (py < 0 || py >= s.height) continue;
-            std::uint64_t m = 0;
-            std::memcpy(&m, w, static_cast<std::size_t>(bytes));  // the pixels in order, as the bits are stored
             std::uint8_t* row = s.pixels + static_cast<std::ptrdiff_t>(py) * s.width;
-            for (; m; m &= m - 1) {
+            for (std::uint64_t m = drawnPixels(w, kBandWidths[b->kind]); m; m &= m - 1) {
                 const int i = x + b->column + __builtin_ctzll(m);
                 if (i >= 0 && i < s.width) row[i] = color;
             }
@@ -375,12 +409,11 @@ int makeBands(const std::uint8_t* ink, int width, int height, std::vector<Band>&
             const int column = n >= span ? std::min(lo, std::max(width, n) - n) : lo + at;
             Band b{0, static_cast<std::uint16_t>(y1), static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(y2 - y1),
                    static_cast<std::uint8_t>(k), static_cast<std::uint32_t>(bits.size())};
+            std::uint8_t drawn[64];
             for (int y = y1; y < y2; ++y) {
-                std::uint64_t w = 0;
                 const std::uint8_t* line = ink + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-                for (int i = 0; i < n && column + i < width; ++i)
-                    if (line[column + i]) w |= std::uint64_t{1} << i;
-                for (int i = 0; i < n / 8; ++i) bits.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+                for (int i = 0; i < n; ++i) drawn[i] = column + i < width ? line[column + i] : 0;
+                storeRow(drawn, n, bits);
             }
             bands.push_back(b);
             reach = std::max(reach, column + n);
