@@ -151,17 +151,62 @@ const FontRows& fontRows() {
 
 // --- copying masks in -----------------------------------------------------------------------------
 
-// A mask is one bit a pixel, bit k of byte j the pixel 8·j + k of its row; rows are 16 pixels
-// for the narrow glyphs (the smaller sizes), whole groups of 32 for the others. As bits it stays
-// small beside the page rows it is copied into; it is spread to bytes as it is copied, 16 or 32
-// pixels an operation where the processor can.
-int maskStride(int width) { return width <= 16 ? 16 : (width + 31) & ~31; }
+// A glyph's pixels are kept one bit a pixel in bands: runs of consecutive rows, each band a
+// window of 16, 32 or 64 pixels at one column that holds every set pixel of its rows. A narrow
+// glyph is one band of its whole height; a large one is mostly white space around thin strokes,
+// and its bands follow the strokes, so that what is copied is near what is drawn. Rows without
+// a set pixel above, below and between the bands are not copied at all.
+//
+// Each group of 32 pixels of a row is four bytes, and bit d of byte l is pixel 4·d + l, set
+// where the pixel is NOT drawn. Repeated across a vector of eight groups of four bytes and
+// shifted left by 7 - d in group d, that puts each pixel's bit at the top of its own byte,
+// where the blend reads it: two operations spread a row of 32 pixels to bytes, and the blend
+// keeps the page where the bit is set, so that it reads the page itself. A row of 16 uses only
+// bits 0 to 3; one of 64 is two groups.
+struct Band {
+    std::int32_t offset;  // of its first row from the glyph's top left corner, at the form's pitch
+    std::uint16_t row, column, rows;
+    std::uint8_t kind;   // of kBandWidths
+    std::uint32_t bits;  // where its rows begin in the form's bits, kBandBytes[kind] bytes each
+};
+
+constexpr int kBandWidths[] = {16, 32, 64};
+constexpr int kBandBytes[] = {4, 4, 8};
+constexpr int kKinds = 3;
+
+// The bytes of a row of n pixels, from whether each is drawn.
+void storeRow(const std::uint8_t* drawn, int n, std::vector<std::uint8_t>& out) {
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(n <= 32 ? 4 : 8), 0xFF);
+    for (int p = 0; p < n; ++p)
+        if (drawn[p]) out[at + static_cast<std::size_t>(p / 32 * 4 + p % 4)] &= static_cast<std::uint8_t>(~(1u << (p % 32 / 4)));
+}
+
+// Bit d of b at bit 4·d.
+constexpr auto kEveryFourth = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned d = 0; d < 8; ++d)
+            if ((b >> d) & 1) t[b] |= 1u << (4 * d);
+    return t;
+}();
+
+// The pixels drawn of a stored row of n pixels, pixel k at bit k.
+inline std::uint64_t drawnPixels(const std::uint8_t* row, int n) {
+    std::uint64_t drawn = 0;
+    for (int group = 0; group < (n + 31) / 32; ++group) {
+        std::uint32_t kept = 0;
+        for (int l = 0; l < 4; ++l) kept |= kEveryFourth[row[4 * group + l]] << l;
+        drawn |= static_cast<std::uint64_t>(~kept) << (32 * group);
+    }
+    return n == 64 ? drawn : drawn & ((std::uint64_t{1} << n) - 1);
+}
 
 // A glyph placed wholly inside the page, to be copied in.
 struct Placed {
-    const std::uint8_t* mask;
-    std::uint8_t* at;  // the page pixel of the mask's top left corner
-    int height, stride;
+    const Band *band, *end;
+    const std::uint8_t* bits;
+    std::uint8_t* at;  // the page pixel of the glyph's top left corner
 };
 
 // Byte k of kSpread[b] is 0xFF when bit k of b is set.
@@ -175,53 +220,77 @@ constexpr auto kSpread = [] {
 
 void copyInBytewise(const Placed* placed, std::size_t count, std::ptrdiff_t pitch, std::uint8_t color) {
     const std::uint64_t c = 0x0101010101010101ULL * color;
-    for (const Placed* g = placed; g != placed + count; ++g) {
-        const std::uint8_t* bits = g->mask;
-        std::uint8_t* row = g->at;
-        for (int j = 0; j < g->height; ++j, row += pitch)
-            for (int i = 0; i < g->stride; i += 8, ++bits) {
-                const std::uint64_t m = kSpread[*bits];
-                std::uint64_t p;
-                std::memcpy(&p, row + i, 8);
-                p ^= (p ^ c) & m;
-                std::memcpy(row + i, &p, 8);
+    for (const Placed* g = placed; g != placed + count; ++g)
+        for (const Band* b = g->band; b != g->end; ++b) {
+            const int n = kBandWidths[b->kind], bytes = kBandBytes[b->kind];
+            const std::uint8_t* bits = g->bits + b->bits;
+            std::uint8_t* row = g->at + b->offset;
+            for (int j = 0; j < b->rows; ++j, row += pitch, bits += bytes) {
+                const std::uint64_t drawn = drawnPixels(bits, n);
+                for (int i = 0; i < n / 8; ++i) {
+                    const std::uint64_t m = kSpread[(drawn >> (8 * i)) & 0xFF];
+                    std::uint64_t q;
+                    std::memcpy(&q, row + 8 * i, 8);
+                    q ^= (q ^ c) & m;
+                    std::memcpy(row + 8 * i, &q, 8);
+                }
             }
-    }
+        }
 }
 
 #ifdef MOTOGRAF_VECTOR_MASKS
+// The page's 32 bytes at `at`, the colour where the four bytes at `bits` say so.
+__attribute__((target("avx2"))) inline void blend32(std::uint8_t* at, const std::uint8_t* bits, __m256i shifts, __m256i c) {
+    std::uint32_t w;
+    std::memcpy(&w, bits, 4);
+    const __m256i keep = _mm256_sllv_epi32(_mm256_set1_epi32(static_cast<int>(w)), shifts);
+    auto* to = reinterpret_cast<__m256i*>(at);
+    _mm256_storeu_si256(to, _mm256_blendv_epi8(c, _mm256_loadu_si256(to), keep));
+}
+
+__attribute__((target("avx2"))) inline void blend16(std::uint8_t* at, const std::uint8_t* bits, __m128i shifts, __m128i c) {
+    std::uint32_t w;
+    std::memcpy(&w, bits, 4);
+    const __m128i keep = _mm_sllv_epi32(_mm_broadcastd_epi32(_mm_cvtsi32_si128(static_cast<int>(w))), shifts);
+    auto* to = reinterpret_cast<__m128i*>(at);
+    _mm_storeu_si128(to, _mm_blendv_epi8(c, _mm_loadu_si128(to), keep));
+}
+
 __attribute__((target("avx2"))) void copyInVector(const Placed* placed, std::size_t count, std::ptrdiff_t pitch,
                                                   std::uint8_t color) {
-    const __m256i select = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+    const __m256i shifts = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const __m256i c = _mm256_set1_epi8(static_cast<char>(color));
-    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
-                                            2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
-    const __m128i select16 = _mm256_castsi256_si128(select), c16 = _mm256_castsi256_si128(c),
-                  spread16 = _mm256_castsi256_si128(spread);
-    for (const Placed* g = placed; g != placed + count; ++g) {
-        const std::uint8_t* bits = g->mask;
-        std::uint8_t* row = g->at;
-        if (g->stride == 16) {
-            for (int j = 0; j < g->height; ++j, row += pitch, bits += 2) {
-                std::uint16_t b;
-                std::memcpy(&b, bits, 2);
-                __m128i m = _mm_shuffle_epi8(_mm_set1_epi16(static_cast<short>(b)), spread16);
-                m = _mm_cmpeq_epi8(_mm_and_si128(m, select16), select16);
-                auto* at = reinterpret_cast<__m128i*>(row);
-                _mm_storeu_si128(at, _mm_blendv_epi8(_mm_loadu_si128(at), c16, m));
+    const __m128i shifts16 = _mm256_castsi256_si128(shifts), c16 = _mm256_castsi256_si128(c);
+    // Two rows a step: the second row's page is reached through the pitch, not another pointer.
+    for (const Placed* g = placed; g != placed + count; ++g)
+        for (const Band* b = g->band; b != g->end; ++b) {
+            const std::uint8_t* bits = g->bits + b->bits;
+            std::uint8_t* row = g->at + b->offset;
+            std::uint8_t* const pairs = row + (b->rows & ~1) * pitch;
+            std::uint8_t* const end = row + b->rows * pitch;
+            switch (b->kind) {
+            case 0:
+                for (; row != pairs; row += 2 * pitch, bits += 8) {
+                    blend16(row, bits, shifts16, c16);
+                    blend16(row + pitch, bits + 4, shifts16, c16);
+                }
+                if (row != end) blend16(row, bits, shifts16, c16);
+                break;
+            case 1:
+                for (; row != pairs; row += 2 * pitch, bits += 8) {
+                    blend32(row, bits, shifts, c);
+                    blend32(row + pitch, bits + 4, shifts, c);
+                }
+                if (row != end) blend32(row, bits, shifts, c);
+                break;
+            default:
+                for (; row != end; row += pitch, bits += 8) {
+                    blend32(row, bits, shifts, c);
+                    blend32(row + 32, bits + 4, shifts, c);
+                }
+                break;
             }
-            continue;
         }
-        for (int j = 0; j < g->height; ++j, row += pitch)
-            for (int i = 0; i < g->stride; i += 32, bits += 4) {
-                std::uint32_t b;
-                std::memcpy(&b, bits, 4);
-                __m256i m = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(b)), spread);
-                m = _mm256_cmpeq_epi8(_mm256_and_si256(m, select), select);
-                auto* at = reinterpret_cast<__m256i*>(row + i);
-                _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), c, m));
-            }
-    }
 }
 const bool kVectors = [] {
     __builtin_cpu_init();  // this runs among the static constructors
@@ -229,37 +298,144 @@ const bool kVectors = [] {
 }();
 #endif
 
-void copyIn(const Placed* placed, std::size_t count, std::ptrdiff_t pitch, std::uint8_t color) {
+void copyIn(const Placed* placed, std::size_t count, std::ptrdiff_t pitch, bool vectors, std::uint8_t color) {
 #ifdef MOTOGRAF_VECTOR_MASKS
-    if (kVectors) {
+    if (vectors && kVectors) {
         copyInVector(placed, count, pitch, color);
         return;
     }
 #endif
+    (void)vectors;
     copyInBytewise(placed, count, pitch, color);
 }
 
-// A mask that the page's edges cut, pixel by pixel.
-void copyInClipped(Surface s, int x, int y, const std::uint8_t* mask, int width, int height, int stride, std::uint8_t color) {
-    const int i1 = std::max(0, -x), i2 = std::min(width, s.width - x);
-    const int j1 = std::max(0, -y), j2 = std::min(height, s.height - y);
-    for (int j = j1; j < j2; ++j) {
-        std::uint8_t* row = s.pixels + static_cast<std::ptrdiff_t>(y + j) * s.width + x;
-        const std::uint8_t* b = mask + static_cast<std::ptrdiff_t>(j) * (stride / 8);
-        for (int i = i1; i < i2; ++i)
-            if ((b[i >> 3] >> (i & 7)) & 1) row[i] = color;
+// A glyph whose top left corner is at (x, y) and that the page's edges cut: only its set pixels
+// are visited, each checked against the edges.
+void copyInClipped(Surface s, int x, int y, const Band* band, const Band* end, const std::uint8_t* bits, std::uint8_t color) {
+    for (const Band* b = band; b != end; ++b) {
+        const int bytes = kBandBytes[b->kind];
+        const std::uint8_t* w = bits + b->bits;
+        for (int j = 0; j < b->rows; ++j, w += bytes) {
+            const int py = y + b->row + j;
+            if (py < 0 || py >= s.height) continue;
+            std::uint8_t* row = s.pixels + static_cast<std::ptrdiff_t>(py) * s.width;
+            for (std::uint64_t m = drawnPixels(w, kBandWidths[b->kind]); m; m &= m - 1) {
+                const int i = x + b->column + __builtin_ctzll(m);
+                if (i >= 0 && i < s.width) row[i] = color;
+            }
+        }
     }
+}
+
+// How bands cover the rows of a glyph. For each row its first and last set pixel (first > last
+// for a row without one), the glyph's width; out come bands, each with its rows' bits appended
+// to `bits`, and the columns their windows reach. The bands are chosen for the least work:
+// a band costs about as much to begin as a few rows do, and a row of 64 pixels more than one of
+// 16 or 32; so a glyph is cut where its strokes move far enough sideways or narrow enough.
+int makeBands(const std::uint8_t* ink, int width, int height, std::vector<Band>& bands, std::vector<std::uint8_t>& bits) {
+    constexpr int kBegin = 10, kRow[kKinds] = {9, 9, 14};
+    std::vector<int> first(static_cast<std::size_t>(height)), last(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* line = ink + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        int f = 0, l = width - 1;
+        while (f < width && !line[f]) ++f;
+        while (l >= 0 && !line[l]) --l;
+        first[static_cast<std::size_t>(y)] = f;
+        last[static_cast<std::size_t>(y)] = l;
+    }
+    // The windows for a stretch of columns: 64s, and a last of the narrowest kind that holds what is left.
+    auto windows = [](int span, auto&& each) {
+        for (int from = 0; from < span;) {
+            int k = 0;
+            while (k + 1 < kKinds && span - from > kBandWidths[k]) ++k;
+            each(from, k);
+            from += kBandWidths[k];
+        }
+    };
+    auto cost = [&](int span, int rows) {
+        int c = 0;
+        windows(span, [&](int, int k) { c += kBegin + rows * kRow[k]; });
+        return c;
+    };
+    // best[y]: the least cost of the rows above y; from[y]: where the last band, or the rows
+    // skipped, began (-1 - y for rows skipped).
+    std::vector<long> best(static_cast<std::size_t>(height) + 1, std::numeric_limits<long>::max());
+    std::vector<int> from(static_cast<std::size_t>(height) + 1, 0);
+    best[0] = 0;
+    for (int y = 0; y < height; ++y) {
+        const long here = best[static_cast<std::size_t>(y)];
+        if (first[static_cast<std::size_t>(y)] > last[static_cast<std::size_t>(y)]) {
+            if (here < best[static_cast<std::size_t>(y) + 1]) {
+                best[static_cast<std::size_t>(y) + 1] = here;
+                from[static_cast<std::size_t>(y) + 1] = -1 - y;
+            }
+            continue;
+        }
+        int lo = width, hi = -1;
+        for (int z = y; z < height; ++z) {
+            lo = std::min(lo, first[static_cast<std::size_t>(z)]);
+            hi = std::max(hi, last[static_cast<std::size_t>(z)]);
+            if (first[static_cast<std::size_t>(z)] > last[static_cast<std::size_t>(z)]) continue;  // a band ends on a set row
+            const long c = here + cost(hi - lo + 1, z - y + 1);
+            if (c < best[static_cast<std::size_t>(z) + 1]) {
+                best[static_cast<std::size_t>(z) + 1] = c;
+                from[static_cast<std::size_t>(z) + 1] = y;
+            }
+        }
+    }
+    std::vector<std::pair<int, int>> runs;  // the bands' rows, [begin, end)
+    for (int y = height; y > 0;) {
+        const int f = from[static_cast<std::size_t>(y)];
+        if (f < 0) {
+            y = -1 - f;
+            continue;
+        }
+        runs.emplace_back(f, y);
+        y = f;
+    }
+    std::reverse(runs.begin(), runs.end());
+    int reach = 0;
+    for (const auto& [y1, y2] : runs) {
+        int lo = width, hi = -1;
+        for (int y = y1; y < y2; ++y) {
+            lo = std::min(lo, first[static_cast<std::size_t>(y)]);
+            hi = std::max(hi, last[static_cast<std::size_t>(y)]);
+        }
+        const int span = hi - lo + 1;
+        windows(span, [&](int at, int k) {
+            const int n = kBandWidths[k];
+            // A band of one window is moved left as far as its pixels let it, to stay within the
+            // glyph: fewer glyphs near the page's right edge are then copied pixel by pixel.
+            const int column = n >= span ? std::min(lo, std::max(width, n) - n) : lo + at;
+            Band b{0, static_cast<std::uint16_t>(y1), static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(y2 - y1),
+                   static_cast<std::uint8_t>(k), static_cast<std::uint32_t>(bits.size())};
+            std::uint8_t drawn[64];
+            for (int y = y1; y < y2; ++y) {
+                const std::uint8_t* line = ink + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+                for (int i = 0; i < n; ++i) drawn[i] = column + i < width ? line[column + i] : 0;
+                storeRow(drawn, n, bits);
+            }
+            bands.push_back(b);
+            reach = std::max(reach, column + n);
+        });
+    }
+    return reach;
 }
 
 }  // namespace
 
 // --- glyphs and their forms ---------------------------------------------------------------------
 
-// The pixels of one glyph in one form: a mask, its top left corner at (dx, dy) from the anchor.
+// The pixels of one glyph in one form: the bands of its mask, the top left corner at (dx, dy)
+// from the anchor. The bands' offsets are for pages `pitch` wide, and are made again for a page
+// of another width.
 struct StrokedFont::Form {
     std::uint64_t columnBits = 0, rowBits = 0;
-    int dx = 0, dy = 0, width = 0, height = 0, stride = 0;
-    std::vector<std::uint8_t> mask;
+    int dx = 0, dy = 0, width = 0, height = 0;
+    int reach = 0;  // columns from the left corner that the bands cover, as they are copied in
+    int pitch = 0;
+    std::vector<Band> bands;
+    std::vector<std::uint8_t> bits;
 };
 
 // A glyph at one size. What every draw reads comes first, together.
@@ -274,7 +450,7 @@ struct StrokedFont::Glyph {
     // 1 - frac(n·kx) of the columns that are not whole, ascending, in units of 2^-32, padded
     // to groups of four with the largest unit (never passed: t stays kMarginUnits below it).
     std::array<std::uint32_t, kMaxBits + 4> threshold{};
-    std::array<const Form*, kMaxBits + 1> phaseForm{};  // by thresholds passed, for phaseRows
+    std::array<Form*, kMaxBits + 1> phaseForm{};  // by thresholds passed, for phaseRows
     std::array<std::uint64_t, kMaxBits + 1> movedBits{};  // the columns one further, by thresholds passed
     // For the sums one by one, and for making forms.
     std::array<double, kMaxBits> offset{};    // n·kx, as the strokes compute it
@@ -290,7 +466,7 @@ struct StrokedFont::Rows {
     const int* whole = nullptr;  // floor(v·ky) for each font row
 };
 
-StrokedFont::StrokedFont(std::size_t keep) : keep_(keep) {
+StrokedFont::StrokedFont(std::size_t keep, Copy copy) : keep_(keep), vectors_(copy == Copy::Fastest) {
     const FontRows& fr = fontRows();
     if (fr.count > kMaxBits) return;  // texts are drawn by their strokes
     const auto n = static_cast<std::size_t>(fr.count);
@@ -364,7 +540,7 @@ void StrokedFont::forget() {
     forms_ = bytes_ = 0;
 }
 
-const StrokedFont::Form& StrokedFont::form(Glyph& g, const Rows& rows, std::uint64_t columnBits, std::uint8_t code) {
+StrokedFont::Form& StrokedFont::form(Glyph& g, const Rows& rows, std::uint64_t columnBits, std::uint8_t code) {
     const std::uint64_t rowBits = rows.bits & g.rows;
     if (g.last < g.forms.size() && g.forms[g.last].columnBits == columnBits && g.forms[g.last].rowBits == rowBits)
         return g.forms[g.last];
@@ -401,7 +577,6 @@ const StrokedFont::Form& StrokedFont::form(Glyph& g, const Rows& rows, std::uint
     f.dy = y1;
     f.width = x2 - x1 + 1;
     f.height = y2 - y1 + 1;
-    f.stride = maskStride(f.width);
     std::vector<std::uint8_t> ink(static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height), 0);
     const Surface scratch{ink.data(), f.width, f.height};
     bool down = false;
@@ -420,14 +595,9 @@ const StrokedFont::Form& StrokedFont::form(Glyph& g, const Rows& rows, std::uint
         py = ny;
         down = true;
     }
-    const int rowBytes = f.stride / 8;
-    f.mask.assign(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(f.height), 0);
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x)
-            if (ink[static_cast<std::size_t>(y * f.width + x)])
-                f.mask[static_cast<std::size_t>(y * rowBytes + x / 8)] |= static_cast<std::uint8_t>(1u << (x % 8));
+    f.reach = makeBands(ink.data(), f.width, f.height, f.bands, f.bits);
     ++forms_;
-    bytes_ += f.mask.size() + sizeof(Form);
+    bytes_ += f.bands.size() * sizeof(Band) + f.bits.size() + sizeof(Form);
     g.last = g.forms.size() - 1;
     return f;
 }
@@ -503,7 +673,7 @@ void StrokedFont::draw(Surface s, double x, double y, std::string_view text, int
             pen += advance;
             continue;
         }
-        const Form* f = nullptr;
+        Form* f = nullptr;
         const std::uint64_t rowBits = rows.bits & g.rows;
         const int phase = g.phases && std::fabs(pen) < kNear
                               ? thresholdsPassed(static_cast<std::uint32_t>((a - anchor) * kUnitsPerOne), g.threshold.data(), g.thresholds)
@@ -539,18 +709,23 @@ void StrokedFont::draw(Surface s, double x, double y, std::string_view text, int
             f = &form(g, rows, bits, code);
         }
         const int gx = anchor + f->dx, gy = rows.anchor + f->dy;
-        if (gx >= 0 && gy >= 0 && gx <= s.width - f->stride && gy <= s.height - f->height) {
-            placed[count++] = {f->mask.data(), s.pixels + static_cast<std::ptrdiff_t>(gy) * s.width + gx, f->height, f->stride};
+        const Band* const bands = f->bands.data();
+        if (gx >= 0 && gy >= 0 && gx <= s.width - f->reach && gy <= s.height - f->height) {
+            if (f->pitch != s.width) {
+                for (Band& band : f->bands) band.offset = band.row * s.width + band.column;
+                f->pitch = s.width;
+            }
+            placed[count++] = {bands, bands + f->bands.size(), f->bits.data(), s.pixels + static_cast<std::ptrdiff_t>(gy) * s.width + gx};
             if (count == kBatch) {
-                copyIn(placed, count, s.width, color);
+                copyIn(placed, count, s.width, vectors_, color);
                 count = 0;
             }
         } else {
-            copyInClipped(s, gx, gy, f->mask.data(), f->width, f->height, f->stride, color);
+            copyInClipped(s, gx, gy, bands, bands + f->bands.size(), f->bits.data(), color);
         }
         pen += advance;
     }
-    copyIn(placed, count, s.width, color);
+    copyIn(placed, count, s.width, vectors_, color);
 }
 
 }  // namespace pc

@@ -49,8 +49,11 @@ void drawStrokedByStrokes(Surface s, double x, double y, std::string_view text, 
 // Should a sum ever land outside the two choices, that glyph is drawn by its strokes.
 class StrokedFont {
 public:
+    // How masks are copied into the page: with the processor's vector operations where it has
+    // them, or a byte at a time as where it has not (for the tests, which must see both).
+    enum class Copy { Fastest, Bytewise };
     // keep: bytes of masks to hold; beyond, they are all let go and made again as needed.
-    explicit StrokedFont(std::size_t keep = std::size_t{4} << 20);
+    explicit StrokedFont(std::size_t keep = std::size_t{4} << 20, Copy copy = Copy::Fastest);
     ~StrokedFont();
     StrokedFont(const StrokedFont&) = delete;
     StrokedFont& operator=(const StrokedFont&) = delete;
@@ -66,7 +69,7 @@ private:
     struct Glyph;
     struct Rows;
     Glyph& glyph(int sizeIndex, std::uint8_t code);
-    const Form& form(Glyph& g, const Rows& rows, std::uint64_t columnBits, std::uint8_t code);
+    Form& form(Glyph& g, const Rows& rows, std::uint64_t columnBits, std::uint8_t code);
     void forget();
 
     // The font's rows at one size, placed as the columns of a glyph are (see the .cpp).
@@ -85,6 +88,7 @@ private:
     std::array<std::array<std::unique_ptr<Glyph>, 256>, 10> glyphs_;  // by size, then code
     std::array<SizeRows, 10> sizeRows_;
     std::size_t keep_, forms_ = 0, bytes_ = 0;
+    bool vectors_;
 };
 
 }  // namespace pc

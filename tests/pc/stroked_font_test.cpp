@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stroked font's glyph masks against its strokes, pixel for pixel: every glyph at every size
 // at the sub-pixel positions texts reach, inside the page and cut by each of its edges; then
-// through the adapter, in both text directions and both write modes.
+// through the adapter, in both text directions and both write modes; and both ways of copying
+// masks in, on pages of several widths.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -166,6 +167,37 @@ TEST(StrokedFont, MasksLetGoAndMadeAgainGiveTheSamePixels) {
         }
     }
     EXPECT_LT(forgetful.bytes(), std::size_t{64} << 10);
+}
+
+TEST(StrokedFont, BothWaysOfCopyingOnPagesOfChangingWidthAsItsStrokes) {
+    // Each font keeps its masks from page to page, so a mask made for one width of page is
+    // copied into pages of others; the byte-at-a-time copy is the one machines without the
+    // vector operations use. Inside the page, across its right and bottom edges, and on a
+    // page narrower than the widest glyphs.
+    const std::string glyphs = allGlyphs();
+    struct Width {
+        int width, height;
+    };
+    const Width widths[] = {{640, 480}, {333, 200}, {640, 480}, {57, 90}, {1024, 300}};
+    for (const auto copy : {pc::StrokedFont::Copy::Fastest, pc::StrokedFont::Copy::Bytewise}) {
+        pc::StrokedFont font(std::size_t{4} << 20, copy);
+        std::mt19937 rng(13);
+        for (int size = 1; size <= 10; ++size) {
+            const double h = 34 * pc::strokeScale(size).y;
+            for (const Width& w : widths) {
+                std::string text = glyphs;
+                std::shuffle(text.begin(), text.end(), rng);
+                while (pc::strokedWidth(text, size) > w.width - 10) text.pop_back();
+                const double tw = pc::strokedWidth(text, size);
+                Comparison page(font, w.width, w.height, static_cast<unsigned>(size));
+                const double x[] = {3.25, w.width - tw / 2, 5.5}, y[] = {h / 2 + 1.5, h / 2 + 2.75, w.height - h / 3};
+                for (int i = 0; i < 3; ++i) {
+                    page.draw(x[i], y[i], text, size, static_cast<std::uint8_t>(2 + i));
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+            }
+        }
+    }
 }
 
 // Through the adapter: the same calls on one that draws texts stroke by stroke.
