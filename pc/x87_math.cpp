@@ -565,22 +565,48 @@ void remainderParts(Reg l, Reg& sinL, Reg& cosLm1) {
     cosLm1 = z * horner(z, rSCOS, 5);
 }
 
+// What sin and cos of one argument above 0.1484375 share: the table entry and the remainder's
+// own sine and cosine less one. x >= 0; y is the reduced argument's second part, or +0.
+struct TableParts {
+    int index;
+    Reg sinL, cosLm1;
+};
+
+TableParts tableParts(Reg x, Reg y) {
+    Reg h;
+    TableParts t;
+    t.index = tableIndex(x, h);
+    remainderParts(y - (h - x), t.sinL, t.cosLm1);
+    return t;
+}
+
+Reg sinFromTable(const TableParts& p) {
+    const auto& t = kSinCos[p.index];
+    const Reg cosHi = reg(t[0]), sinHi = reg(t[2]), sinLo = reg(t[3]);
+    return sinHi + (sinLo + (sinHi * p.cosLm1) + (cosHi * p.sinL));
+}
+
+Reg cosFromTable(const TableParts& p) {
+    const auto& t = kSinCos[p.index];
+    const Reg cosHi = reg(t[0]), cosLo = reg(t[1]), sinHi = reg(t[2]);
+    return cosHi + (cosLo - (sinHi * p.sinL - cosHi * p.cosLm1));
+}
+
+// Below 0.1484375 the polynomials in z = x·x, for 2^-33 <= |x|.
+Reg sinPolynomial(Reg x, Reg z) { return x + (x * (z * horner(z, rSIN, 8))); }
+Reg cosPolynomial(Reg z) { return rOne + (z * horner(z, rCOS, 8)); }
+
+// The remainder of the table is y - (h - |x|) for the cosine and for the sine of a reduced
+// argument, and |x| - h for the sine of an argument taken as it is: the same value (h - |x| is
+// exact, and y is +0 there), so one expression serves both.
 X87 kernelSin(X87 x, X87 y, bool withY) {
     const X87 absx = x87::fabs(x);
     if (absx < kSmall) {
         if (absx < kTiny) return x;
-        const Reg rx = reg(x), z = rx * rx;
-        return value(rx + (rx * (z * horner(z, rSIN, 8))));
+        const Reg rx = reg(x);
+        return value(sinPolynomial(rx, rx * rx));
     }
-    const Reg rabs = reg(absx);
-    Reg h;
-    const int index = tableIndex(rabs, h);
-    const Reg l = withY ? reg(x < 0 ? -y : y) - (h - rabs) : rabs - h;
-    Reg sinL, cosLm1;
-    remainderParts(l, sinL, cosLm1);
-    const auto& t = kSinCos[index];
-    const Reg cosHi = reg(t[0]), sinHi = reg(t[2]), sinLo = reg(t[3]);
-    const X87 z = value(sinHi + (sinLo + (sinHi * cosLm1) + (cosHi * sinL)));
+    const X87 z = value(sinFromTable(tableParts(reg(absx), withY ? reg(x < 0 ? -y : y) : Reg{})));
     return x < 0 ? -z : z;
 }
 
@@ -591,18 +617,32 @@ X87 kernelCos(X87 x, X87 y) {
     }
     if (x < kSmall) {
         if (x < kTiny) return kOne;
-        const Reg rx = reg(x), z = rx * rx;
-        return value(rOne + (z * horner(z, rCOS, 8)));
+        const Reg rx = reg(x);
+        return value(cosPolynomial(rx * rx));
     }
-    const Reg rx = reg(x);
-    Reg h;
-    const int index = tableIndex(rx, h);
-    const Reg l = reg(y) - (h - rx);
-    Reg sinL, cosLm1;
-    remainderParts(l, sinL, cosLm1);
-    const auto& t = kSinCos[index];
-    const Reg cosHi = reg(t[0]), cosLo = reg(t[1]), sinHi = reg(t[2]);
-    return value(cosHi + (cosLo - (sinHi * sinL - cosHi * cosLm1)));
+    return value(cosFromTable(tableParts(reg(x), reg(y))));
+}
+
+// Both at once, each as kernelSin(x, y, true) and kernelCos(x, y) give it, the work they share
+// done once.
+void kernelSinCos(X87 x, X87 y, X87& s, X87& c) {
+    const bool neg = x.signBit();
+    const X87 absx = neg ? -x : x;
+    if (absx < kSmall) {
+        if (absx < kTiny) {
+            s = x;
+            c = kOne;
+            return;
+        }
+        const Reg rx = reg(x), z = rx * rx;
+        s = value(sinPolynomial(rx, z));
+        c = value(cosPolynomial(z));
+        return;
+    }
+    const TableParts p = tableParts(reg(absx), reg(neg ? -y : y));
+    const X87 sa = value(sinFromTable(p));
+    s = neg ? -sa : sa;
+    c = value(cosFromTable(p));
 }
 
 // |x| below about pi/4, where no reduction is made.
@@ -655,6 +695,23 @@ X87 cos(X87 x) {
         case 1: return -kernelSin(y0, y1, true);
         case 2: return -kernelCos(y0, y1);
         default: return kernelSin(y0, y1, true);
+    }
+}
+
+void sincos(X87 x, X87& s, X87& c) {
+    if (small(x)) return kernelSinCos(x, X87(), s, c);
+    if (!x.isFinite()) {
+        s = c = x - x;
+        return;
+    }
+    X87 y0, y1, ks, kc;
+    const int n = reducePio2(x, y0, y1);
+    kernelSinCos(y0, y1, ks, kc);
+    switch (n & 3) {
+        case 0: s = ks, c = kc; break;
+        case 1: s = kc, c = -ks; break;
+        case 2: s = -ks, c = -kc; break;
+        default: s = -kc, c = ks; break;
     }
 }
 
