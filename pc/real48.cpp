@@ -31,11 +31,33 @@ Long saturate(Extended w) {
     return static_cast<Long>(x87::toInt64(w));
 }
 
+// The usual case, |x| below 2^31, straight from the significand: the whole part and the
+// rounding whole() makes (halves to even), limited as saturate() limits it. Larger values, the
+// infinities and NaNs go the general way.
+template <bool Nearest>
+Long toLong(Extended x) {
+    const int e = (x.signExponent() & 0x7fff) - x87::kBias;
+    if (e > 30) return saturate(x87::whole(x, Nearest ? x87::ToWhole::nearestEven : x87::ToWhole::towardZero));
+    const std::uint64_t m = x.significand();
+    std::uint64_t w = 0;
+    if (e < 0) {
+        w = Nearest && e == -1 && m > (1ull << 63) ? 1 : 0;
+    } else {
+        w = m >> (63 - e);
+        if (Nearest) {
+            const std::uint64_t frac = m << (e + 1), half = 1ull << 63;
+            if (frac > half || (frac == half && (w & 1))) ++w;
+        }
+    }
+    if (x.signBit()) return static_cast<Long>(-static_cast<std::int64_t>(w));  // w <= 2^31
+    return w >= 2147483647u ? std::numeric_limits<Long>::max() : static_cast<Long>(w);
+}
+
 }  // namespace
 
-Long rnd(Extended x) { return saturate(x87::whole(x, x87::ToWhole::nearestEven)); }
+Long rnd(Extended x) { return toLong<true>(x); }
 
-Long trunc(Extended x) { return saturate(x87::whole(x, x87::ToWhole::towardZero)); }
+Long trunc(Extended x) { return toLong<false>(x); }
 
 #else
 
