@@ -18,7 +18,25 @@ Extended roundToReal(Extended x) {
     return r;
 }
 
-double Real::stored(Extended x) { return static_cast<double>(roundToReal(x)); }
+// The usual case directly: a normal value far inside the stored real's range, rounded to its 40
+// bits as roundToReal() rounds it, then put together as the double it is exactly. Everything
+// else goes through roundToReal().
+double Real::stored(Extended x) {
+    const int e = (x.signExponent() & 0x7fff) - x87::kBias;
+    const std::uint64_t m = x.significand();
+    if (e < -120 || e > 120 || !(m >> 63)) return static_cast<double>(roundToReal(x));
+    std::uint64_t kept = m >> 24;
+    int exp = e;
+    const std::uint64_t rest = m << 40, half = 1ull << 63;
+    if (rest > half || (rest == half && (kept & 1))) {
+        if (++kept == (1ull << 40)) {
+            kept >>= 1;
+            ++exp;
+        }
+    }
+    const std::uint64_t sign = x.signBit() ? 1ull << 63 : 0;
+    return __builtin_bit_cast(double, sign | (static_cast<std::uint64_t>(exp + 1023) << 52) | ((kept & ((1ull << 39) - 1)) << 13));
+}
 
 Extended Real::value() const { return v_; }
 
