@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The software real's shortcuts against the exact ways they stand in for, bit for bit, where the
 // comparison with the C library sees too little: a polynomial whose last bit came out wrong moves
-// a sine only once in a million or so. The sources are compiled here as the browser compiles them
+// a sine by a fraction of its last place, so the sine comes out wrong only rarely. The sources are compiled here as the browser compiles them
 // (MOTOGRAF_SOFT_X87, set for this executable), so that their internal functions can be called.
 #include <gtest/gtest.h>
 
