@@ -66,10 +66,13 @@ void Elica::animate() {
         // The centre rises PASSO pixels a turn; each joint is rounded before the next is added.
         YC = static_cast<Whole>(rnd(254 - PASSO * Z * I / kTwoPi));
         XC = 320;
-        XR1 = static_cast<Whole>(rnd(XC + 70 * pc::cos(Z * I)));
-        YR1 = static_cast<Whole>(rnd(YC + 54 * pc::sin(Z * I)));
-        XR2 = static_cast<Whole>(rnd(XR1 + 35 * pc::cos(W * Z * I)));
-        YR2 = static_cast<Whole>(rnd(YR1 + 27 * pc::sin(W * Z * I)));
+        Extended s1, c1, s2, c2;
+        pc::sincos(Z * I, s1, c1);
+        pc::sincos(W * Z * I, s2, c2);
+        XR1 = static_cast<Whole>(rnd(XC + 70 * c1));
+        YR1 = static_cast<Whole>(rnd(YC + 54 * s1));
+        XR2 = static_cast<Whole>(rnd(XR1 + 35 * c2));
+        YR2 = static_cast<Whole>(rnd(YR1 + 27 * s2));
         Circle(XC, YC, 70);
         Circle(XR1, YR1, 35);
         Line(XC, YC, XR1, YR1);

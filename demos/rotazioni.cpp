@@ -105,12 +105,16 @@ void Rotazioni::animate() {
         ClearDevice();
         // Each joint is rounded to a pixel before the next arm is added to it.
         const Extended t = T;
-        XO1 = static_cast<Whole>(rnd(R1X * pc::cos(W1 * t + ALFA1) + 320));
-        YO1 = static_cast<Whole>(rnd(R1Y * pc::sin(W1 * t + ALFA1) + 175));
-        X = static_cast<Whole>(rnd(XO1 + R2X * pc::cos(W2 * t + ALFA2)));
-        Y = static_cast<Whole>(rnd(YO1 + R2Y * pc::sin(W2 * t + ALFA2)));
-        XO2 = static_cast<Whole>(rnd(X + R3X * pc::cos(W3 * t + ALFA3)));
-        YO2 = static_cast<Whole>(rnd(Y + R3Y * pc::sin(W3 * t + ALFA3)));
+        Extended s1, c1, s2, c2, s3, c3;
+        pc::sincos(W1 * t + ALFA1, s1, c1);
+        pc::sincos(W2 * t + ALFA2, s2, c2);
+        pc::sincos(W3 * t + ALFA3, s3, c3);
+        XO1 = static_cast<Whole>(rnd(R1X * c1 + 320));
+        YO1 = static_cast<Whole>(rnd(R1Y * s1 + 175));
+        X = static_cast<Whole>(rnd(XO1 + R2X * c2));
+        Y = static_cast<Whole>(rnd(YO1 + R2Y * s2));
+        XO2 = static_cast<Whole>(rnd(X + R3X * c3));
+        YO2 = static_cast<Whole>(rnd(Y + R3Y * s3));
         PutImage(static_cast<Whole>(320 - RAG1), static_cast<Whole>(175 - RAG1), P1, 2);
         Line(320, 175, XO1, YO1);
         PutImage(static_cast<Whole>(XO1 - RAG2), static_cast<Whole>(YO1 - RAG2), P2, 2);

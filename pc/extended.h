@@ -28,6 +28,7 @@ using Extended = X87;
 
 inline X87 sin(X87 x) { return x87::sin(x); }
 inline X87 cos(X87 x) { return x87::cos(x); }
+inline void sincos(X87 x, X87& s, X87& c) { x87::sincos(x, s, c); }
 inline X87 atan(X87 x) { return x87::atan(x); }
 inline X87 exp(X87 x) { return x87::exp(x); }
 inline X87 sqrt(X87 x) { return x87::sqrt(x); }
@@ -43,6 +44,14 @@ using Extended = long double;
 
 inline long double sin(long double x) { return std::sin(x); }
 inline long double cos(long double x) { return std::cos(x); }
+// The two calls as the program made them, sinl's and cosl's. The empty statement between them
+// keeps the compiler from making them one call of sincosl, so that the native program calls the
+// C library as it always did.
+inline void sincos(long double x, long double& s, long double& c) {
+    s = std::sin(x);
+    __asm__("" : "+m"(x));
+    c = std::cos(x);
+}
 inline long double atan(long double x) { return std::atan(x); }
 inline long double exp(long double x) { return std::exp(x); }
 inline long double sqrt(long double x) { return std::sqrt(x); }

@@ -472,6 +472,9 @@ X87 sqrt(X87 x);
 // The C library's functions, as the native build computes them (pc/x87_math.cpp).
 X87 sin(X87 x);
 X87 cos(X87 x);
+// sin x and cos x together, each as sin and cos give it, with the reduction and the table's
+// remainder computed once.
+void sincos(X87 x, X87& s, X87& c);
 X87 atan(X87 x);
 X87 exp(X87 x);
 

@@ -534,7 +534,7 @@ constexpr X87 value(Reg r) {
 [[gnu::always_inline]] inline Reg operator-(Reg a, Reg b) { return a + (-b); }
 
 constexpr Reg rOne = reg(kOne);
-constexpr Reg rTableStart = reg(kTableStart), r128 = reg(X87(128));
+constexpr Reg rTableStart = reg(kTableStart);
 constexpr Reg rSCOS[5] = {reg(SCOS1), reg(SCOS2), reg(SCOS3), reg(SCOS4), reg(SCOS5)};
 constexpr Reg rSSIN[5] = {reg(SSIN1), reg(SSIN2), reg(SSIN3), reg(SSIN4), reg(SSIN5)};
 constexpr Reg rSIN[8] = {reg(SIN1), reg(SIN2), reg(SIN3), reg(SIN4), reg(SIN5), reg(SIN6), reg(SIN7), reg(SIN8)};
@@ -547,10 +547,145 @@ Reg horner(Reg z, const Reg* c, int n) {
     return p;
 }
 
+// --- The same polynomials sooner ------------------------------------------------------------------
+//
+// In horner() every step but the last adds to its coefficient a term so much smaller that the
+// result depends on the inner steps only through a few of their leading bits. So the inner part
+// q = z·(c[1] + z·(...)) is evaluated in hardware doubles (or double-doubles) with a proven bound
+// on how far it can be from the value horner() gives it, and the last step c[0] + q is rounded
+// from that: when no value within the bound rounds otherwise, that is horner()'s result to the
+// last bit; when one might, horner() itself decides (a few calls in a hundred at most).
+
+// hi + lo, |lo| no more than half a unit of hi's last place.
+struct DD {
+    double hi = 0, lo = 0;
+};
+
+[[gnu::always_inline]] inline DD twoSum(double a, double b) {
+    const double s = a + b, bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+// a·b exactly (Dekker's product: WebAssembly has no fused multiply-add).
+[[gnu::always_inline]] inline DD twoProd(double a, double b) {
+    constexpr double kSplit = 134217729.0;  // 2^27 + 1
+    const double ca = kSplit * a, ah = ca - (ca - a), al = a - ah;
+    const double cb = kSplit * b, bh = cb - (cb - b), bl = b - bh;
+    const double p = a * b;
+    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+constexpr double twoToC(int k) { return __builtin_bit_cast(double, static_cast<std::uint64_t>(1023 + k) << 52); }
+
+// A value of the kernels as a double, rounded, and as a double-double, exactly (53 + 11 bits).
+constexpr double toDouble(Reg r) {
+    const double v = static_cast<double>(r.m) * twoToC(r.e - 63);
+    return r.neg ? -v : v;
+}
+constexpr DD toDD(Reg r) {
+    const double s = r.neg ? -twoToC(r.e - 63) : twoToC(r.e - 63);
+    return {static_cast<double>(r.m & ~0x7ffull) * s, static_cast<double>(r.m & 0x7ffull) * s};
+}
+
+// c + Q rounded to 64 bits as the coprocessor rounds it, for a Q that is known only to lie
+// within err of q: false when some value there would round to another result, or when the sum
+// is not one of the cases this handles (|Q| below a quarter of |c|, the result in c's binade or
+// the one below it, not at their edges).
+[[gnu::always_inline]] inline bool roundedSum(Reg c, DD q, double err, Reg& out) {
+    // Q in units of c's last place (exact scalings), made to count towards |c|.
+    const double scale = twoTo(63 - c.e);
+    double th = q.hi * scale, tl = q.lo * scale;
+    if (c.neg) {
+        th = -th;
+        tl = -tl;
+    }
+    const double whole = std::floor(th);
+    double f = (th - whole) + tl;  // th - whole is exact; the addition's error is counted below
+    const double et = err * scale + 0x1p-52 * (1 + std::fabs(tl));
+    if (!(std::fabs(th) < 0x1p61) || !(et < 0x1p-4)) return false;
+    const double more = std::floor(f);
+    f -= more;  // exact: f in [0, 1)
+    const std::int64_t n = static_cast<std::int64_t>(whole) + static_cast<std::int64_t>(more);
+    // c + Q = (s + f) units, s = c's significand + n.
+    const std::uint64_t mag = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    if (mag >= (c.m >> 2) || (n >= 0 && mag >= ~c.m)) return false;
+    const std::uint64_t s = n < 0 ? c.m - mag : c.m + mag;
+    constexpr std::uint64_t top = 1ull << 63;
+    if (s >= top) {  // c's binade, unless the bound reaches the binade below or above
+        if (s == ~0ull || (s == top && !(f > et))) return false;
+        const double d = f - 0.5;
+        if (!(std::fabs(d) > et)) return false;
+        out = {s + (d > 0 ? 1 : 0), c.e, c.neg};
+        return true;
+    }
+    // The binade below, in units of half the size (up to its top, 2^64 halves: c's binade's
+    // first value), unless the bound reaches c's binade.
+    if (s == top - 1 && !(f + et < 1)) return false;
+    const double g = 2 * f, gw = std::floor(g), d = (g - gw) - 0.5;
+    if (!(std::fabs(d) > 2 * et)) return false;
+    const std::uint64_t r = 2 * s + static_cast<std::uint64_t>(gw) + (d > 0 ? 1 : 0);  // 0: 2^64
+    out = r == 0 ? Reg{top, c.e, c.neg} : Reg{r, c.e - 1, c.neg};
+    return true;
+}
+
+// The coefficients in doubles, for the inner steps.
+struct Coefficients {
+    double d[8];
+    DD dd[8];
+};
+template <int N>
+constexpr Coefficients coefficients(const Reg (&c)[N]) {
+    Coefficients k{};
+    for (int i = 0; i < N; ++i) {
+        k.d[i] = toDouble(c[i]);
+        k.dd[i] = toDD(c[i]);
+    }
+    return k;
+}
+
+// horner(z, c, 5) for the table's remainder polynomials, z <= 2^-16. q = z·(c[1] + ...) in
+// doubles: z and c[1] rounded to doubles, and the sum and the product rounded, each relatively
+// 2^-53, the inner steps' errors shrunk by the factor z·c[2]/c[1] < 2^-19 of theirs; horner()'s
+// own q is within 2^-63 of the exact one. So q is within 2^-51 of horner()'s, relatively, and
+// 2^-50 is taken.
+Reg hornerRemainder(Reg z, const Reg* c, const Coefficients& k) {
+    if (z.m == 0 || z.e > -16) return horner(z, c, 5);
+    const double zd = toDouble(z);
+    double p = k.d[4];
+    for (int i = 3; i >= 1; --i) p = k.d[i] + zd * p;
+    const double q = zd * p;
+    Reg out;
+    if (roundedSum(c[0], {q, 0}, std::fabs(q) * 0x1p-50, out)) return out;
+    return horner(z, c, 5);
+}
+
+// horner(z, c, 8) for the polynomials below 0.1484375, z < 2^-5.5 (0.02204 there). Here q is a
+// larger part of the result, so it is a double-double: p2 = c[2] + z·(...) in doubles, within
+// 2^-52 (z cut to 53 bits) + 2·2^-53 + 2^-53 (the product z·p2) = 2^-50.7 relatively, shrunk by
+// z·c[2]/c[1] <= z/30 < 2^-10.4 in p1 = c[1] + z·p2; p1 and z·p1 in double-double, within
+// 2^-100; horner()'s own q within 2^-63 of the exact one. In all 2^-60.7; 2^-60 is taken.
+Reg hornerSmall(Reg z, const Reg* c, const Coefficients& k) {
+    if (z.m == 0 || z.e > -6 || (z.e == -6 && z.m > 0xb504f333f9de6484u)) return horner(z, c, 8);  // 2^-5.5
+    const DD zz = toDD(z);
+    double p = k.d[7];
+    for (int i = 6; i >= 2; --i) p = k.d[i] + zz.hi * p;
+    DD p1 = twoSum(k.dd[1].hi, zz.hi * p);
+    p1 = twoSum(p1.hi, p1.lo + k.dd[1].lo);
+    DD q = twoProd(zz.hi, p1.hi);
+    q = twoSum(q.hi, q.lo + (zz.hi * p1.lo + zz.lo * p1.hi));
+    Reg out;
+    if (roundedSum(c[0], q, std::fabs(q.hi) * 0x1p-60, out)) return out;
+    return horner(z, c, 8);
+}
+
+constexpr Coefficients kSSIN = coefficients(rSSIN), kSCOS = coefficients(rSCOS);
+constexpr Coefficients kSIN = coefficients(rSIN), kCOS = coefficients(rCOS);
+
 // The table entry of x (x >= 0.1484375): its index, the whole part of 128·(x - 0.14453125) as
 // the coprocessor rounds the product, and h = 0.1484375 + index/128 = (19 + index)/128, exactly.
 int tableIndex(Reg x, Reg& h) {
-    const Reg scaled = r128 * (x - rTableStart);
+    const Reg d = x - rTableStart;
+    const Reg scaled = {d.m, d.e + 7, d.neg};  // r128 * d, exactly: 128 is a power of two
     const int index = scaled.m == 0 || scaled.e < 0 ? 0 : static_cast<int>(scaled.m >> (63 - scaled.e));
     const auto n = static_cast<std::uint64_t>(19 + index);
     const int s = x87::clz64(n);
@@ -561,26 +696,52 @@ int tableIndex(Reg x, Reg& h) {
 // sin(h + l) and cos(h + l) from the table: l's own sine and cosine less one.
 void remainderParts(Reg l, Reg& sinL, Reg& cosLm1) {
     const Reg z = l * l;
-    sinL = l * (rOne + z * horner(z, rSSIN, 5));
-    cosLm1 = z * horner(z, rSCOS, 5);
+    sinL = l * (rOne + z * hornerRemainder(z, rSSIN, kSSIN));
+    cosLm1 = z * hornerRemainder(z, rSCOS, kSCOS);
 }
 
+// What sin and cos of one argument above 0.1484375 share: the table entry and the remainder's
+// own sine and cosine less one. x >= 0; y is the reduced argument's second part, or +0.
+struct TableParts {
+    int index;
+    Reg sinL, cosLm1;
+};
+
+TableParts tableParts(Reg x, Reg y) {
+    Reg h;
+    TableParts t;
+    t.index = tableIndex(x, h);
+    remainderParts(y - (h - x), t.sinL, t.cosLm1);
+    return t;
+}
+
+Reg sinFromTable(const TableParts& p) {
+    const auto& t = kSinCos[p.index];
+    const Reg cosHi = reg(t[0]), sinHi = reg(t[2]), sinLo = reg(t[3]);
+    return sinHi + (sinLo + (sinHi * p.cosLm1) + (cosHi * p.sinL));
+}
+
+Reg cosFromTable(const TableParts& p) {
+    const auto& t = kSinCos[p.index];
+    const Reg cosHi = reg(t[0]), cosLo = reg(t[1]), sinHi = reg(t[2]);
+    return cosHi + (cosLo - (sinHi * p.sinL - cosHi * p.cosLm1));
+}
+
+// Below 0.1484375 the polynomials in z = x·x, for 2^-33 <= |x|.
+Reg sinPolynomial(Reg x, Reg z) { return x + (x * (z * hornerSmall(z, rSIN, kSIN))); }
+Reg cosPolynomial(Reg z) { return rOne + (z * hornerSmall(z, rCOS, kCOS)); }
+
+// The remainder of the table is y - (h - |x|) for the cosine and for the sine of a reduced
+// argument, and |x| - h for the sine of an argument taken as it is: the same value (h - |x| is
+// exact, and y is +0 there), so one expression serves both.
 X87 kernelSin(X87 x, X87 y, bool withY) {
     const X87 absx = x87::fabs(x);
     if (absx < kSmall) {
         if (absx < kTiny) return x;
-        const Reg rx = reg(x), z = rx * rx;
-        return value(rx + (rx * (z * horner(z, rSIN, 8))));
+        const Reg rx = reg(x);
+        return value(sinPolynomial(rx, rx * rx));
     }
-    const Reg rabs = reg(absx);
-    Reg h;
-    const int index = tableIndex(rabs, h);
-    const Reg l = withY ? reg(x < 0 ? -y : y) - (h - rabs) : rabs - h;
-    Reg sinL, cosLm1;
-    remainderParts(l, sinL, cosLm1);
-    const auto& t = kSinCos[index];
-    const Reg cosHi = reg(t[0]), sinHi = reg(t[2]), sinLo = reg(t[3]);
-    const X87 z = value(sinHi + (sinLo + (sinHi * cosLm1) + (cosHi * sinL)));
+    const X87 z = value(sinFromTable(tableParts(reg(absx), withY ? reg(x < 0 ? -y : y) : Reg{})));
     return x < 0 ? -z : z;
 }
 
@@ -591,18 +752,32 @@ X87 kernelCos(X87 x, X87 y) {
     }
     if (x < kSmall) {
         if (x < kTiny) return kOne;
-        const Reg rx = reg(x), z = rx * rx;
-        return value(rOne + (z * horner(z, rCOS, 8)));
+        const Reg rx = reg(x);
+        return value(cosPolynomial(rx * rx));
     }
-    const Reg rx = reg(x);
-    Reg h;
-    const int index = tableIndex(rx, h);
-    const Reg l = reg(y) - (h - rx);
-    Reg sinL, cosLm1;
-    remainderParts(l, sinL, cosLm1);
-    const auto& t = kSinCos[index];
-    const Reg cosHi = reg(t[0]), cosLo = reg(t[1]), sinHi = reg(t[2]);
-    return value(cosHi + (cosLo - (sinHi * sinL - cosHi * cosLm1)));
+    return value(cosFromTable(tableParts(reg(x), reg(y))));
+}
+
+// Both at once, each as kernelSin(x, y, true) and kernelCos(x, y) give it, the work they share
+// done once.
+void kernelSinCos(X87 x, X87 y, X87& s, X87& c) {
+    const bool neg = x.signBit();
+    const X87 absx = neg ? -x : x;
+    if (absx < kSmall) {
+        if (absx < kTiny) {
+            s = x;
+            c = kOne;
+            return;
+        }
+        const Reg rx = reg(x), z = rx * rx;
+        s = value(sinPolynomial(rx, z));
+        c = value(cosPolynomial(z));
+        return;
+    }
+    const TableParts p = tableParts(reg(absx), reg(neg ? -y : y));
+    const X87 sa = value(sinFromTable(p));
+    s = neg ? -sa : sa;
+    c = value(cosFromTable(p));
 }
 
 // |x| below about pi/4, where no reduction is made.
@@ -655,6 +830,23 @@ X87 cos(X87 x) {
         case 1: return -kernelSin(y0, y1, true);
         case 2: return -kernelCos(y0, y1);
         default: return kernelSin(y0, y1, true);
+    }
+}
+
+void sincos(X87 x, X87& s, X87& c) {
+    if (small(x)) return kernelSinCos(x, X87(), s, c);
+    if (!x.isFinite()) {
+        s = c = x - x;
+        return;
+    }
+    X87 y0, y1, ks, kc;
+    const int n = reducePio2(x, y0, y1);
+    kernelSinCos(y0, y1, ks, kc);
+    switch (n & 3) {
+        case 0: s = ks, c = kc; break;
+        case 1: s = kc, c = -ks; break;
+        case 2: s = -ks, c = -kc; break;
+        default: s = -kc, c = ks; break;
     }
 }
 

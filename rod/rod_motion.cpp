@@ -40,11 +40,13 @@ void RodMotion::frameGeometry() {
     XC = add32(XCENTRO, rnd(V0X * TEMPO));
     YC = sub32(YCENTRO, rnd(-4.905_ext * TEMPO * TEMPO + V0Y * TEMPO));
     ALFAT = OMEGA * TEMPO + ALFA0;
-    const Long s = rnd(L * pc::sin(ALFAT));
+    Extended sine, cosine;
+    pc::sincos(ALFAT, sine, cosine);
+    const Long s = rnd(L * sine);
     XIASTA = sub32(XC, s);
     XFASTA = add32(XC, s);
     // The whole model row is scaled, then rounded once.
-    const Extended h = L * pc::cos(ALFAT);
+    const Extended h = L * cosine;
     YIASTA = rnd((YC + h) * SCALA);
     YFASTA = rnd((YC - h) * SCALA);
 }

@@ -295,25 +295,35 @@ inline std::vector<Tally> sineCosine(long long perRange, std::uint64_t seed) {
     std::vector<Tally> t;
     for (const Range& r : trigonometricRanges()) {
         Tally ts{std::string("sin, ") + r.what}, tc{std::string("cos, ") + r.what};
+        Tally tb{std::string("sincos, ") + r.what};
         for (long long i = 0; i < perRange; ++i) {
             const long double x = r.draw(o);
-            ts.count(same(std::sin(x), pc::x87::sin(soft(x))), [&] { return show(x); });
-            tc.count(same(std::cos(x), pc::x87::cos(soft(x))), [&] { return show(x); });
+            const long double hs = std::sin(x), hc = std::cos(x);
+            ts.count(same(hs, pc::x87::sin(soft(x))), [&] { return show(x); });
+            tc.count(same(hc, pc::x87::cos(soft(x))), [&] { return show(x); });
+            X87 s, c;
+            pc::x87::sincos(soft(x), s, c);
+            tb.count(same(hs, s) && same(hc, c), [&] { return show(x); });
         }
         t.push_back(ts);
         t.push_back(tc);
+        t.push_back(tb);
     }
     return t;
 }
 
 // The rod set-up's angles: every whole number of degrees the editors can reach, as radians.
 inline std::vector<Tally> setUpAngles() {
-    Tally t{"sin and cos of whole degrees, -32768..32767"};
+    Tally t{"sin, cos and sincos of whole degrees, -32768..32767"};
     for (int d = -32768; d <= 32767; ++d) {
         const long double a = pc::roundToReal(d * pc::kPi / 180);
         const long double b = d * pc::kPi / 180;
         for (const long double x : {a, b, pc::kPi - a}) {
-            t.count(same(std::sin(x), pc::x87::sin(soft(x))) && same(std::cos(x), pc::x87::cos(soft(x))), [&] { return show(x); });
+            X87 s, c;
+            pc::x87::sincos(soft(x), s, c);
+            t.count(same(std::sin(x), pc::x87::sin(soft(x))) && same(std::cos(x), pc::x87::cos(soft(x))) &&
+                        same(std::sin(x), s) && same(std::cos(x), c),
+                    [&] { return show(x); });
         }
     }
     return {t};

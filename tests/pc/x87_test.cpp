@@ -70,6 +70,30 @@ TEST(X87Functions, SineAndCosineAreTheCLibrarys) { expectNoMismatch(sineCosine(k
 
 TEST(X87Functions, SineAndCosineOfEveryWholeDegree) { expectNoMismatch(setUpAngles()); }
 
+// sincos shares the table's remainder between its two results: where the remainder is zero
+// (the table's own points), at the ends of its range, at the polynomials' bounds, and the same
+// after a reduction, each result must still be the C library's.
+TEST(X87Functions, SineAndCosineTogetherAreEachTheCLibrarys) {
+    std::vector<long double> points = {0.0L, -0.0L, 0x1p-34L, 0x1p-33L, 0.1484375L, 0.78539816339744830961L, 0.8L, 1e4L, 1e9L, 0x1p70L,
+                                       HUGE_VALL, -HUGE_VALL, std::numeric_limits<long double>::quiet_NaN()};
+    for (int i = 0; i <= 82; ++i) {
+        const long double h = 0.1484375L + i / 128.0L;
+        for (const long double x : {h, h + 1 / 512.0L, h - 1 / 512.0L, h + 1 / 256.0L, h - 1 / 256.0L}) {
+            points.push_back(x);
+            points.push_back(x + std::numbers::pi_v<long double> / 2 * (i % 7));
+        }
+    }
+    for (const long double p : std::vector<long double>(points)) {
+        for (const long double x : {p, std::nextafter(p, 0.0L), std::nextafter(p, HUGE_VALL)}) {
+            for (const long double v : {x, -x}) {
+                X87 s, c;
+                pc::x87::sincos(soft(v), s, c);
+                EXPECT_TRUE(same(std::sin(v), s) && same(std::cos(v), c)) << show(v);
+            }
+        }
+    }
+}
+
 // The processor's FPATAN and F2XM1 round their own way; one unit apart at most, and never where
 // the program would see it.
 TEST(X87Functions, ArcTangentAndExponentialWithinOneUnit) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What one frame of the coupled rotations and one step of the struck rod cost: the calls of the
-// animation's frame, timed over many frames. Built natively and for the browser with the
-// programs' own flags, so that the two figures tell what the browser adds (docs/web.md).
+// What one frame of the coupled rotations and one step of the struck rod cost (the calls of the
+// animation's frame, timed over many frames), and a cosine. Built natively and for the browser
+// with the programs' own flags, so that the two figures tell what the browser adds (docs/web.md).
 //   native:  build/tests/web/web_frame_cost [frames]   (cmake --build build --target web_frame_cost)
 //   browser: node --no-experimental-fetch build-web/frame_cost/web_frame_cost.js [frames]
 #include <algorithm>
@@ -56,6 +56,32 @@ double microsPerRodStep(long steps) {
     return spent.count() / static_cast<double>(steps);
 }
 
+// One cosine, and one sine with its cosine, of arguments spread up to 5·10^4 (the arms' phases),
+// taken from a table so that only the functions are timed.
+struct FunctionCosts {
+    double cosine, both;
+};
+FunctionCosts microsPerFunction(long calls) {
+    constexpr int kArgs = 4096;
+    static pc::Extended args[kArgs];
+    for (int i = 0; i < kArgs; ++i) args[i] = pc::Extended(i) * 12.2_ext + 0.3_ext;
+    volatile double sink = 0;
+    pc::Extended sum = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (long t = 0; t < calls; ++t) sum += pc::cos(args[t % kArgs]);
+    const std::chrono::duration<double, std::micro> cosine = std::chrono::steady_clock::now() - start;
+    start = std::chrono::steady_clock::now();
+    for (long t = 0; t < calls; ++t) {
+        pc::Extended s, c;
+        pc::sincos(args[t % kArgs], s, c);
+        sum += s + c;
+    }
+    const std::chrono::duration<double, std::micro> both = std::chrono::steady_clock::now() - start;
+    sink = static_cast<double>(sum);
+    (void)sink;
+    return {cosine.count() / static_cast<double>(calls), both.count() / static_cast<double>(calls)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,5 +96,9 @@ int main(int argc, char** argv) {
     std::printf("%.2f us per frame of the coupled rotations (%ld frames)\n", microsPerFrame(frames), frames);
     microsPerRodStep(frames / 10 + 1);
     std::printf("%.2f us per step of the struck rod (%ld steps)\n", microsPerRodStep(frames * 4), frames * 4);
+    microsPerFunction(frames / 10 + 1);
+    const FunctionCosts f = microsPerFunction(frames * 20);
+    std::printf("%.3f us per cosine, %.3f us per sine and cosine together (arguments to 5e4, %ld calls)\n", f.cosine, f.both,
+                frames * 20);
     return 0;
 }
