@@ -395,7 +395,8 @@ int makeBands(const std::uint8_t* ink, int width, int height, std::vector<Band>&
     }
     std::reverse(runs.begin(), runs.end());
     int reach = 0;
-    for (const auto& [y1, y2] : runs) {
+    for (const auto& run : runs) {
+        const int y1 = run.first, y2 = run.second;  // plain names: the lambda below captures them
         int lo = width, hi = -1;
         for (int y = y1; y < y2; ++y) {
             lo = std::min(lo, first[static_cast<std::size_t>(y)]);

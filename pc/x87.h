@@ -91,6 +91,19 @@ inline constexpr int kBias = 16383;
 
 constexpr int clz64(std::uint64_t v) { return std::countl_zero(v); }
 
+// Shifts hi:lo, which is not 0, left until its top bit is set; returns by how much.
+MOTOGRAF_X87_INLINE constexpr int normalize128(std::uint64_t& hi, std::uint64_t& lo) {
+    const int s = hi != 0 ? clz64(hi) : 64 + clz64(lo);
+    if (s >= 64) {
+        hi = lo << (s - 64);
+        lo = 0;
+    } else if (s > 0) {
+        hi = (hi << s) | (lo >> (64 - s));
+        lo <<= s;
+    }
+    return s;
+}
+
 // 64 x 64 -> 128 bits, from 32-bit halves (WebAssembly has no wider multiply).
 struct U128 {
     std::uint64_t hi = 0, lo = 0;
@@ -261,15 +274,7 @@ MOTOGRAF_X87_INLINE constexpr bool magnitudeLess(X87 a, X87 b) {
         lo = l;
         hi = hi - bhi - borrow;
         if (hi == 0 && lo == 0 && !sticky) return X87();  // exact cancellation: +0
-        const int s = hi != 0 ? clz64(hi) : 64 + clz64(lo);
-        if (s >= 64) {
-            hi = lo << (s - 64);
-            lo = 0;
-        } else if (s > 0) {
-            hi = (hi << s) | (lo >> (64 - s));
-            lo <<= s;
-        }
-        exp -= s;
+        exp -= normalize128(hi, lo);
     }
     return roundPack(pa.neg, exp, hi, lo, sticky);
 }
@@ -332,15 +337,7 @@ MOTOGRAF_X87_INLINE constexpr X87 add(X87 a, X87 b) {
                 lo = 0 - blo;
                 hi = ma - bhi - (blo != 0 ? 1 : 0);
                 if (hi == 0 && lo == 0) return X87();  // exact cancellation: +0
-                const int sh = hi != 0 ? clz64(hi) : 64 + clz64(lo);
-                if (sh >= 64) {
-                    hi = lo << (sh - 64);
-                    lo = 0;
-                } else if (sh > 0) {
-                    hi = (hi << sh) | (lo >> (64 - sh));
-                    lo <<= sh;
-                }
-                ea -= sh;
+                ea -= normalize128(hi, lo);
             } else {
                 hi = ma + bhi;
                 lo = blo;

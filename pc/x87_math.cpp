@@ -104,14 +104,7 @@ X87 narrow(const Wide& w) {
 
 Wide normalized(bool neg, int exp, std::uint64_t hi, std::uint64_t lo) {
     if (hi == 0 && lo == 0) return {};
-    const int s = hi != 0 ? x87::clz64(hi) : 64 + x87::clz64(lo);
-    if (s >= 64) {
-        hi = lo << (s - 64);
-        lo = 0;
-    } else if (s > 0) {
-        hi = (hi << s) | (lo >> (64 - s));
-        lo <<= s;
-    }
+    const int s = x87::normalize128(hi, lo);
     return {exp - s, hi, lo, neg};
 }
 
@@ -520,14 +513,7 @@ constexpr X87 value(Reg r) {
     lo = 0 - blo - (sticky ? 1 : 0);
     hi = hi - bhi - ((blo != 0 || sticky) ? 1 : 0);
     if (hi == 0 && lo == 0 && !sticky) return {0, 0, false};
-    const int s = hi != 0 ? x87::clz64(hi) : 64 + x87::clz64(lo);
-    if (s >= 64) {
-        hi = lo << (s - 64);
-        lo = 0;
-    } else if (s > 0) {
-        hi = (hi << s) | (lo >> (64 - s));
-        lo <<= s;
-    }
+    const int s = x87::normalize128(hi, lo);
     return rounded(hi, lo, sticky, e - s, a.neg);
 }
 
