@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
 #include <immintrin.h>
@@ -35,8 +36,10 @@ double strokedWidth(std::string_view text, int size) {
 
 namespace {
 
-// One glyph at pen, stroke by stroke.
-void strokeGlyph(Surface s, const fontdata::StrokeGlyph& g, double pen, double y, StrokeScale k, std::uint8_t color) {
+// The strokes of a glyph, each point put at the pixel `at` gives it: consecutive points of a
+// stroke joined by lines, a stroke of one point a single pixel.
+template <class At>
+void walkStrokes(Surface s, const fontdata::StrokeGlyph& g, At at, std::uint8_t color) {
     bool down = false;
     int px = 0, py = 0;
     for (int i = 0; i < g.count; ++i) {
@@ -45,8 +48,7 @@ void strokeGlyph(Surface s, const fontdata::StrokeGlyph& g, double pen, double y
             down = false;
             continue;
         }
-        const int nx = static_cast<int>(std::floor(pen + (p.x - g.left) * k.x + 0.5));
-        const int ny = static_cast<int>(std::floor(y + p.y * k.y + 0.5));
+        const auto [nx, ny] = at(p);
         if (down) drawLine(s, px, py, nx, ny, color, false, PixelOp::Copy);
         else if (i + 1 >= g.count || fontdata::kTriplexPoints[g.first + i + 1].x == fontdata::kPenUpMarker)
             drawLine(s, nx, ny, nx, ny, color, false, PixelOp::Copy);  // a stroke of one point
@@ -54,6 +56,14 @@ void strokeGlyph(Surface s, const fontdata::StrokeGlyph& g, double pen, double y
         py = ny;
         down = true;
     }
+}
+
+// One glyph at pen, stroke by stroke.
+void strokeGlyph(Surface s, const fontdata::StrokeGlyph& g, double pen, double y, StrokeScale k, std::uint8_t color) {
+    walkStrokes(s, g, [&](const auto& p) {
+        return std::pair{static_cast<int>(std::floor(pen + (p.x - g.left) * k.x + 0.5)),
+                         static_cast<int>(std::floor(y + p.y * k.y + 0.5))};
+    }, color);
 }
 
 }  // namespace
@@ -580,22 +590,7 @@ StrokedFont::Form& StrokedFont::form(Glyph& g, const Rows& rows, std::uint64_t c
     f.height = y2 - y1 + 1;
     std::vector<std::uint8_t> ink(static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height), 0);
     const Surface scratch{ink.data(), f.width, f.height};
-    bool down = false;
-    int px = 0, py = 0;
-    for (int i = 0; i < fg.count; ++i) {
-        const auto& p = fontdata::kTriplexPoints[fg.first + i];
-        if (p.x == fontdata::kPenUpMarker) {
-            down = false;
-            continue;
-        }
-        const int nx = column(p.x - fg.left) - x1, ny = row(p.y) - y1;
-        if (down) drawLine(scratch, px, py, nx, ny, 1, false, PixelOp::Copy);
-        else if (i + 1 >= fg.count || fontdata::kTriplexPoints[fg.first + i + 1].x == fontdata::kPenUpMarker)
-            drawLine(scratch, nx, ny, nx, ny, 1, false, PixelOp::Copy);
-        px = nx;
-        py = ny;
-        down = true;
-    }
+    walkStrokes(scratch, fg, [&](const auto& p) { return std::pair{column(p.x - fg.left) - x1, row(p.y) - y1}; }, 1);
     f.reach = makeBands(ink.data(), f.width, f.height, f.bands, f.bits);
     ++forms_;
     bytes_ += f.bands.size() * sizeof(Band) + f.bits.size() + sizeof(Form);

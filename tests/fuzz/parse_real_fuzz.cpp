@@ -20,6 +20,7 @@
 #include "pc/number_parse.h"
 #include "pc/real48.h"
 #include "pc/x87.h"
+#include "tests/pc/x87_bits.h"
 
 namespace {
 
@@ -73,14 +74,8 @@ void checkWord(std::string_view w) {
     const pc::Extended native = std::strtold(s.c_str(), nullptr);
     FUZZ_CHECK(soft.ok, show(w) + " refused by the software reading");
     {
-        // Natively the extended real is the x87's own: its ten bytes are the software value's.
-        unsigned char bytes[sizeof native] = {};
-        std::memcpy(bytes, &native, sizeof native);
-        std::uint64_t m = 0;
-        std::uint16_t se = 0;
-        std::memcpy(&m, bytes, 8);
-        std::memcpy(&se, bytes + 8, 2);
-        FUZZ_CHECK(soft.value.significand() == m && soft.value.signExponent() == se,
+        const pc::X87 hard = x87_parity::soft(native);
+        FUZZ_CHECK(soft.value.significand() == hard.significand() && soft.value.signExponent() == hard.signExponent(),
                    show(w) + " reads otherwise in software than strtold reads it");
     }
     const double d = std::strtod(s.c_str(), nullptr);

@@ -3,8 +3,6 @@
 // The software x87 real side by side with the hardware's long double and the C library: the same
 // operations on the same operands, bit for bit. Shared by the unit test (a few hundred thousand
 // operations of each kind) and tools' long measure (tests/pc/x87_parity_main.cpp, ten million).
-//
-// Natively long double is the x87's own format, so its ten bytes are the software value's.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,20 +14,12 @@
 
 #include "pc/real48.h"
 #include "pc/x87.h"
+#include "tests/pc/x87_bits.h"
 
 namespace x87_parity {
 
 using pc::X87;
 
-inline X87 soft(long double v) {
-    unsigned char b[sizeof v] = {};
-    std::memcpy(b, &v, sizeof v);
-    std::uint64_t m = 0;
-    std::uint16_t se = 0;
-    std::memcpy(&m, b, 8);
-    std::memcpy(&se, b + 8, 2);
-    return X87::fromBits(se, m);
-}
 
 inline long double hard(X87 x) {
     unsigned char b[sizeof(long double)] = {};
