@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "bench/rotations_frame.h"
-#include "hosts/gif_encoder.h"
-#include "hosts/gif_file.h"
+#include "hosts/files/gif_encoder.h"
+#include "hosts/files/gif_file.h"
 #include "hosts/headless/headless_host.h"
 #include "pc/machine.h"
 #include "platform/graphics.h"

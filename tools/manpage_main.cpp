@@ -9,7 +9,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "hosts/command_line.h"
+#include "hosts/launch/command_line.h"
 #include "tools/manpage.h"
 
 int main(int argc, char** argv) {

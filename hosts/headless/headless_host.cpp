@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include "hosts/gif_file.h"
-#include "hosts/png_io.h"
+#include "hosts/files/gif_file.h"
+#include "hosts/files/png_io.h"
 
 namespace hosts {
 

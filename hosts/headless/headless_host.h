@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/key_script.h"
-#include "hosts/recorder.h"
+#include "hosts/keyboard/key_script.h"
+#include "hosts/files/recorder.h"
 #include "pc/host.h"
 
 namespace hosts {

@@ -19,9 +19,9 @@
 #include <thread>
 #include <utility>
 
-#include "hosts/gif_file.h"
-#include "hosts/pc_keyboard.h"
-#include "hosts/png_io.h"
+#include "hosts/files/gif_file.h"
+#include "hosts/keyboard/pc_keyboard.h"
+#include "hosts/files/png_io.h"
 #include "pc/cp437.h"
 
 namespace hosts {
@@ -30,7 +30,7 @@ namespace sdl {
 
 namespace {
 
-// The window's key codes by the names of the keyboard table (hosts/pc_keyboard.h). Letters,
+// The window's key codes by the names of the keyboard table (hosts/keyboard/pc_keyboard.h). Letters,
 // digits and punctuation are the keys that type them in the user's layout.
 struct NameOf {
     SDL_Keycode keycode;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "pc/host.h"
-#include "hosts/recorder.h"
-#include "hosts/time_map.h"
+#include "hosts/files/recorder.h"
+#include "hosts/core/time_map.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

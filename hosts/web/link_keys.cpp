@@ -5,7 +5,7 @@
 #include <cctype>
 #include <utility>
 
-#include "hosts/pc_keyboard.h"
+#include "hosts/keyboard/pc_keyboard.h"
 #include "pc/cp437.h"
 
 namespace hosts::web {

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "hosts/headless/key_script.h"
+#include "hosts/keyboard/key_script.h"
 #include "pc/host.h"
 
 namespace hosts::web {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "pc/host.h"
-#include "hosts/gif_encoder.h"
-#include "hosts/recorder.h"
-#include "hosts/time_map.h"
+#include "hosts/files/gif_encoder.h"
+#include "hosts/files/recorder.h"
+#include "hosts/core/time_map.h"
 #include "hosts/web/link_keys.h"
 #include "hosts/web/web_keys.h"
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "hosts/pc_keyboard.h"
+#include "hosts/keyboard/pc_keyboard.h"
 #include "pc/cp437.h"
 
 namespace hosts::web {

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "hosts/command_line.h"
+#include "hosts/launch/command_line.h"
 #include "hosts/web/link_keys.h"
 #include "hosts/web/web_host.h"
 #include "pc/machine.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "hosts/png_io.h"
+#include "hosts/files/png_io.h"
 #include "pc/adapter.h"
 #include "pc/bitmap_font.h"
 #include "tests/support/run.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "hosts/png_io.h"
+#include "hosts/files/png_io.h"
 #include "tests/support/run.h"
 
 namespace {

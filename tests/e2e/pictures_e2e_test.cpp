@@ -16,7 +16,7 @@
 #include <map>
 #include <sstream>
 
-#include "hosts/png_io.h"
+#include "hosts/files/png_io.h"
 #include "tests/support/run.h"
 #include "tests/support/trace.h"
 

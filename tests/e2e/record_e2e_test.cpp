@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "hosts/png_io.h"
+#include "hosts/files/png_io.h"
 #include "tests/support/gif_read.h"
 #include "tests/support/run.h"
 

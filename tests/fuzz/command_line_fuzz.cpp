@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "hosts/command_line.h"
+#include "hosts/launch/command_line.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <variant>
 
 #include "fuzz_support.h"
-#include "hosts/headless/key_script.h"
-#include "hosts/pc_keyboard.h"
+#include "hosts/keyboard/key_script.h"
+#include "hosts/keyboard/pc_keyboard.h"
 #include "hosts/web/link_keys.h"
 #include "pc/cp437.h"
 

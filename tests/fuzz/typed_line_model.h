@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/headless/key_script.h"
+#include "hosts/keyboard/key_script.h"
 #include "pc/host.h"
 #include "pc/number_parse.h"
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "hosts/command_line.h"
-#include "hosts/png_io.h"
+#include "hosts/launch/command_line.h"
+#include "hosts/files/png_io.h"
 #include "tests/support/rig.h"
 #include "tests/support/run.h"
 

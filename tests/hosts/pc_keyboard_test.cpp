@@ -20,8 +20,8 @@
 #include <sstream>
 #include <string>
 
-#include "hosts/headless/key_script.h"
-#include "hosts/pc_keyboard.h"
+#include "hosts/keyboard/key_script.h"
+#include "hosts/keyboard/pc_keyboard.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <random>
 
-#include "hosts/png_encoder.h"
-#include "hosts/png_io.h"
+#include "hosts/files/png_encoder.h"
+#include "hosts/files/png_io.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "hosts/gif_encoder.h"
-#include "hosts/gif_file.h"
-#include "hosts/recorder.h"
+#include "hosts/files/gif_encoder.h"
+#include "hosts/files/gif_file.h"
+#include "hosts/files/recorder.h"
 #include "tests/support/gif_read.h"
 #include "tests/support/run.h"
 

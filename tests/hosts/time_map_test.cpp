@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Program time against a fake real time, at the speeds a teacher may choose.
-#include "hosts/time_map.h"
+#include "hosts/core/time_map.h"
 
 #include <gtest/gtest.h>
 

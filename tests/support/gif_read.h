@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/png_io.h"
+#include "hosts/files/png_io.h"
 
 namespace testing_support {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
-#include "hosts/headless/key_script.h"
-#include "hosts/pc_keyboard.h"
+#include "hosts/keyboard/key_script.h"
+#include "hosts/keyboard/pc_keyboard.h"
 #include "hosts/web/link_keys.h"
 
 namespace {

@@ -214,7 +214,7 @@
       }, 'image/png');
     }
 
-    // Shift+F12 and the REC button: the program records what is on view (hosts/recorder.h) and
+    // Shift+F12 and the REC button: the program records what is on view (hosts/files/recorder.h) and
     // hands the page the GIF when the recording ends; the title counts the seconds of program
     // time meanwhile.
     function toggleGif() { if (Module._motograf_gif_toggle) Module._motograf_gif_toggle(); }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "hosts/recorder.h"
+#include "hosts/files/recorder.h"
 
 namespace hosts {
 

@@ -2,15 +2,15 @@
 #pragma once
 // A small GIF encoder of our own, for the browser: Emscripten has no GIF library to link, and
 // this is a few kilobytes of the program where a JavaScript encoder would be a file of its own
-// (docs/web.md). It writes what the recorder hands it (hosts/recorder.h) into memory, in the form
-// hosts/gif_file.cpp has giflib write: 32-entry colour tables, a local one where the palette is
+// (docs/web.md). It writes what the recorder hands it (hosts/files/recorder.h) into memory, in the form
+// hosts/files/gif_file.cpp has giflib write: 32-entry colour tables, a local one where the palette is
 // not the first frame's, the rectangle of each frame with its transparent index, disposal "leave
 // in place", and a loop forever.
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "hosts/recorder.h"
+#include "hosts/files/recorder.h"
 
 namespace hosts {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hosts/gif_encoder.h"
+#include "hosts/files/gif_encoder.h"
 
 #include <algorithm>
 #include <cstring>

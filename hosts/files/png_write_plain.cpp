@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hosts/png_encoder.h"
-#include "hosts/png_io.h"
+#include "hosts/files/png_encoder.h"
+#include "hosts/files/png_io.h"
 
 namespace hosts {
 

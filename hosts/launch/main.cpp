@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The entry point of MOTOGRAF and CINEGRAF: the same file, built once for each program.
-#include "hosts/launcher.h"
+#include "hosts/launch/launcher.h"
 #include "hosts/sdl/sdl_host.h"
 
 namespace {

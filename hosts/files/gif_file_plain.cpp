@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hosts/gif_encoder.h"
-#include "hosts/gif_file.h"
+#include "hosts/files/gif_encoder.h"
+#include "hosts/files/gif_file.h"
 
 namespace hosts {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hosts/recorder.h"
+#include "hosts/files/recorder.h"
 
 #include <algorithm>
 #include <bit>

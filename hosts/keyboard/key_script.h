@@ -17,7 +17,7 @@
 //               right before the first key written after it reaches the program
 //   {record FILE} ... {endrecord}
 //               what is on view from the one point to the other is recorded as an animated GIF
-//               in FILE (hosts/recorder.h); one recording at a time, and one still open ends
+//               in FILE (hosts/files/recorder.h); one recording at a time, and one still open ends
 //               with the run
 //   {{          a literal "{"
 // Names are not case-sensitive. Script time starts at 0. The table of keys is pc_keyboard.h.

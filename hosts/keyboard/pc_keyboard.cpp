@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hosts/pc_keyboard.h"
+#include "hosts/keyboard/pc_keyboard.h"
 
 #include <algorithm>
 #include <array>

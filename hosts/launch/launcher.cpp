@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hosts/launcher.h"
+#include "hosts/launch/launcher.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include <memory>
 #include <sstream>
 
-#include "hosts/command_line.h"
+#include "hosts/launch/command_line.h"
 #include "hosts/headless/headless_host.h"
 #include "pc/machine.h"
 #include "shell/main_sequence.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hosts/png_encoder.h"
+#include "hosts/files/png_encoder.h"
 
 #include <array>
 #include <cstddef>

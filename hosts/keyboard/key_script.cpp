@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hosts/headless/key_script.h"
+#include "hosts/keyboard/key_script.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
-#include "hosts/pc_keyboard.h"
+#include "hosts/keyboard/pc_keyboard.h"
 #include "pc/cp437.h"
 
 namespace hosts {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hosts/command_line.h"
+#include "hosts/launch/command_line.h"
 
 #include <charconv>
 #include <cstdlib>

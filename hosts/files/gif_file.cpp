@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hosts/gif_file.h"
+#include "hosts/files/gif_file.h"
 
 #include <gif_lib.h>
 

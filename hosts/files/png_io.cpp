@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hosts/png_io.h"
+#include "hosts/files/png_io.h"
 
 #include <png.h>
 
