@@ -22,6 +22,7 @@
 
 #include "hosts/keyboard/key_script.h"
 #include "hosts/keyboard/pc_keyboard.h"
+#include "hosts/keyboard/text_keys.h"
 
 namespace {
 
@@ -130,6 +131,36 @@ TEST(PcKeyboard, TheReadmeListsExactlyTheNamesKeyScriptsTake) {
     for (const std::string& n : table) EXPECT_TRUE(listed.count(n)) << "{" << n << "} is taken but the README does not list it";
     for (const char* refused : {"{F11}", "{F12}", "{Alt+Esc}", "{Ctrl+Up}"})
         EXPECT_TRUE(std::holds_alternative<hosts::ScriptError>(hosts::parseKeyScript(refused))) << refused;
+}
+
+TEST(TypedText, BecomesCodePage437Keys) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::vector<std::uint8_t> expected;
+    };
+    const Case cases[] = {
+        {"ASCII letter", "a", {'a'}},
+        {"several characters in one event", "1.5", {'1', '.', '5'}},
+        {"space", " ", {' '}},
+        {"a grave", "\xC3\xA0", {133}},
+        {"e grave and e acute", "\xC3\xA8\xC3\xA9", {138, 130}},
+        {"u grave, o grave, i grave", "\xC3\xB9\xC3\xB2\xC3\xAC", {151, 149, 141}},
+        {"Greek pi", "\xCF\x80", {227}},
+        {"degree sign", "\xC2\xB0", {248}},
+        {"euro sign is missing from code page 437", "\xE2\x82\xAC", {}},
+        {"a missing character between two present ones", "a\xE2\x82\xAC" "b", {'a', 'b'}},
+        {"emoji (four bytes)", "\xF0\x9F\x98\x80", {}},
+        {"control characters come as key events", "\t\r\x1B\x7F", {}},
+        {"a broken byte is skipped", "x\xFFy", {'x', 'y'}},
+        {"a truncated sequence is skipped", "z\xC3", {'z'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Key> expected;
+        for (const auto b : c.expected) expected.push_back(Key{b, 0});
+        EXPECT_EQ(hosts::keysFromText(c.utf8), expected);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_keys.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -23,9 +24,12 @@
 
 namespace {
 
+using hosts::HostAction;
 using hosts::Key;
+using hosts::KeyMeaning;
 using hosts::Micros;
 using hosts::ProgramExit;
+using hosts::Rect;
 using hosts::SdlHost;
 using namespace hosts::sdl;
 using Clock = std::chrono::steady_clock;
@@ -37,55 +41,15 @@ struct KeyDownCase {
     const char* name;
     SDL_Keycode keycode;
     Uint16 mod;
-    KeyDownResult expected;
+    KeyMeaning expected;
 };
 
-constexpr KeyDownResult deliver(std::uint8_t ch, std::uint8_t scan) {
-    return {KeyDownAction::deliver, Key{ch, scan}};
-}
-constexpr KeyDownResult kIgnored{};
-constexpr KeyDownResult kToggle{KeyDownAction::toggleFullScreen, {}};
-constexpr KeyDownResult kScreenshot{KeyDownAction::screenshot, {}};
-constexpr KeyDownResult kPause{KeyDownAction::pause, {}};
-constexpr KeyDownResult kRecord{KeyDownAction::record, {}};
-
-TEST(SdlScreenshots, NamesSayProgramDateAndTimeAndNeverRepeat) {
-    std::tm when{};
-    when.tm_year = 2026 - 1900;
-    when.tm_mon = 11;
-    when.tm_mday = 22;
-    when.tm_hour = 9;
-    when.tm_min = 5;
-    when.tm_sec = 7;
-    std::set<std::string> taken;
-    auto exists = [&](const std::string& f) { return taken.count(f) > 0; };
-    const std::string first = hosts::sdl::screenshotName("motograf", when, exists);
-    EXPECT_EQ(first, "motograf-2026-12-22-090507.png");
-    taken.insert(first);
-    const std::string second = hosts::sdl::screenshotName("motograf", when, exists);
-    EXPECT_EQ(second, "motograf-2026-12-22-090507-2.png");
-    taken.insert(second);
-    EXPECT_EQ(hosts::sdl::screenshotName("motograf", when, exists), "motograf-2026-12-22-090507-3.png");
-    EXPECT_EQ(hosts::sdl::screenshotName("cinegraf", when, exists), "cinegraf-2026-12-22-090507.png");
-    // Recordings are named alike, and a screenshot of the same second does not take their name.
-    EXPECT_EQ(hosts::sdl::screenshotName("motograf", when, exists, "gif"), "motograf-2026-12-22-090507.gif");
-    taken.insert("motograf-2026-12-22-090507.gif");
-    EXPECT_EQ(hosts::sdl::screenshotName("motograf", when, exists, "gif"), "motograf-2026-12-22-090507-2.gif");
-    // While recording, the title counts whole seconds of program time.
-    EXPECT_EQ(hosts::sdl::recordingTitle(12'999'999), "\u25CF REC 12 s");
-    EXPECT_EQ(hosts::sdl::recordingTitle(0), "\u25CF REC 0 s");
-}
-
-TEST(SdlScreenshots, AFailureSaysWhyInShort) {
-    using hosts::sdl::screenshotFailure;
-    EXPECT_EQ(screenshotFailure("motograf-2026-12-22-090507.png", "motograf-2026-12-22-090507.png: Permission denied"),
-              "impossibile salvare l'immagine motograf-2026-12-22-090507.png: Permission denied");
-    EXPECT_EQ(screenshotFailure("a.png", "a.png: " + std::string(60, 'x')),
-              "impossibile salvare l'immagine a.png: " + std::string(40, 'x') + "...");
-    EXPECT_EQ(screenshotFailure("a.png", "a.png: cannot write the PNG"), "impossibile salvare l'immagine a.png: cannot write the PNG");
-    EXPECT_EQ(screenshotFailure("a.gif", "a.gif: No space left on device", "la registrazione"),
-              "impossibile salvare la registrazione a.gif: No space left on device");
-}
+constexpr KeyMeaning deliver(std::uint8_t ch, std::uint8_t scan) { return hosts::delivering(Key{ch, scan}); }
+constexpr KeyMeaning kIgnored{};
+constexpr KeyMeaning kToggle{HostAction::fullScreen, {}};
+constexpr KeyMeaning kScreenshot{HostAction::screenshot, {}};
+constexpr KeyMeaning kPause{HostAction::pause, {}};
+constexpr KeyMeaning kRecord{HostAction::record, {}};
 
 TEST(SdlKeyMapping, KeyDownEventsBecomePcKeys) {
     const KeyDownCase cases[] = {
@@ -162,162 +126,6 @@ TEST(SdlKeyMapping, KeyDownEventsBecomePcKeys) {
     }
 }
 
-TEST(SdlKeyMapping, TypedTextBecomesCodePage437Keys) {
-    struct Case {
-        const char* name;
-        std::string utf8;
-        std::vector<std::uint8_t> expected;
-    };
-    const Case cases[] = {
-        {"ASCII letter", "a", {'a'}},
-        {"several characters in one event", "1.5", {'1', '.', '5'}},
-        {"space", " ", {' '}},
-        {"a grave", "\xC3\xA0", {133}},
-        {"e grave and e acute", "\xC3\xA8\xC3\xA9", {138, 130}},
-        {"u grave, o grave, i grave", "\xC3\xB9\xC3\xB2\xC3\xAC", {151, 149, 141}},
-        {"Greek pi", "\xCF\x80", {227}},
-        {"degree sign", "\xC2\xB0", {248}},
-        {"euro sign is missing from code page 437", "\xE2\x82\xAC", {}},
-        {"a missing character between two present ones", "a\xE2\x82\xAC" "b", {'a', 'b'}},
-        {"emoji (four bytes)", "\xF0\x9F\x98\x80", {}},
-        {"control characters come as key events", "\t\r\x1B\x7F", {}},
-        {"a broken byte is skipped", "x\xFFy", {'x', 'y'}},
-        {"a truncated sequence is skipped", "z\xC3", {'z'}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<Key> expected;
-        for (const auto b : c.expected) expected.push_back(Key{b, 0});
-        EXPECT_EQ(keysFromText(c.utf8), expected);
-    }
-}
-
-TEST(SdlPictureGeometry, LetterboxIsLargestCentred4by3) {
-    struct Case {
-        int w, h;
-        Rect expected;
-    };
-    const Case cases[] = {
-        {1280, 960, {0, 0, 1280, 960}},     // the default window: all picture
-        {640, 480, {0, 0, 640, 480}},
-        {1920, 1080, {240, 0, 1440, 1080}},  // wide screen: bars left and right
-        {1280, 1024, {0, 32, 1280, 960}},    // 5:4: bars above and below
-        {1000, 1000, {0, 125, 1000, 750}},
-        {1366, 768, {171, 0, 1024, 768}},
-        {801, 600, {0, 0, 800, 600}},        // an odd pixel left over goes to one side
-        {3, 3, {0, 0, 3, 2}},
-        {0, 480, {0, 0, 0, 0}},
-        {640, -1, {0, 0, 0, 0}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        const Rect r = letterbox43(c.w, c.h);
-        EXPECT_EQ(r, c.expected);
-        // Whatever the window, the picture stays inside it.
-        EXPECT_GE(r.x, 0);
-        EXPECT_GE(r.y, 0);
-        EXPECT_LE(r.x + r.w, std::max(c.w, 0));
-        EXPECT_LE(r.y + r.h, std::max(c.h, 0));
-    }
-}
-
-TEST(SdlPictureGeometry, PrescaleIsSmallestWholeFactorCoveringTheDestination) {
-    struct Case {
-        int srcW, srcH, dstW, dstH, maxW, maxH;
-        Factors expected;
-    };
-    const Case cases[] = {
-        {640, 480, 1280, 960, 0, 0, {2, 2}},     // exact: the linear pass is then 1:1
-        {640, 350, 1280, 960, 0, 0, {2, 3}},     // 350 rows to 960: 1050, shrunk to 960
-        {640, 400, 1280, 960, 0, 0, {2, 3}},
-        {640, 350, 1440, 1080, 0, 0, {3, 4}},
-        {640, 480, 640, 480, 0, 0, {1, 1}},
-        {640, 480, 320, 240, 0, 0, {1, 1}},      // a small window only shrinks
-        {640, 350, 641, 351, 0, 0, {2, 2}},
-        {640, 350, 5760, 4320, 0, 0, {9, 13}},
-        {640, 350, 5760, 4320, 4096, 4096, {6, 11}},  // capped by the texture limit
-        {640, 350, 5760, 4320, 500, 300, {1, 1}},     // never below one
-        {640, 350, 0, 0, 0, 0, {1, 1}},
-        {0, 0, 1280, 960, 0, 0, {1, 1}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + " -> " +
-                     std::to_string(c.dstW) + "x" + std::to_string(c.dstH));
-        EXPECT_EQ(prescaleFactors(c.srcW, c.srcH, c.dstW, c.dstH, c.maxW, c.maxH), c.expected);
-    }
-}
-
-// Lengths of the runs of equal samples.
-std::vector<int> runLengths(const std::vector<std::int16_t>& s) {
-    std::vector<int> runs;
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t j = i;
-        while (j < s.size() && s[j] == s[i]) ++j;
-        runs.push_back(static_cast<int>(j - i));
-        i = j;
-    }
-    return runs;
-}
-
-TEST(SdlSpeaker, SquareWaveHasItsPitchAndHalfDuty) {
-    struct Case {
-        int rate, hz;
-    };
-    const Case cases[] = {{48000, 1000}, {48000, 440}, {44100, 440}, {44100, 3000}, {22050, 37}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.hz) + " Hz at " + std::to_string(c.rate));
-        SquareWave wave(c.rate, 4000);
-        std::vector<std::int16_t> s(static_cast<std::size_t>(c.rate));  // one second
-        wave.fill(s, c.hz);
-        for (const auto v : s) ASSERT_TRUE(v == 4000 || v == -4000);
-        EXPECT_EQ(s.front(), 4000);  // a note starts at the top of its wave
-        // One second holds hz periods: 2 * hz half-waves.
-        const auto runs = runLengths(s);
-        EXPECT_NEAR(static_cast<double>(runs.size()), 2.0 * c.hz, 1.0);
-        // Every half-wave lasts rate / (2 hz) samples, rounded one way or the other.
-        const double half = c.rate / (2.0 * c.hz);
-        for (std::size_t i = 1; i + 1 < runs.size(); ++i) ASSERT_NEAR(runs[i], half, 1.0) << i;
-        // Half the time high, half low.
-        long high = 0;
-        for (const auto v : s) high += v > 0;
-        EXPECT_NEAR(static_cast<double>(high) / c.rate, 0.5, 0.005);
-    }
-}
-
-TEST(SdlSpeaker, WaveIsExactWhenThePeriodIsWholeSamples) {
-    SquareWave wave(48000, 1000);
-    std::vector<std::int16_t> s(480);
-    wave.fill(s, 1000);  // 48 samples: 24 high, 24 low, ten times
-    for (std::size_t i = 0; i < s.size(); ++i)
-        ASSERT_EQ(s[i], (i % 48) < 24 ? 1000 : -1000) << i;
-}
-
-TEST(SdlSpeaker, PhaseCarriesAcrossBuffersAndPitchChanges) {
-    SquareWave whole(44100, 3000), parts(44100, 3000);
-    std::vector<std::int16_t> a(3000), b(3000);
-    whole.fill(std::span(a).first(1000), 440);
-    whole.fill(std::span(a).subspan(1000), 660);
-    // Odd-sized buffers, as an audio callback may get.
-    parts.fill(std::span(b).first(333), 440);
-    parts.fill(std::span(b).subspan(333, 667), 440);
-    parts.fill(std::span(b).subspan(1000, 7), 660);
-    parts.fill(std::span(b).subspan(1007), 660);
-    EXPECT_EQ(a, b);
-}
-
-TEST(SdlSpeaker, SilenceForZeroAndInaudiblePitches) {
-    for (const int hz : {0, -5, 24001, 100000}) {
-        SCOPED_TRACE(hz);
-        SquareWave wave(48000, 4000);
-        std::vector<std::int16_t> s(1000, 123);
-        wave.fill(s, 1000);  // mid-note ...
-        wave.fill(s, hz);    // ... then silence
-        for (const auto v : s) ASSERT_EQ(v, 0);
-        // The next note starts afresh at the top of its wave.
-        wave.fill(std::span(s).first(10), 1000);
-        EXPECT_EQ(s[0], 4000);
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // The host in a window, on SDL's dummy video driver

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What a key press means to the host around the program: one list for the window, the browser
+// (whose page gets these names from the program, not their numbers) and the key scripts.
+#include <cstdint>
+
+#include "pc/host.h"
+
+namespace hosts {
+
+enum class HostAction : std::uint8_t {
+    none,        // neither the PC's nor the host's: the toolkit keeps its own meaning for it
+    deliver,     // a key of the PC's keyboard: the program's
+    fullScreen,  // Alt+Enter
+    pause,       // Pause: the program stands still
+    screenshot,  // Print Screen, F12: the picture on view saved
+    record,      // Shift+F12: a recording of what is on view starts or stops
+};
+
+// A key as a host's key table reads it: what it is for, and for `deliver` the key the PC's
+// keyboard would have reported.
+struct KeyMeaning {
+    HostAction action = HostAction::none;
+    Key key{};
+    friend bool operator==(const KeyMeaning&, const KeyMeaning&) = default;
+};
+
+constexpr KeyMeaning delivering(Key key) { return {HostAction::deliver, key}; }
+
+}  // namespace hosts

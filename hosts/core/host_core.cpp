@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "hosts/core/host_core.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <utility>
+
+namespace hosts {
+
+std::string freshName(const std::string& program, const std::tm& when, const std::function<bool(const std::string&)>& taken,
+                      const std::string& extension) {
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &when);
+    const std::string base = program + "-" + stamp;
+    std::string name = base + "." + extension;
+    for (int n = 2; taken(name); ++n) name = base + "-" + std::to_string(n) + "." + extension;
+    return name;
+}
+
+std::string statusLine(const std::string& title, const HostStatus& status) {
+    std::string line = title;
+    if (status.recorded) line += " - \u25CF REC " + std::to_string(std::max<Micros>(*status.recorded, 0) / 1'000'000) + " s";
+    if (status.paused) line += " - in pausa (un tasto per riprendere)";
+    if (status.linkTyping) line += " - tasti del collegamento";
+    if (!status.notice.empty()) line += " - " + status.notice;
+    return line;
+}
+
+std::string notSavedNotice(const std::string& name, const std::string& error, const std::string& what) {
+    constexpr std::size_t kLongest = 40;
+    std::string why = error;
+    if (why.rfind(name + ": ", 0) == 0) why.erase(0, name.size() + 2);
+    if (why.size() > kLongest) {
+        std::size_t cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(why[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+        why = why.substr(0, cut) + "...";
+    }
+    return "impossibile salvare " + what + " " + name + (why.empty() ? "" : ": " + why);
+}
+
+HostCore::HostCore(std::string title, double speed, SavedFiles& files)
+    : title_(std::move(title)), files_(files), time_(speed) {
+    program_ = title_;
+    std::transform(program_.begin(), program_.end(), program_.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+}
+
+HostCore::~HostCore() = default;
+
+Micros HostCore::programNow(Clock::time_point now) const {
+    if (paused()) return pausedAt_;
+    return std::clamp(time_.programAt(now), from_, std::max(from_, to_));
+}
+
+PauseEffect HostCore::key(HostAction action, Clock::time_point now) {
+    const PauseStep step = nextPauseState(pause_, action);
+    if (step.effect == PauseEffect::begin) {
+        pausedAt_ = programNow(now);
+        pauseStarted_ = now;
+    } else if (step.effect == PauseEffect::end) {
+        lastPause_ = std::max(now - pauseStarted_, Clock::duration::zero());
+        time_.standStill(lastPause_);
+    }
+    pause_ = step.state;
+    return step.effect;
+}
+
+std::string HostCore::freshName(const char* extension) const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return hosts::freshName(program_, local, [this](const std::string& f) { return files_.taken(f); }, extension);
+}
+
+void HostCore::notify(std::string text, Clock::time_point now) {
+    notice_ = std::move(text);
+    noticeUntil_ = now + kNoticeTime;
+}
+
+void HostCore::screenshot(const Display& display, Clock::time_point now) {
+    const std::string name = freshName("png");
+    std::string error;
+    if (files_.savePicture(name, display.picture(), error)) {
+        notify("immagine salvata in " + name, now);
+    } else {
+        notify(notSavedNotice(name, error, "l'immagine"), now);
+        std::cerr << program_ << ": cannot save the screenshot " << error << "\n";
+    }
+}
+
+void HostCore::toggleRecording(const Display& display, Clock::time_point now) {
+    if (recorder_) {
+        endRecording(display, programNow(now), now);
+        return;
+    }
+    const std::string name = freshName("gif");
+    std::string error;
+    auto sink = files_.openRecording(name, error);
+    if (!sink) {
+        notify(notSavedNotice(name, error, "la registrazione"), now);
+        std::cerr << program_ << ": cannot record " << error << "\n";
+        return;
+    }
+    recorder_ = std::make_unique<Recorder>(std::move(sink), programNow(now));
+    recordingName_ = name;
+    notice_.clear();
+}
+
+void HostCore::recordUpTo(const Display& display, Micros until) {
+    if (recorder_) recorder_->observe(display.picture(), display.pictureVersion(), until);
+}
+
+void HostCore::endRecording(const Display& display, Micros at, Clock::time_point now) {
+    if (!recorder_) return;
+    std::string error;
+    const Micros length = std::max<Micros>(at - recorder_->start(), 0);
+    const bool ok = recorder_->finish(display.picture(), display.pictureVersion(), at, error);
+    recorder_.reset();
+    if (ok) {
+        notify("registrazione salvata in " + recordingName_ + " (" + std::to_string((length + 500'000) / 1'000'000) + " s)", now);
+    } else {
+        notify(notSavedNotice(recordingName_, error, "la registrazione"), now);
+        std::cerr << program_ << ": cannot save the recording " << error << "\n";
+    }
+}
+
+HostStatus HostCore::status(Clock::time_point now) const {
+    HostStatus s;
+    if (recorder_) s.recorded = programNow(now) - recorder_->start();
+    s.paused = paused();
+    s.linkTyping = linkTyping_;
+    if (now < noticeUntil_) s.notice = notice_;
+    return s;
+}
+
+HostCore::Clock::time_point HostCore::nextStatusChange(Clock::time_point now) const {
+    auto next = Clock::time_point::max();
+    if (!notice_.empty() && now < noticeUntil_) next = noticeUntil_;
+    if (recorder_ && !paused()) {
+        // The seconds recorded change on the second of program time.
+        const Micros recorded = std::max<Micros>(programNow(now) - recorder_->start(), 0);
+        const Micros left = 1'000'000 - recorded % 1'000'000;
+        const auto real = std::chrono::microseconds(static_cast<std::int64_t>(static_cast<double>(left) / time_.speed()) + 1);
+        next = std::min(next, now + std::chrono::duration_cast<Clock::duration>(real));
+    }
+    return next;
+}
+
+}  // namespace hosts

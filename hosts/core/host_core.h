@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the live hosts (the window, the browser) do around the program, decided once: program
+// time against real time, the pause, recordings of what is on view, the names of the files they
+// save, and the status they show. A host turns its toolkit's events into calls here and renders
+// what comes back; it decides none of it itself.
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "hosts/core/host_action.h"
+#include "hosts/core/pause.h"
+#include "hosts/core/time_map.h"
+#include "hosts/files/recorder.h"
+#include "pc/host.h"
+
+namespace hosts {
+
+// Where a host's saved pictures and recordings go: files in a folder, downloads of a page.
+class SavedFiles {
+public:
+    virtual ~SavedFiles() = default;
+    // Whether a file of this name is there already: nothing is saved over an earlier file.
+    virtual bool taken(const std::string& name) const = 0;
+    // The picture as a PNG. False, with the reason, when it could not be saved.
+    virtual bool savePicture(const std::string& name, const Picture& picture, std::string& why) = 0;
+    // Where a recording's frames go until it is closed. Null, with the reason, when nothing can
+    // be written there.
+    virtual std::unique_ptr<FrameSink> openRecording(const std::string& name, std::string& why) = 0;
+};
+
+// The name of a file saved at `when`: PROGRAM-DATE-TIME.EXTENSION ("motograf-2026-12-22-093015.png"),
+// numbered -2, -3, ... where the name is taken.
+std::string freshName(const std::string& program, const std::tm& when, const std::function<bool(const std::string&)>& taken,
+                      const std::string& extension);
+
+// What a host shows of itself beside the program's picture.
+struct HostStatus {
+    std::optional<Micros> recorded;  // a recording runs, and holds this much program time
+    bool paused = false;
+    bool linkTyping = false;  // a link is typing its keys: the user's are not taken meanwhile
+    std::string notice;       // for a while: where the last file went, or why it could not be saved
+    friend bool operator==(const HostStatus&, const HostStatus&) = default;
+};
+
+// The status after the program's title, as the window's title and the page's show it:
+// "MOTOGRAF - ● REC 3 s - in pausa (un tasto per riprendere)".
+std::string statusLine(const std::string& title, const HostStatus& status);
+
+// Why a file could not be saved, for the status: the file and the system's reason (as writePng
+// and the recordings give it, "FILE: reason"), the reason cut short so that a title stays
+// readable. `what` names what was not saved: "l'immagine", "la registrazione".
+std::string notSavedNotice(const std::string& name, const std::string& error, const std::string& what);
+
+class HostCore {
+public:
+    using Clock = TimeMap::Clock;
+    static constexpr Clock::duration kNoticeTime = std::chrono::seconds(4);
+
+    // `title` names the program as its window does ("MOTOGRAF"); its files take the name in
+    // small letters. Program time runs `speed` times as fast as real time.
+    HostCore(std::string title, double speed, SavedFiles& files);
+    ~HostCore();
+    HostCore(const HostCore&) = delete;
+    HostCore& operator=(const HostCore&) = delete;
+
+    const std::string& title() const { return title_; }
+    // The program's name in files: "motograf".
+    const std::string& program() const { return program_; }
+
+    // --- Program time. Program time 0 is `now`.
+    void start(Clock::time_point now) { time_.start(now); }
+    TimeMap& time() { return time_; }
+    const TimeMap& time() const { return time_; }
+    // What the machine is doing: passing program time from `from` to `to` (a Delay or a frame
+    // tick), or, with `to` at its largest, waiting for a key from `from` on.
+    void span(Micros from, Micros to) {
+        from_ = from;
+        to_ = to;
+    }
+    Micros spanStart() const { return from_; }
+    // Program time at `now`, as far as the machine has got: within the span, and standing at
+    // the moment a pause began while it lasts.
+    Micros programNow(Clock::time_point now) const;
+
+    // --- Keys. What a key of this meaning does, given the pause, at `now`. A pause that begins
+    // or ends here is taken out of program time.
+    PauseEffect key(HostAction action, Clock::time_point now);
+    bool paused() const { return pause_ == PauseState::paused; }
+    // How long the last pause lasted, in real time.
+    Clock::duration lastPause() const { return lastPause_; }
+
+    // --- Saved files. Each says in the status where the file went, or why not.
+    void screenshot(const Display& display, Clock::time_point now);
+    // Starts a recording of what is on view, or ends the one that runs.
+    void toggleRecording(const Display& display, Clock::time_point now);
+    bool recording() const { return recorder_ != nullptr; }
+    // What is on view has stood up to program time `until`.
+    void recordUpTo(const Display& display, Micros until);
+    // The recording that runs, if any, ends at program time `at`, keeping all it recorded.
+    void endRecording(const Display& display, Micros at, Clock::time_point now);
+
+    // --- The status.
+    void setLinkTyping(bool typing) { linkTyping_ = typing; }
+    HostStatus status(Clock::time_point now) const;
+    std::string statusLine(Clock::time_point now) const { return hosts::statusLine(title_, status(now)); }
+    // When the status next changes by itself (a notice goes, a second more is recorded);
+    // Clock::time_point::max() when it will not.
+    Clock::time_point nextStatusChange(Clock::time_point now) const;
+
+private:
+    std::string freshName(const char* extension) const;
+    void notify(std::string text, Clock::time_point now);
+
+    std::string title_;
+    std::string program_;
+    SavedFiles& files_;
+    TimeMap time_;
+    Micros from_ = 0, to_ = 0;
+
+    PauseState pause_ = PauseState::running;
+    Micros pausedAt_ = 0;                // program time when the pause began
+    Clock::time_point pauseStarted_{};   // and real time
+    Clock::duration lastPause_{};
+
+    std::unique_ptr<Recorder> recorder_;
+    std::string recordingName_;
+
+    bool linkTyping_ = false;
+    std::string notice_;
+    Clock::time_point noticeUntil_{};
+};
+
+}  // namespace hosts

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The window's saved files: PNG pictures and GIF recordings in the current folder.
+#include "hosts/core/host_core.h"
+
+namespace hosts {
+
+class FolderFiles final : public SavedFiles {
+public:
+    bool taken(const std::string& name) const override;
+    bool savePicture(const std::string& name, const Picture& picture, std::string& why) override;
+    // Encoded on a thread of its own, so that the window keeps its pace.
+    std::unique_ptr<FrameSink> openRecording(const std::string& name, std::string& why) override;
+};
+
+}  // namespace hosts

@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the live hosts do around the program, decided once: the pause, the names of saved files,
+// recordings and the status they show.
+#include "hosts/core/host_core.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hosts::HostAction;
+using hosts::HostCore;
+using hosts::Micros;
+using hosts::PauseEffect;
+using hosts::PauseState;
+using hosts::PauseStep;
+using Clock = HostCore::Clock;
+using namespace std::chrono_literals;
+
+TEST(Pause, TransitionTable) {
+    struct Row {
+        PauseState state;
+        HostAction action;
+        PauseStep expected;
+    };
+    constexpr auto running = PauseState::running, paused = PauseState::paused;
+    const Row rows[] = {
+        // Running, only Pause has to do with the pause; every other key does what it always does.
+        {running, HostAction::pause, {paused, PauseEffect::begin}},
+        {running, HostAction::deliver, {running, PauseEffect::none}},
+        {running, HostAction::screenshot, {running, PauseEffect::none}},
+        {running, HostAction::record, {running, PauseEffect::none}},
+        {running, HostAction::fullScreen, {running, PauseEffect::none}},
+        {running, HostAction::none, {running, PauseEffect::none}},
+        // Paused, a Pause changes nothing, and the next other key only resumes.
+        {paused, HostAction::pause, {paused, PauseEffect::swallow}},
+        {paused, HostAction::deliver, {running, PauseEffect::end}},
+        {paused, HostAction::screenshot, {running, PauseEffect::end}},
+        {paused, HostAction::record, {running, PauseEffect::end}},
+        {paused, HostAction::fullScreen, {running, PauseEffect::end}},
+        // A key that is neither the PC's nor the host's is the toolkit's: the pause stays.
+        {paused, HostAction::none, {paused, PauseEffect::none}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.state) * 10 + static_cast<int>(r.action));
+        EXPECT_EQ(hosts::nextPauseState(r.state, r.action), r.expected);
+    }
+    static_assert(hosts::nextPauseState(running, HostAction::pause).state == paused, "a pure rule, at compile time too");
+}
+
+TEST(SavedFiles, NamesSayProgramDateAndTimeAndNeverRepeat) {
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 22;
+    when.tm_hour = 9;
+    when.tm_min = 5;
+    when.tm_sec = 7;
+    std::set<std::string> taken;
+    auto exists = [&](const std::string& f) { return taken.count(f) > 0; };
+    const std::string first = hosts::freshName("motograf", when, exists, "png");
+    EXPECT_EQ(first, "motograf-2026-12-22-090507.png");
+    taken.insert(first);
+    const std::string second = hosts::freshName("motograf", when, exists, "png");
+    EXPECT_EQ(second, "motograf-2026-12-22-090507-2.png");
+    taken.insert(second);
+    EXPECT_EQ(hosts::freshName("motograf", when, exists, "png"), "motograf-2026-12-22-090507-3.png");
+    EXPECT_EQ(hosts::freshName("cinegraf", when, exists, "png"), "cinegraf-2026-12-22-090507.png");
+    // Recordings are named alike, and a screenshot of the same second does not take their name.
+    EXPECT_EQ(hosts::freshName("motograf", when, exists, "gif"), "motograf-2026-12-22-090507.gif");
+    taken.insert("motograf-2026-12-22-090507.gif");
+    EXPECT_EQ(hosts::freshName("motograf", when, exists, "gif"), "motograf-2026-12-22-090507-2.gif");
+}
+
+TEST(SavedFiles, AFailureSaysWhyInShort) {
+    using hosts::notSavedNotice;
+    EXPECT_EQ(notSavedNotice("motograf-2026-12-22-090507.png", "motograf-2026-12-22-090507.png: Permission denied", "l'immagine"),
+              "impossibile salvare l'immagine motograf-2026-12-22-090507.png: Permission denied");
+    EXPECT_EQ(notSavedNotice("a.png", "a.png: " + std::string(60, 'x'), "l'immagine"),
+              "impossibile salvare l'immagine a.png: " + std::string(40, 'x') + "...");
+    // Cut between characters, never inside one.
+    EXPECT_EQ(notSavedNotice("a.png", "a.png: " + std::string(39, 'x') + "\u00E0\u00E0", "l'immagine"),
+              "impossibile salvare l'immagine a.png: " + std::string(39, 'x') + "...");
+    EXPECT_EQ(notSavedNotice("a.png", "a.png: cannot write the PNG", "l'immagine"), "impossibile salvare l'immagine a.png: cannot write the PNG");
+    EXPECT_EQ(notSavedNotice("a.gif", "a.gif: No space left on device", "la registrazione"),
+              "impossibile salvare la registrazione a.gif: No space left on device");
+}
+
+TEST(HostStatus, OneLineAfterTheTitle) {
+    struct Case {
+        hosts::HostStatus status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{}, "MOTOGRAF"},
+        {{12'999'999, false, false, ""}, "MOTOGRAF - \u25CF REC 12 s"},
+        {{0, true, false, ""}, "MOTOGRAF - \u25CF REC 0 s - in pausa (un tasto per riprendere)"},
+        {{{}, true, false, ""}, "MOTOGRAF - in pausa (un tasto per riprendere)"},
+        {{{}, false, true, ""}, "MOTOGRAF - tasti del collegamento"},
+        {{{}, false, false, "immagine salvata in a.png"}, "MOTOGRAF - immagine salvata in a.png"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hosts::statusLine("MOTOGRAF", c.status), c.line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The core at work, with files kept in memory and a picture that changes when told.
+
+class MemoryFiles final : public hosts::SavedFiles {
+public:
+    struct Sink final : hosts::FrameSink {
+        MemoryFiles* files;
+        std::string name;
+        std::vector<int> delays;
+        void frame(hosts::GifFrame& f) override { delays.push_back(f.delay); }
+        bool close(std::string& why) override {
+            if (files->failClose) {
+                why = name + ": No space left on device";
+                return false;
+            }
+            files->recordings.push_back({name, delays});
+            files->names.insert(name);
+            return true;
+        }
+    };
+    std::set<std::string> names;
+    std::vector<std::string> pictures;
+    std::vector<std::pair<std::string, std::vector<int>>> recordings;
+    bool failPicture = false, failClose = false;
+
+    bool taken(const std::string& name) const override { return names.count(name) > 0; }
+    bool savePicture(const std::string& name, const hosts::Picture&, std::string& why) override {
+        if (failPicture) {
+            why = name + ": Permission denied";
+            return false;
+        }
+        pictures.push_back(name);
+        names.insert(name);
+        return true;
+    }
+    std::unique_ptr<hosts::FrameSink> openRecording(const std::string& name, std::string&) override {
+        auto sink = std::make_unique<Sink>();
+        sink->files = this;
+        sink->name = name;
+        return sink;
+    }
+};
+
+class Screen final : public hosts::Display {
+public:
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(640 * 480, 0);
+    std::uint64_t version = 1;
+    hosts::Picture picture() const override {
+        hosts::Picture p;
+        p.width = 640;
+        p.height = 480;
+        p.pixels = pixels.data();
+        p.graphics = true;
+        return p;
+    }
+    std::uint64_t pictureVersion() const override { return version; }
+    void change() {
+        pixels[static_cast<std::size_t>(version % pixels.size())] ^= 1;
+        ++version;
+    }
+};
+
+class Core : public ::testing::Test {
+protected:
+    MemoryFiles files;
+    Screen screen;
+    HostCore core{"MOTOGRAF", 1.0, files};
+    const Clock::time_point t0 = Clock::time_point(1000s);
+    void SetUp() override { core.start(t0); }
+};
+
+TEST_F(Core, ProgramTimeFollowsTheClockWithinWhatTheMachineDoes) {
+    core.span(0, 500'000);
+    EXPECT_EQ(core.programNow(t0 + 200ms), 200'000);
+    EXPECT_EQ(core.programNow(t0 + 900ms), 500'000);  // no further than the Delay it passes
+    core.span(700'000, 700'000);
+    EXPECT_EQ(core.programNow(t0 + 600ms), 700'000);  // nor behind what the machine has reached
+}
+
+TEST_F(Core, APauseStandsProgramTimeStillAndTakesItOut) {
+    core.span(0, std::numeric_limits<Micros>::max());
+    EXPECT_EQ(core.key(HostAction::pause, t0 + 1s), PauseEffect::begin);
+    EXPECT_TRUE(core.paused());
+    EXPECT_EQ(core.programNow(t0 + 5s), 1'000'000);
+    EXPECT_EQ(core.key(HostAction::pause, t0 + 6s), PauseEffect::swallow);
+    EXPECT_EQ(core.key(HostAction::none, t0 + 6s), PauseEffect::none);
+    EXPECT_EQ(core.key(HostAction::deliver, t0 + 8s), PauseEffect::end);
+    EXPECT_FALSE(core.paused());
+    EXPECT_EQ(core.lastPause(), 7s);
+    EXPECT_EQ(core.programNow(t0 + 8s), 1'000'000);  // the seven seconds stood are not program time
+    EXPECT_EQ(core.programNow(t0 + 9s), 2'000'000);
+    EXPECT_EQ(core.key(HostAction::deliver, t0 + 9s), PauseEffect::none);
+}
+
+TEST_F(Core, ScreenshotsAreNamedAfreshAndTheStatusSaysWhereForAWhile) {
+    core.screenshot(screen, t0);
+    core.screenshot(screen, t0);
+    ASSERT_EQ(files.pictures.size(), 2u);
+    EXPECT_NE(files.pictures[0], files.pictures[1]);
+    EXPECT_EQ(files.pictures[0].rfind("motograf-", 0), 0u);
+    EXPECT_EQ(core.statusLine(t0 + 1s), "MOTOGRAF - immagine salvata in " + files.pictures[1]);
+    EXPECT_EQ(core.nextStatusChange(t0 + 1s), t0 + HostCore::kNoticeTime);
+    EXPECT_EQ(core.statusLine(t0 + HostCore::kNoticeTime), "MOTOGRAF");
+    EXPECT_EQ(core.nextStatusChange(t0 + HostCore::kNoticeTime), Clock::time_point::max());
+
+    files.failPicture = true;
+    core.screenshot(screen, t0 + 10s);
+    const std::string line = core.statusLine(t0 + 10s);
+    EXPECT_EQ(line.rfind("MOTOGRAF - impossibile salvare l'immagine motograf-", 0), 0u) << line;
+    EXPECT_NE(line.find(".png: Permission denied"), std::string::npos) << line;
+}
+
+TEST_F(Core, ARecordingFollowsProgramTimeAndIsNotCountedWhilePaused) {
+    core.span(0, std::numeric_limits<Micros>::max());
+    core.toggleRecording(screen, t0 + 1s);
+    ASSERT_TRUE(core.recording());
+    EXPECT_EQ(core.statusLine(t0 + 2500ms), "MOTOGRAF - \u25CF REC 1 s");
+    // The seconds change on the second of program time.
+    EXPECT_EQ(core.nextStatusChange(t0 + 2500ms), t0 + 3s + 1us);
+    core.recordUpTo(screen, 2'000'000);
+    screen.change();
+    core.key(HostAction::pause, t0 + 3s);
+    EXPECT_EQ(core.statusLine(t0 + 60s), "MOTOGRAF - \u25CF REC 2 s - in pausa (un tasto per riprendere)");
+    EXPECT_EQ(core.nextStatusChange(t0 + 60s), Clock::time_point::max());
+    core.key(HostAction::deliver, t0 + 63s);
+    core.recordUpTo(screen, 2'500'000);
+    core.toggleRecording(screen, t0 + 63s + 500ms);
+    EXPECT_FALSE(core.recording());
+    ASSERT_EQ(files.recordings.size(), 1u);
+    // Two frames: the first picture for 1 s of program time, the second for 1.5 s; the minute
+    // paused is not in it.
+    EXPECT_EQ(files.recordings[0].second, (std::vector<int>{100, 150}));
+    EXPECT_EQ(core.statusLine(t0 + 64s), "MOTOGRAF - registrazione salvata in " + files.recordings[0].first + " (3 s)");
+}
+
+TEST_F(Core, ARecordingThatCannotBeWrittenSaysSo) {
+    files.failClose = true;
+    core.toggleRecording(screen, t0);
+    core.endRecording(screen, 1'000'000, t0 + 1s);
+    const std::string line = core.statusLine(t0 + 1s);
+    EXPECT_EQ(line.rfind("MOTOGRAF - impossibile salvare la registrazione motograf-", 0), 0u) << line;
+    EXPECT_NE(line.find(".gif: No space left on device"), std::string::npos) << line;
+    EXPECT_FALSE(core.recording());
+}
+
+}  // namespace
