@@ -7,6 +7,7 @@ mergeInto(LibraryManager.library, {
     "Module['motografStop'] = Motograf.stop;" +
     "Module['motografStatus'] = Motograf.status;" +
     "Module['motografRecorded'] = Motograf.recorded;" +
+    "Module['motografRecord'] = Motograf.record;" +
     "addOnPreMain(function() { Motograf.runningSince = performance.now(); });",
   $Motograf: {
     // What the page and its tests may read; none of it steers the program.
@@ -26,6 +27,8 @@ mergeInto(LibraryManager.library, {
       gifRecording: false,  // a recording of what is on view (Shift+F12) runs
       gifs: 0,              // recordings handed to the page
     },
+    outcome: null,      // what became of a key, by name: set by the program (web_host.h)
+    statusTimer: 0,     // when the program's status changes next
     sleeper: null,      // the program's current wait: {flags, wake}
     runningSince: null, // page time at which the program last got the thread
     frameDue: false,    // a display refresh has come since the last present
@@ -133,29 +136,35 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    key: function(key, code, modifiers) {
-      if (Motograf.status.ended !== null || typeof key !== 'string') return 0;
+    key: function(key, code, modifiers, repeat) {
+      var outcome = Motograf.outcome;
+      if (Motograf.status.ended !== null || typeof key !== 'string' || !outcome) return outcome ? outcome.ignored : 0;
       if (typeof code !== 'string') code = '';
       Motograf.startAudio();
       if (!Motograf.encoder) Motograf.encoder = new TextEncoder();
       var bytes = Motograf.encoder.encode(key);
       var place = Motograf.encoder.encode(code);
-      if (bytes.length > 31 || place.length > 31) return 0;
+      if (bytes.length > 31 || place.length > 31) return outcome.ignored;
       var at = Module['_motograf_key_buffer']();
       HEAPU8.set(bytes, at);
       HEAPU8[at + bytes.length] = 0;
       HEAPU8.set(place, at + bytes.length + 1);
       HEAPU8[at + bytes.length + 1 + place.length] = 0;
-      var result = Module['_motograf_key'](modifiers);
+      var result = Module['_motograf_key'](modifiers, repeat ? 1 : 0);
       var s = Motograf.sleeper;
-      if (result === 1) {
+      if (result === outcome.delivered) {
         Motograf.status.keysDelivered++;
         if (s && (s.flags & Motograf.WAKE_ON_KEY)) s.wake(2);
-      } else if (result === 4 && s) {
+      } else if (result === outcome.pause && s) {
         // A pause holds the program at once, whatever it was waiting for, and a key ends it.
         s.wake(4);
       }
       return result;
+    },
+
+    // The page's REC button.
+    record: function() {
+      if (Motograf.status.ended === null) Module['_motograf_record']();
     },
 
     // The keys recorded in this run, as a key script (also once the program has ended).
@@ -198,30 +207,49 @@ mergeInto(LibraryManager.library, {
     Motograf.applyTone();
   },
 
-  motograf_web_paused__deps: ['$Motograf'],
-  motograf_web_paused: function(paused) {
-    Motograf.status.paused = paused !== 0;
-    var onPause = Module['onMotografPause'];
-    if (onPause) onPause(paused !== 0);
-  },
-
   motograf_web_link_keys__deps: ['$Motograf'],
   motograf_web_link_keys: function(left) {
-    var was = Motograf.status.linkKeys;
     Motograf.status.linkKeys = left;
-    var onLinkKeys = Module['onMotografLinkKeys'];
-    if (onLinkKeys && (was > 0) !== (left > 0)) onLinkKeys(left);
   },
 
-  // A recording has started (no bytes), or has ended with this GIF, which the page offers as a
-  // download.
-  motograf_web_gif__deps: ['$Motograf'],
-  motograf_web_gif: function(ptr, size) {
+  // The names of what becomes of a key (web_host.h), for this file and the page.
+  motograf_web_outcomes__deps: ['$Motograf'],
+  motograf_web_outcomes: function(ignored, delivered, dropped, fullScreen, pause, done) {
+    Motograf.outcome = {ignored: ignored, delivered: delivered, dropped: dropped, fullScreen: fullScreen,
+                        pause: pause, done: done};
+    Module['motografOutcome'] = Motograf.outcome;
+  },
+
+  // What the host shows of itself (hosts/core/host_core.h), for the page to show; the program
+  // is asked again when it says that it will change.
+  motograf_web_status__deps: ['$Motograf'],
+  motograf_web_status: function(line, paused, recording, nextMs) {
     var status = Motograf.status;
-    status.gifRecording = ptr === 0;
-    if (ptr !== 0) status.gifs++;
-    var onGif = Module['onMotografGif'];
-    if (onGif) onGif(ptr === 0 ? null : HEAPU8.slice(ptr, ptr + size));
+    status.paused = paused !== 0;
+    status.gifRecording = recording !== 0;
+    clearTimeout(Motograf.statusTimer);
+    Motograf.statusTimer = nextMs >= 0 ? setTimeout(function() {
+      if (Motograf.status.ended === null) Module['_motograf_status']();
+    }, Math.ceil(nextMs)) : 0;
+    var onStatus = Module['onMotografStatus'];
+    if (onStatus) onStatus(UTF8ToString(line), status.paused, status.gifRecording);
+  },
+
+  // A picture or a recording saved: the page offers it as a download of that name.
+  motograf_web_download__deps: ['$Motograf'],
+  motograf_web_download: function(ptr, size, name, type) {
+    var kind = UTF8ToString(type);
+    if (kind === 'image/gif') Motograf.status.gifs++;
+    var onDownload = Module['onMotografDownload'];
+    if (onDownload) onDownload(HEAPU8.slice(ptr, ptr + size), UTF8ToString(name), kind);
+  },
+
+  // The page's query, which the program reads itself: a link's keys can be long.
+  motograf_web_query_length: function() {
+    return typeof location === 'undefined' ? 0 : lengthBytesUTF8(location.search);
+  },
+  motograf_web_query: function(out, size) {
+    stringToUTF8(typeof location === 'undefined' ? '' : location.search, out, size);
   },
 
   motograf_web_ended__deps: ['$Motograf'],
@@ -230,6 +258,7 @@ mergeInto(LibraryManager.library, {
     status.ended = exitCode;
     status.waitingForKey = false;
     status.upToDate = true;
+    clearTimeout(Motograf.statusTimer);
     var onEnd = Module['onMotografEnd'];
     // After the program's own stack has gone, so that the page may do as it likes.
     if (onEnd) setTimeout(function() { onEnd(exitCode); }, 0);

@@ -57,6 +57,35 @@ const std::vector<std::pair<Key, std::string>>& namedKeys() {
 
 constexpr Micros kLongestWait = 1'000'000'000;
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A part of an address with its %XY codes made bytes, as the browser's decodeURIComponent does
+// it: nothing when a code is broken or the bytes are not UTF-8.
+std::optional<std::string> percentDecoded(std::string_view part) {
+    std::string out;
+    out.reserve(part.size());
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        if (part[i] != '%') {
+            out += part[i];
+            continue;
+        }
+        if (i + 2 >= part.size()) return std::nullopt;
+        const int hi = hexDigit(part[i + 1]), lo = hexDigit(part[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    std::string_view rest = out;
+    while (!rest.empty())
+        if (!pc::cp437::nextUtf8(rest)) return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 std::variant<std::vector<LinkKey>, ScriptError> parseLinkKeys(std::string_view text) {
@@ -78,6 +107,26 @@ std::variant<std::vector<LinkKey>, ScriptError> parseLinkKeys(std::string_view t
     keys.reserve(items.size());
     for (const ScriptItem& i : items) keys.push_back({i.key, i.time});
     return keys;
+}
+
+std::variant<LinkQuery, ScriptError> parseLinkQuery(std::string_view search) {
+    if (search.starts_with('?')) search.remove_prefix(1);
+    LinkQuery query;
+    while (!search.empty()) {
+        const std::size_t amp = search.find('&');
+        const std::string_view part = search.substr(0, amp);
+        search = amp == std::string_view::npos ? std::string_view{} : search.substr(amp + 1);
+        if (part.empty()) continue;
+        const std::size_t eq = part.find('=');
+        const auto name = percentDecoded(part.substr(0, eq));
+        if (!name || (*name != "keys" && *name != "speed")) continue;
+        const auto value = percentDecoded(eq == std::string_view::npos ? std::string_view{} : part.substr(eq + 1));
+        if (!value)
+            return ScriptError{"the " + *name + " of the link " + (*name == "keys" ? "are" : "is") +
+                               " not a valid address: \"%\" must start the code of a character"};
+        (*name == "keys" ? query.keys : query.speeds).push_back(*value);
+    }
+    return query;
 }
 
 std::string scriptTextOf(Key key) {

@@ -32,6 +32,19 @@ struct LinkKey {
 // kMostLinkKeys keys, and every item that is not a key or a {wait MS} ({shot FILE}, {Pause}).
 std::variant<std::vector<LinkKey>, ScriptError> parseLinkKeys(std::string_view text);
 
+// What the address of a page asks of the program, from its query (location.search, with or
+// without the "?"): each speed=X as --speed X, each keys=SCRIPT as --keys SCRIPT, in order.
+// Names and values are percent-decoded; a "+" stays a "+" (the scripts write {Alt+B}), not a
+// blank as in a form's fields. Other names are left alone: they are not the program's.
+struct LinkQuery {
+    std::vector<std::string> speeds;
+    std::vector<std::string> keys;
+    friend bool operator==(const LinkQuery&, const LinkQuery&) = default;
+};
+// Refused, with a message, where a value is not a valid address: a "%" that does not start the
+// code of a character, or codes that are not UTF-8.
+std::variant<LinkQuery, ScriptError> parseLinkQuery(std::string_view search);
+
 // How a key script writes the key: the character itself ("{{" for "{"), or its name in braces
 // ("{Enter}", "{Space}", "{Alt+B}", "{Shift+Tab}"). Empty for a key no key of the PC gives.
 std::string scriptTextOf(Key key);

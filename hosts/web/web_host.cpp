@@ -8,6 +8,8 @@
 #include <limits>
 #include <utility>
 
+#include "hosts/web/web_keys.h"
+
 // The page's side of the host, in library.js. motograf_web_wait is the one that gives the
 // thread back to the browser: it is listed in ASYNCIFY_IMPORTS.
 extern "C" {
@@ -17,9 +19,9 @@ int motograf_web_frame_due(void);
 void motograf_web_present(const std::uint8_t* rgba, int width, int height);
 void motograf_web_tone(int hz);
 void motograf_web_ended(int exitCode);
-void motograf_web_paused(int paused);
+void motograf_web_status(const char* line, int paused, int recording, double nextMs);
 void motograf_web_link_keys(int left);
-void motograf_web_gif(const std::uint8_t* bytes, int size);
+void motograf_web_outcomes(int ignored, int delivered, int dropped, int fullScreen, int pause, int done);
 }
 
 namespace hosts {
@@ -51,7 +53,13 @@ double pageMs(TimeMap::Clock::time_point t) { return std::chrono::duration<doubl
 
 }  // namespace
 
-WebHost::WebHost(double speed) : time_(speed) { gCurrent = this; }
+WebHost::WebHost(std::string title, double speed) : core_(std::move(title), speed, files_) {
+    gCurrent = this;
+    // The page reads what became of its keys by these names.
+    motograf_web_outcomes(static_cast<int>(KeyOutcome::ignored), static_cast<int>(KeyOutcome::delivered),
+                          static_cast<int>(KeyOutcome::dropped), static_cast<int>(KeyOutcome::fullScreen),
+                          static_cast<int>(KeyOutcome::pause), static_cast<int>(KeyOutcome::done));
+}
 
 WebHost::~WebHost() {
     if (gCurrent == this) gCurrent = nullptr;
@@ -63,7 +71,7 @@ void WebHost::attach(const Display& display, KeySink& keys) {
     display_ = &display;
     keys_ = &keys;
     lastYieldMs_ = motograf_web_now();
-    time_.start(pageTime(lastYieldMs_));
+    core_.start(pageTime(lastYieldMs_));
 }
 
 void WebHost::setTone(int hz) {
@@ -71,45 +79,67 @@ void WebHost::setTone(int hz) {
     motograf_web_tone(tone_);
 }
 
-int WebHost::keyDown(const char* key, const char* code, unsigned modifiers) {
-    if (finished_ || keys_ == nullptr || key == nullptr || code == nullptr) return 0;
-    const web::KeyResult r = web::mapKey(key, code, modifiers);
-    if (r.action == web::KeyAction::ignore) return 0;
-    // As in the window: a Pause pressed meanwhile changes nothing, and the next other key only
-    // resumes.
-    if (paused_) {
-        if (r.action != web::KeyAction::pause) paused_ = false;
-        return 4;
+KeyOutcome WebHost::keyDown(const char* key, const char* code, unsigned modifiers, bool repeat) {
+    if (finished_ || keys_ == nullptr || display_ == nullptr || key == nullptr || code == nullptr) return KeyOutcome::ignored;
+    const KeyMeaning meaning = web::mapKey(key, code, modifiers);
+    if (meaning.action == HostAction::none) return KeyOutcome::ignored;
+    // A held key repeats the PC's keys, not the host's, and not into a pause.
+    if (repeat && (core_.paused() || meaning.action != HostAction::deliver)) return KeyOutcome::done;
+    const auto now = pageNow();
+    if (core_.key(meaning.action, now) != PauseEffect::none) {
+        showStatus();
+        return KeyOutcome::pause;
     }
-    switch (r.action) {
-    case web::KeyAction::ignore: return 0;
-    case web::KeyAction::toggleFullScreen: return 3;
-    case web::KeyAction::pause:
-        paused_ = true;
-        return 4;
-    case web::KeyAction::screenshot: return 5;
-    case web::KeyAction::record: return 6;  // the page starts or stops, once a press
-    case web::KeyAction::deliver: break;
+    switch (meaning.action) {
+    case HostAction::fullScreen: return KeyOutcome::fullScreen;
+    case HostAction::screenshot: core_.screenshot(*display_, now); break;
+    case HostAction::record: core_.toggleRecording(*display_, now); break;
+    case HostAction::deliver:
+        // While a link types, the keyboard is the link's.
+        if (linkKeysLeft() > 0) return KeyOutcome::dropped;
+        // A full buffer drops the key, as the PC's keyboard interrupt did.
+        if (!keys_->offerKey(meaning.key)) return KeyOutcome::dropped;
+        keyAccepted_ = true;
+        if (linkRecorder_ != nullptr && !linkRecorder_->add(meaning.key, ownTime())) linkRecorder_ = nullptr;  // as long as a link may be
+        return KeyOutcome::delivered;
+    case HostAction::pause:
+    case HostAction::none: break;
     }
-    // While a link types, the keyboard is the link's.
-    if (linkKeysLeft() > 0) return 2;
-    // A full buffer drops the key, as the PC's keyboard interrupt did.
-    if (!keys_->offerKey(r.key)) return 2;
-    keyAccepted_ = true;
-    if (recorder_ != nullptr && !recorder_->add(r.key, ownTime())) recorder_ = nullptr;  // as long as a link may be
-    return 1;
+    showStatus();
+    return KeyOutcome::done;
+}
+
+void WebHost::toggleRecording() {
+    if (display_ == nullptr || finished_) return;
+    core_.toggleRecording(*display_, pageNow());
+    showStatus();
+}
+
+void WebHost::showStatus() {
+    if (finished_) return;
+    const auto now = pageNow();
+    const auto next = core_.nextStatusChange(now);
+    const double nextMs = next == TimeMap::Clock::time_point::max() ? -1.0 : std::max(0.0, pageMs(next) - pageMs(now));
+    motograf_web_status(core_.statusLine(now).c_str(), core_.paused() ? 1 : 0, core_.recording() ? 1 : 0, nextMs);
 }
 
 void WebHost::setLinkKeys(std::vector<web::LinkKey> keys) {
     link_ = std::move(keys);
     linkNext_ = 0;
     motograf_web_link_keys(static_cast<int>(linkKeysLeft()));
+    core_.setLinkTyping(linkKeysLeft() > 0);
+    showStatus();
 }
 
 void WebHost::offerLinkKeys(Micros now) {
     const std::size_t before = linkNext_;
     while (linkNext_ < link_.size() && link_[linkNext_].time <= now && keys_->offerKey(link_[linkNext_].key)) ++linkNext_;
-    if (linkNext_ != before) motograf_web_link_keys(static_cast<int>(linkKeysLeft()));
+    if (linkNext_ == before) return;
+    motograf_web_link_keys(static_cast<int>(linkKeysLeft()));
+    if (linkKeysLeft() == 0) {
+        core_.setLinkTyping(false);
+        showStatus();
+    }
 }
 
 Micros WebHost::waitForLinkKey(Micros now) {
@@ -127,54 +157,21 @@ Micros WebHost::ownTime() const {
 
 Micros WebHost::sleepForKey(Micros now) {
     waitingSince_ = now;
-    from_ = now;
-    to_ = std::numeric_limits<Micros>::max();
+    core_.span(now, std::numeric_limits<Micros>::max());
     sleepUntil(kForever, true, Waiting::forKey, now);
     const Micros t = std::max(now, programNow());
     waited_ += t - now;
     waitingSince_.reset();
-    gifUpTo(t);
-    from_ = to_ = t;
+    core_.recordUpTo(*display_, t);
+    core_.span(t, t);
     return t;
 }
 
-Micros WebHost::programNowWithin() const { return std::clamp(programNow(), from_, std::max(from_, to_)); }
-
 // A recording is fed as program time passes, with the picture that stood meanwhile, as in the
 // other hosts: what the page happened to paint does not matter.
-void WebHost::gifUpTo(Micros until) {
-    if (gif_ && display_ != nullptr) gif_->observe(display_->picture(), display_->pictureVersion(), until);
-}
-
-void WebHost::toggleGif() {
-    if (display_ == nullptr || finished_) return;
-    if (gif_) {
-        endGif(paused_ ? pausedAt_ : programNowWithin());
-        return;
-    }
-    auto encoder = std::make_unique<GifEncoder>();
-    gifBytes_ = encoder.get();
-    gif_ = std::make_unique<Recorder>(std::move(encoder), paused_ ? pausedAt_ : programNowWithin());
-    motograf_web_gif(nullptr, 0);
-}
-
-void WebHost::endGif(Micros at) {
-    if (!gif_) return;
-    std::string why;
-    gif_->finish(display_->picture(), display_->pictureVersion(), at, why);
-    const auto& bytes = gifBytes_->bytes();
-    motograf_web_gif(bytes.data(), static_cast<int>(bytes.size()));
-    gif_.reset();
-    gifBytes_ = nullptr;
-}
-
-double WebHost::gifSeconds() const {
-    if (!gif_) return -1;
-    return static_cast<double>((paused_ ? pausedAt_ : programNowWithin()) - gif_->start()) / 1e6;
-}
 
 Micros WebHost::programNow() const {
-    return time_.programAt(pageNow());
+    return core_.time().programAt(pageNow());
 }
 
 bool WebHost::presentPending() const {
@@ -213,22 +210,16 @@ void WebHost::checkStop() const {
 }
 
 double WebHost::holdWhilePaused(Micros programTime) {
-    if (!paused_) return 0;
-    const double start = motograf_web_now();
-    pausedAt_ = programNowWithin();
+    if (!core_.paused()) return 0;
     if (tone_ != 0) motograf_web_tone(0);
-    motograf_web_paused(1);
-    while (paused_) {
+    while (core_.paused()) {
         checkStop();
         if (presentPending() && motograf_web_frame_due() != 0) present();
         motograf_web_wait(-1.0, kWakeOnKey | (presentPending() ? kWakeAtFrame : 0), static_cast<double>(programTime) / 1000.0);
     }
     lastYieldMs_ = motograf_web_now();
-    const double stood = lastYieldMs_ - start;
-    time_.standStill(pageSpan(stood));
-    motograf_web_paused(0);
     if (tone_ != 0) motograf_web_tone(tone_);
-    return stood;
+    return std::chrono::duration<double, std::milli>(core_.lastPause()).count();
 }
 
 void WebHost::sleepUntil(double deadlineMs, bool stopOnKey, Waiting waiting, Micros programTime) {
@@ -236,7 +227,7 @@ void WebHost::sleepUntil(double deadlineMs, bool stopOnKey, Waiting waiting, Mic
     for (;;) {
         checkStop();
         // A deadline in program time moves with it; a wait for a key has none.
-        if (paused_) deadlineMs += holdWhilePaused(programTime);
+        if (core_.paused()) deadlineMs += holdWhilePaused(programTime);
         // At most one present a display refresh, and only of a picture not shown yet.
         if (presentPending() && motograf_web_frame_due() != 0) present();
         if (stopOnKey && keyAccepted_) return;
@@ -262,7 +253,7 @@ void WebHost::yieldOnce(Micros programTime) {
 }
 
 void WebHost::deliverKeys(Micros now) {
-    from_ = to_ = now;
+    core_.span(now, now);
     // The user's keys go into the buffer as the page's events arrive, and those come only while
     // the program has given the browser its thread: only a link's keys wait to be handed over.
     checkStop();
@@ -270,12 +261,11 @@ void WebHost::deliverKeys(Micros now) {
 }
 
 void WebHost::passTime(Micros from, Micros to) {
-    from_ = from;
-    to_ = to;
-    time_.forgiveLag(to, pageNow(), pageSpan(kForgivenLagMs));
-    sleepUntil(pageMs(time_.realAt(to)), false, Waiting::no, to);
-    gifUpTo(to);
-    from_ = to;
+    core_.span(from, to);
+    core_.time().forgiveLag(to, pageNow(), pageSpan(kForgivenLagMs));
+    sleepUntil(pageMs(core_.time().realAt(to)), false, Waiting::no, to);
+    core_.recordUpTo(*display_, to);
+    core_.span(to, to);
 }
 
 Micros WebHost::waitForKey(Micros now) {
@@ -283,13 +273,13 @@ Micros WebHost::waitForKey(Micros now) {
 }
 
 Micros WebHost::nothingPressed(Micros now, bool idle) {
-    if (recorder_ != nullptr) recorder_->foundNone(now - waited_);
+    if (linkRecorder_ != nullptr) linkRecorder_->foundNone(now - waited_);
     if (idle) {
         // Only waiting: nothing changes until a key comes, so the tab sleeps as it does on a
         // ReadKey, with no timer running.
         return waitForKey(now);
     }
-    from_ = to_ = now;
+    core_.span(now, now);
     // A poll between drawings: the page gets the thread only when it has waited long.
     if (motograf_web_now() - lastYieldMs_ > kLongestBusyMs) yieldOnce(now);
     return now;
@@ -298,7 +288,7 @@ Micros WebHost::nothingPressed(Micros now, bool idle) {
 void WebHost::finish(int exitCode) {
     if (finished_) return;
     // A recording still running ends with the program and is offered as it is.
-    endGif(from_);
+    if (display_ != nullptr) core_.endRecording(*display_, core_.spanStart(), pageNow());
     finished_ = true;
     if (tone_ != 0) motograf_web_tone(0);
     tone_ = 0;

@@ -2,25 +2,37 @@
 #pragma once
 // The browser host: the picture on the page's canvas, keys from the page's keyboard events,
 // the speaker as a WebAudio square wave, and program time kept in step with the page's clock.
-// Every wait gives the browser back its thread (Asyncify), so the tab never freezes.
+// Every wait gives the browser back its thread (Asyncify), so the tab never freezes. What it
+// does around the program (pause, screenshots, recordings, its status) is the core's
+// (hosts/core/host_core.h), as in the window; this is the glue between the core and the page.
 #include <cstdint>
 #include <optional>
-#include <memory>
+#include <string>
 #include <vector>
 
-#include "pc/host.h"
-#include "hosts/files/gif_encoder.h"
-#include "hosts/files/recorder.h"
-#include "hosts/core/time_map.h"
+#include "hosts/core/host_core.h"
 #include "hosts/web/link_keys.h"
-#include "hosts/web/web_keys.h"
+#include "hosts/web/web_files.h"
+#include "pc/host.h"
 
 namespace hosts {
 
+// What became of a key the page handed over, for the page (which gets these names from the
+// program: library.js) and its wake-ups.
+enum class KeyOutcome : int {
+    ignored,     // not the program's nor the host's: the browser keeps its own meaning for it
+    delivered,   // in the keyboard buffer
+    dropped,     // the program's, but the buffer was full (or a link is typing)
+    fullScreen,  // Alt+Enter: the page toggles full screen, which only it can
+    pause,       // a pause began or ended: the program holds at once, or goes on
+    done,        // the host did what the key asks (a screenshot, a recording started or ended)
+};
+
 class WebHost final : public Host {
 public:
-    // Program time runs `speed` times as fast as the page's clock (the page's ?speed=).
-    explicit WebHost(double speed = 1.0);
+    // `title` names the program ("MOTOGRAF"); program time runs `speed` times as fast as the
+    // page's clock (the page's ?speed=).
+    explicit WebHost(std::string title, double speed = 1.0);
     ~WebHost() override;
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
@@ -37,13 +49,14 @@ public:
     Micros nothingPressed(Micros now, bool idle) override;
     void finish(int exitCode) override;
 
-    // A keydown from the page. Returns what became of it: 0 not the program's, 1 delivered,
-    // 2 the program's but dropped (the buffer was full), 3 the full-screen toggle, 4 kept by
-    // the host for a pause (Pause, or the key that ends one), 5 a screenshot, 6 Shift+F12 (the
-    // page calls toggleGif, once a press and not for the key's repeats).
-    int keyDown(const char* key, const char* code, unsigned modifiers);
+    // A keydown from the page (`repeat`: the key is held down).
+    KeyOutcome keyDown(const char* key, const char* code, unsigned modifiers, bool repeat);
+    // The page's REC button: as Shift+F12.
+    void toggleRecording();
     // The page asks the program to end, as closing the window does: exit code 0.
     void requestStop() { stopRequested_ = true; }
+    // Tells the page the status when it has changed, and when to ask again.
+    void showStatus();
 
     // Keys a link types from the start, each at its program time, through the keyboard buffer
     // as typed keys go (a key that finds the buffer full waits for room, never lost). Until the
@@ -51,14 +64,9 @@ public:
     void setLinkKeys(std::vector<web::LinkKey> keys);
     std::size_t linkKeysLeft() const { return link_.size() - linkNext_; }
 
-    // Records every key the user gives the program into `recorder`, which outlives the run, as
-    // a script for a link (link_keys.h).
-    void startRecording(web::KeyRecorder& recorder) { recorder_ = &recorder; }
-    // Shift+F12, or the page's button: a recording of what is on view starts, or the one that
-    // runs ends and its GIF goes to the page (motograf_web_gif) to be downloaded.
-    void toggleGif();
-    // Program time recorded so far, in seconds; negative when no recording runs.
-    double gifSeconds() const;
+    // Writes every key the user gives the program into `keys`, which outlives the run, as a
+    // script for a link (link_keys.h).
+    void recordKeysForLink(web::KeyRecorder& keys) { linkRecorder_ = &keys; }
 
 private:
     enum class Waiting { no, forKey };
@@ -84,34 +92,25 @@ private:
     Micros sleepForKey(Micros now);
     // The program's own time: program time less what it spent waiting for keys.
     Micros ownTime() const;
-    // Program time now, within what the machine is doing: the call that passes time from
-    // `from_` to `to_`, or the wait for a key from `from_` on.
-    Micros programNowWithin() const;
-    // What is on view has stood up to program time `until`.
-    void gifUpTo(Micros until);
-    void endGif(Micros at);
 
+    web::WebFiles files_;
+    HostCore core_;
     const Display* display_ = nullptr;
     KeySink* keys_ = nullptr;
-    TimeMap time_;              // program time against the page's clock
-    double lastYieldMs_ = 0;    // page time at which the browser last had the thread
+    double lastYieldMs_ = 0;  // page time at which the browser last had the thread
     std::uint64_t presentedVersion_ = 0;
     bool presentedOnce_ = false;
     std::vector<std::uint32_t> rgba_;  // the picture as the canvas takes it, a word a pixel
     bool keyAccepted_ = false;
     bool stopRequested_ = false;
     bool finished_ = false;
-    bool paused_ = false;
     int tone_ = 0;
     std::vector<web::LinkKey> link_;
     std::size_t linkNext_ = 0;
-    web::KeyRecorder* recorder_ = nullptr;
+    web::KeyRecorder* linkRecorder_ = nullptr;
     Micros waited_ = 0;                   // program time spent waiting for keys, all told
     std::optional<Micros> waitingSince_;  // program time at which the wait for a key began
-    std::unique_ptr<Recorder> gif_;  // while a recording runs
-    GifEncoder* gifBytes_ = nullptr;  // its encoder, owned by gif_
-    Micros pausedAt_ = 0;
-    Micros from_ = 0, to_ = 0;
+    std::string shownStatus_;
 };
 
 }  // namespace hosts

@@ -61,21 +61,21 @@ unsigned held(unsigned modifiers) {
     return h;
 }
 
-KeyResult fromTable(std::string_view name, unsigned modifiers) {
-    if (const auto k = pckeys::biosCode(name, held(modifiers))) return {KeyAction::deliver, *k};
+KeyMeaning fromTable(std::string_view name, unsigned modifiers) {
+    if (const auto k = pckeys::biosCode(name, held(modifiers))) return delivering(*k);
     return {};
 }
 
 }  // namespace
 
-KeyResult mapKey(std::string_view key, std::string_view code, unsigned modifiers) {
+KeyMeaning mapKey(std::string_view key, std::string_view code, unsigned modifiers) {
     const bool alt = (modifiers & kAlt) != 0;
     const bool ctrl = (modifiers & kCtrl) != 0;
     const bool meta = (modifiers & kMeta) != 0;
-    if (key == "Enter" && alt) return {KeyAction::toggleFullScreen, {}};
-    if (key == "Pause") return {KeyAction::pause, {}};
-    if (key == "F12" && (modifiers & kShift) != 0) return {KeyAction::record, {}};
-    if (key == "PrintScreen" || key == "F12") return {KeyAction::screenshot, {}};
+    if (key == "Enter" && alt) return {HostAction::fullScreen, {}};
+    if (key == "Pause") return {HostAction::pause, {}};
+    if (key == "F12" && (modifiers & kShift) != 0) return {HostAction::record, {}};
+    if (key == "PrintScreen" || key == "F12") return {HostAction::screenshot, {}};
     if (meta) return {};  // the system's shortcuts
     for (const auto& k : kNamedKeys)
         if (k.key == key) return fromTable(k.name, modifiers);
@@ -95,7 +95,7 @@ KeyResult mapKey(std::string_view key, std::string_view code, unsigned modifiers
             return fromTable(name, modifiers);
         }
     }
-    if (const auto b = pc::cp437::fromUnicode(*c)) return {KeyAction::deliver, Key{*b, 0}};
+    if (const auto b = pc::cp437::fromUnicode(*c)) return delivering(Key{*b, 0});
     return {};
 }
 

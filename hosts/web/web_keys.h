@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pc/host.h"
+#include "hosts/core/host_action.h"
 
 namespace hosts::web {
 
@@ -17,21 +17,6 @@ enum Modifier : unsigned {
     kShift = 8u,
 };
 
-enum class KeyAction : int {
-    ignore = 0,            // not the program's: the browser keeps its own meaning for it
-    deliver = 1,           // hand `key` to the keyboard buffer
-    toggleFullScreen = 2,  // Alt+Enter: the page's business, not the program's
-    pause = 3,             // Pause: the machine stands still until the next key
-    screenshot = 4,        // Print Screen, F12: the picture on view, as a download
-    record = 5,            // Shift+F12: a recording starts or stops, and is offered as a download
-};
-
-struct KeyResult {
-    KeyAction action = KeyAction::ignore;
-    Key key{};
-    friend bool operator==(const KeyResult&, const KeyResult&) = default;
-};
-
 // A keydown's `key` value (a character, or a name such as "ArrowUp") and `code` (the key's
 // place, "KeyB") as the PC's keyboard would have reported it, through the keyboard table of
 // every host. Printable characters become their code page 437 byte; keys without a character
@@ -40,6 +25,6 @@ struct KeyResult {
 // AltGr arrives on some systems, so that character is the program's. Meta (the system's key)
 // stays the browser's, as do F11 (full screen) and what the PC gave no code for. Pause, Print
 // Screen, F12 and Shift+F12 are the host's, as in the window.
-KeyResult mapKey(std::string_view key, std::string_view code, unsigned modifiers);
+KeyMeaning mapKey(std::string_view key, std::string_view code, unsigned modifiers);
 
 }  // namespace hosts::web

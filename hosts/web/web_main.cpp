@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The entry point of MOTOGRAF and CINEGRAF in the browser: the same file, linked once with each
-// program's bounce rule. The page's query gives the two options that the browser has, --speed
-// and --keys (the keys of a link); without them the program runs as it always did.
+// program's bounce rule. The page's address gives the two options that the browser has: its
+// query is read here (link_keys.h), ?speed= as --speed and ?keys= as the keys of a link; without
+// them the program runs as it always did.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,6 +16,12 @@
 #include "hosts/web/web_host.h"
 #include "pc/machine.h"
 #include "shell/main_sequence.h"
+
+// library.js: the page's query, however long, into memory the program owns.
+extern "C" {
+int motograf_web_query_length(void);
+void motograf_web_query(char* out, int size);
+}
 
 namespace {
 
@@ -28,6 +34,15 @@ char gKeyBuffer[64];
 bool gRecord = false;
 hosts::web::KeyRecorder gRecorder;
 
+std::string pageQuery() {
+    const int length = motograf_web_query_length();
+    if (length <= 0) return {};
+    std::string query(static_cast<std::size_t>(length) + 1, '\0');
+    motograf_web_query(query.data(), length + 1);
+    query.resize(std::strlen(query.c_str()));
+    return query;
+}
+
 }  // namespace
 
 extern "C" {
@@ -35,23 +50,22 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE char* motograf_key_buffer() { return gKeyBuffer; }
 
 // Called by the page for each keydown, also while the program sleeps (it never sleeps itself).
-EMSCRIPTEN_KEEPALIVE int motograf_key(unsigned modifiers) {
+EMSCRIPTEN_KEEPALIVE int motograf_key(unsigned modifiers, int repeat) {
     gKeyBuffer[sizeof gKeyBuffer - 1] = '\0';
     const char* code = gKeyBuffer + std::strlen(gKeyBuffer);
     if (code < gKeyBuffer + sizeof gKeyBuffer - 1) ++code;
     hosts::WebHost* host = hosts::WebHost::current();
-    return host != nullptr ? host->keyDown(gKeyBuffer, code, modifiers) : 0;
+    return static_cast<int>(host != nullptr ? host->keyDown(gKeyBuffer, code, modifiers, repeat != 0) : hosts::KeyOutcome::ignored);
 }
 
 // The page's recording button: as Shift+F12.
-EMSCRIPTEN_KEEPALIVE void motograf_gif_toggle() {
-    if (hosts::WebHost* host = hosts::WebHost::current()) host->toggleGif();
+EMSCRIPTEN_KEEPALIVE void motograf_record() {
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->toggleRecording();
 }
 
-// Seconds recorded so far, negative when no recording runs (for the page's title).
-EMSCRIPTEN_KEEPALIVE double motograf_gif_seconds() {
-    const hosts::WebHost* host = hosts::WebHost::current();
-    return host != nullptr ? host->gifSeconds() : -1;
+// The page asks again for the status, when it said it would change.
+EMSCRIPTEN_KEEPALIVE void motograf_status() {
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->showStatus();
 }
 
 EMSCRIPTEN_KEEPALIVE void motograf_stop() {
@@ -65,44 +79,46 @@ EMSCRIPTEN_KEEPALIVE int motograf_recorded_keys() { return static_cast<int>(gRec
 
 }  // extern "C"
 
-int main(int argc, char** argv) {
-    // The other hosts take --keys only headless, and this one never is: the link's keys are
-    // taken out here, and the rest goes to the command line's parser.
-    std::vector<const char*> rest;
-    std::optional<std::string> keys;
+int main(int, char**) {
     std::string message;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0 && i + 1 < argc && std::strcmp(argv[i], "--keys") == 0) {
-            if (keys) message = "option --keys is given twice";
-            keys = argv[++i];
-        } else {
-            rest.push_back(argv[i]);
+    std::vector<hosts::web::LinkKey> linkKeys;
+    bool link = false;
+    hosts::Options options;
+    const auto query = hosts::web::parseLinkQuery(pageQuery());
+    if (const auto* e = std::get_if<hosts::ScriptError>(&query)) {
+        message = e->message;
+    } else {
+        const auto& q = std::get<hosts::web::LinkQuery>(query);
+        // The speed as the command line takes it, with its words for what it refuses.
+        std::vector<const char*> args = {MOTOGRAF_PROGRAM_NAME};
+        for (const auto& s : q.speeds) {
+            args.push_back("--speed");
+            args.push_back(s.c_str());
+        }
+        const auto parsed = hosts::parseCommandLine(static_cast<int>(args.size()), args.data());
+        if (const auto* u = std::get_if<hosts::UsageError>(&parsed)) message = u->message;
+        else options = std::get<hosts::Options>(parsed);
+        if (message.empty() && q.keys.size() > 1) message = "option --keys is given twice";
+        if (message.empty() && q.keys.size() == 1) {
+            // The whole script or nothing: the program does not start with half of it.
+            auto parsedKeys = hosts::web::parseLinkKeys(q.keys[0]);
+            if (const auto* se = std::get_if<hosts::ScriptError>(&parsedKeys)) message = se->message;
+            else linkKeys = std::move(std::get<std::vector<hosts::web::LinkKey>>(parsedKeys));
+            link = true;
         }
     }
-    const auto parsed = hosts::parseCommandLine(static_cast<int>(rest.size()), rest.data());
-    std::vector<hosts::web::LinkKey> linkKeys;
-    if (const auto* e = std::get_if<hosts::UsageError>(&parsed); e != nullptr && message.empty()) {
-        message = e->message;
-    } else if (const auto* o = std::get_if<hosts::Options>(&parsed); o != nullptr && message.empty() &&
-               (o->headless || o->keys || o->keysFile || o->shot || o->record || o->trace || o->linger || o->help || o->version)) {
-        message = "only --speed and --keys are taken in the browser";
-    } else if (keys && message.empty()) {
-        // The whole script or nothing: the program does not start with half of it.
-        auto link = hosts::web::parseLinkKeys(*keys);
-        if (const auto* se = std::get_if<hosts::ScriptError>(&link)) message = se->message;
-        else linkKeys = std::move(std::get<std::vector<hosts::web::LinkKey>>(link));
-    }
+    std::string title = MOTOGRAF_PROGRAM_NAME;
+    for (char& c : title) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     if (!message.empty()) {
         // Told as the command line tells it, before anything runs; the page shows it.
         std::fprintf(stderr, "%s\n", message.c_str());
-        hosts::WebHost host;
+        hosts::WebHost host(title);
         host.finish(2);
         return 2;
     }
-    const auto& options = std::get<hosts::Options>(parsed);
-    hosts::WebHost host(options.speed.value_or(1.0));
-    if (keys) host.setLinkKeys(std::move(linkKeys));
-    if (gRecord) host.startRecording(gRecorder);
+    hosts::WebHost host(title, options.speed.value_or(1.0));
+    if (link) host.setLinkKeys(std::move(linkKeys));
+    if (gRecord) host.recordKeysForLink(gRecorder);
     int code = 0;
     {
         pc::Machine machine(host);

@@ -476,7 +476,11 @@ describe('the host keys and the speed', { concurrency: 4 }, () => {
       assert.ok(Math.abs(info.hundredths * 10 - recorded) < 400, `${info.hundredths} hundredths for ${recorded} ms recorded`);
       assert.ok(readFileSync(join(OUT, 'recorded.ppm')).equals(readFileSync(join(OUT, 'form.headless.ppm'))),
                 'the last frame is not the headless host\'s');
-      assert.match(await page.title(), /^MOTOGRAF - registrazione salvata in motograf-.*\.gif$/);
+      // The title names the file downloaded and the seconds it holds, as the window's does.
+      const said = (await page.title()).match(/^MOTOGRAF - registrazione salvata in (\S+) \((\d+) s\)$/);
+      assert.ok(said, await page.title());
+      assert.equal(said[1], name);
+      assert.ok(Math.abs(Number(said[2]) * 1000 - recorded) <= 1000, `${said[2]} s said for ${recorded} ms recorded`);
       assert.equal((await status(page)).keysDelivered, keys + 1, 'only "1" reached the program');
       assert.equal((await status(page)).gifRecording, false);
       // The button beside the keys does as the key does, and stands pressed while it records.

@@ -87,7 +87,7 @@ FunctionCosts microsPerFunction(long calls) {
 int main(int argc, char** argv) {
     const long frames = argc > 1 ? std::max(1L, std::atol(argv[1])) : 5000;
 #ifdef __EMSCRIPTEN__
-    hosts::WebHost host;  // the browser's host, so that the build is instrumented as the programs are
+    hosts::WebHost host("MOTOGRAF");  // the browser's host, so that the build is instrumented as the programs are
 #else
     QuietHost host;
 #endif

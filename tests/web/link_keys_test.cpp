@@ -98,6 +98,46 @@ TEST(LinkKeys, EveryKeyIsWrittenAsTheParserReadsIt) {
     EXPECT_EQ(scriptTextOf({0, 200}), "");
 }
 
+TEST(LinkQuery, TheAddressGivesTheSpeedAndTheKeysDecodedAndNothingElse) {
+    using hosts::web::LinkQuery;
+    using hosts::web::parseLinkQuery;
+    struct Case {
+        const char* search;
+        LinkQuery expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"?", {}},
+        {"?speed=0.5", {{"0.5"}, {}}},
+        {"speed=2&speed=3", {{"2", "3"}, {}}},
+        // A "+" is a "+", as the scripts write it; braces come as codes.
+        {"?keys=tc%7BAlt+B%7D", {{}, {"tc{Alt+B}"}}},
+        {"?keys=%C3%A0&x=1&fbclid=abc&&speed=1", {{"1"}, {"\u00E0"}}},
+        {"?keys", {{}, {""}}},
+        {"?%73peed=1", {{"1"}, {}}},
+        {"?keys=a&keys=b", {{}, {"a", "b"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        const auto r = parseLinkQuery(c.search);
+        ASSERT_TRUE(std::holds_alternative<LinkQuery>(r)) << std::get<ScriptError>(r).message;
+        EXPECT_EQ(std::get<LinkQuery>(r), c.expected);
+    }
+    for (const char* bad : {"?keys=50%", "?keys=%G1", "?keys=%4", "?keys=%FF", "?keys=%C3"}) {
+        SCOPED_TRACE(bad);
+        const auto r = parseLinkQuery(bad);
+        ASSERT_TRUE(std::holds_alternative<ScriptError>(r));
+        EXPECT_EQ(std::get<ScriptError>(r).message,
+                  "the keys of the link are not a valid address: \"%\" must start the code of a character");
+    }
+    // A long link is read whole, for the reader of key scripts to refuse by its own limits.
+    const std::string longKeys(300'000, 'x');
+    const auto r = parseLinkQuery("?keys=" + longKeys);
+    ASSERT_TRUE(std::holds_alternative<LinkQuery>(r));
+    EXPECT_EQ(std::get<LinkQuery>(r).keys.at(0).size(), longKeys.size());
+    EXPECT_EQ(refusal(longKeys), "the key script of a link may be 200000 bytes long at most, and this one has 300000");
+}
+
 TEST(KeyRecorder, AKeyWaitsOnlyWhereTheProgramLookedForOneBeforeIt) {
     KeyRecorder r;
     // The title polls from the start, between the strokes of its ellipse.

@@ -9,25 +9,25 @@
 namespace {
 
 using hosts::Key;
-using hosts::web::KeyAction;
+using hosts::HostAction;
 using hosts::web::kAlt;
 using hosts::web::kCtrl;
 using hosts::web::kMeta;
 using hosts::web::kShift;
-using hosts::web::KeyResult;
+using hosts::KeyMeaning;
 using hosts::web::mapKey;
 
-KeyResult deliver(std::uint8_t ch, std::uint8_t scan = 0) { return {KeyAction::deliver, Key{ch, scan}}; }
-const KeyResult kIgnore{};
-const KeyResult kFullScreen{KeyAction::toggleFullScreen, {}};
-const KeyResult kPause{KeyAction::pause, {}};
-const KeyResult kScreenshot{KeyAction::screenshot, {}};
+KeyMeaning deliver(std::uint8_t ch, std::uint8_t scan = 0) { return {HostAction::deliver, Key{ch, scan}}; }
+const KeyMeaning kIgnore{};
+const KeyMeaning kFullScreen{HostAction::fullScreen, {}};
+const KeyMeaning kPause{HostAction::pause, {}};
+const KeyMeaning kScreenshot{HostAction::screenshot, {}};
 
 struct Case {
     std::string key;
     std::string code;
     unsigned modifiers;
-    KeyResult expected;
+    KeyMeaning expected;
 };
 
 TEST(WebKeys, EveryKeyAsThePcReportedIt) {
@@ -105,8 +105,8 @@ TEST(WebKeys, EveryKeyAsThePcReportedIt) {
         {"ArrowLeft", "ArrowLeft", kMeta, kIgnore},
         {"F11", "F11", 0, kIgnore},
         {"F12", "F12", 0, kScreenshot},
-        {"F12", "F12", kShift, KeyResult{KeyAction::record, {}}},
-        {"F12", "F12", kShift | kCtrl, KeyResult{KeyAction::record, {}}},
+        {"F12", "F12", kShift, KeyMeaning{HostAction::record, {}}},
+        {"F12", "F12", kShift | kCtrl, KeyMeaning{HostAction::record, {}}},
         {"PrintScreen", "PrintScreen", kShift, kScreenshot},
         {"PrintScreen", "PrintScreen", 0, kScreenshot},
         {"Pause", "Pause", 0, kPause},
@@ -125,7 +125,7 @@ TEST(WebKeys, EveryKeyAsThePcReportedIt) {
         {"\xc3", "", 0, kIgnore},  // a broken UTF-8 sequence
     };
     for (const Case& c : cases) {
-        const KeyResult r = mapKey(c.key, c.code, c.modifiers);
+        const KeyMeaning r = mapKey(c.key, c.code, c.modifiers);
         EXPECT_EQ(r.action, c.expected.action) << '"' << c.key << "\" (" << c.code << ") with modifiers " << c.modifiers;
         EXPECT_EQ(r.key, c.expected.key) << '"' << c.key << "\" (" << c.code << ") with modifiers " << c.modifiers;
     }

@@ -158,39 +158,14 @@
     $('schermo').hidden = false;
     var canvas = $('canvas');
 
-    // The title says what the host is doing: recording a GIF, paused, typing a link's keys, a
-    // file saved.
-    var paused = false, linkTyping = false, notice = '', noticeTimer = 0, gifOn = false, gifTimer = 0;
-    function gifSeconds() {
-      var s = Module._motograf_gif_seconds ? Module._motograf_gif_seconds() : -1;
-      return Math.max(0, Math.floor(s));
+    // What the host says of itself (recording, paused, a link's keys, a file saved) comes from
+    // the program, with the pictures and recordings it saves, named there (hosts/core).
+    function showStatus(line, paused, recording) {
+      document.title = line;
+      $('registra-gif').setAttribute('aria-pressed', recording ? 'true' : 'false');
     }
-    function showTitle() {
-      document.title = title + (gifOn ? ' - \u25CF REC ' + gifSeconds() + ' s' : '') +
-        (paused ? ' - in pausa (un tasto per riprendere)' : '') +
-        (linkTyping ? ' - tasti del collegamento' : '') + (notice ? ' - ' + notice : '');
-    }
-    function showNotice(text) {
-      notice = text;
-      clearTimeout(noticeTimer);
-      noticeTimer = setTimeout(function () { notice = ''; showTitle(); }, 4000);
-      showTitle();
-    }
-
-    // Downloads named after the program and the time, never twice the same name from this page.
-    var savedNames = {};
-    function two(n) { return (n < 10 ? '0' : '') + n; }
-    function freshName(extension) {
-      var d = new Date();
-      var base = chosen + '-' + d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()) + '-' +
-        two(d.getHours()) + two(d.getMinutes()) + two(d.getSeconds());
-      var name = base + '.' + extension;
-      for (var n = 2; savedNames[name]; ++n) name = base + '-' + n + '.' + extension;
-      savedNames[name] = true;
-      return name;
-    }
-    function download(blob, name) {
-      var url = URL.createObjectURL(blob);
+    function download(bytes, name, type) {
+      var url = URL.createObjectURL(new Blob([bytes], { type: type }));
       var a = document.createElement('a');
       a.href = url;
       a.download = name;
@@ -199,40 +174,7 @@
       a.remove();
       setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
     }
-
-    // Print Screen and F12: the picture on view, at its own size.
-    function saveScreenshot() {
-      var name = freshName('png');
-      canvas.toBlob(function (blob) {
-        if (!blob) {
-          console.error('cannot save the screenshot ' + name);
-          showNotice("impossibile salvare l'immagine " + name);
-          return;
-        }
-        download(blob, name);
-        showNotice('immagine salvata in ' + name);
-      }, 'image/png');
-    }
-
-    // Shift+F12 and the REC button: the program records what is on view (hosts/files/recorder.h) and
-    // hands the page the GIF when the recording ends; the title counts the seconds of program
-    // time meanwhile.
-    function toggleGif() { if (Module._motograf_gif_toggle) Module._motograf_gif_toggle(); }
-    function onGif(bytes) {
-      clearInterval(gifTimer);
-      gifOn = bytes === null;
-      $('registra-gif').setAttribute('aria-pressed', gifOn ? 'true' : 'false');
-      if (gifOn) {
-        notice = '';
-        gifTimer = setInterval(showTitle, 250);
-      } else {
-        var name = freshName('gif');
-        download(new Blob([bytes], { type: 'image/gif' }), name);
-        showNotice('registrazione salvata in ' + name);
-      }
-      showTitle();
-    }
-    $('registra-gif').addEventListener('click', toggleGif);
+    $('registra-gif').addEventListener('click', function () { if (Module.motografRecord) Module.motografRecord(); });
 
     var recording = session(RECORD) === chosen && !single;
     function finishRecording() {
@@ -256,43 +198,20 @@
     $('indice').href = location.pathname;
     $('indice').hidden = !!single;
 
-    // The query is the command line: ?speed=X is --speed X, each ?keys=... is --keys .... A "+"
-    // in the keys is a "+" (the scripts write {Alt+B}), not a blank as in a form's fields.
-    var args = [];
-    new URLSearchParams(location.search).getAll('speed').forEach(function (v) { args.push('--speed', v); });
-    var refused = '';
-    location.search.slice(1).split('&').forEach(function (part) {
-      var eq = part.indexOf('=');
-      if ((eq < 0 ? part : part.slice(0, eq)) !== 'keys') return;
-      var text;
-      try {
-        text = decodeURIComponent(eq < 0 ? '' : part.slice(eq + 1));
-      } catch (e) {
-        refused = 'the keys of the link are not a valid address: "%" must start the code of a character';
-        return;
-      }
-      // The program takes its arguments on its stack: what the key-script reader would refuse for
-      // its length (hosts/web/link_keys.h) is refused here, with its words.
-      var bytes = new TextEncoder().encode(text).length;
-      if (bytes > 200000) {
-        refused = 'the key script of a link may be 200000 bytes long at most, and this one has ' + bytes;
-        return;
-      }
-      args.push('--keys', text);
-    });
     var lastError = '';
 
     var Module = {
       canvas: canvas,
-      arguments: args,
+      // The program reads the page's address itself: ?speed=X as --speed X, ?keys=... as the
+      // keys of a link (hosts/web/link_keys.h).
+      arguments: [],
       onRuntimeInitialized: function () { if (recording) Module._motograf_record_keys(); },
       onMotografEnd: function (code) {
         // A program that could not start, or stopped on an error, has said why on its error output.
         showEnd('Programma terminato (codice ' + code + ')' + (code !== 0 && lastError ? ': ' + lastError : ''));
       },
-      onMotografPause: function (p) { paused = p; showTitle(); },
-      onMotografLinkKeys: function (left) { linkTyping = left > 0; showTitle(); },
-      onMotografGif: onGif,
+      onMotografStatus: showStatus,
+      onMotografDownload: download,
       print: function (text) { console.log(text); },
       printErr: function (text) { lastError = text; console.error(text); },
       onAbort: function (what) { showEnd('Il programma si è fermato per un errore: ' + what); },
@@ -309,13 +228,13 @@
 
     // Every key, from the keyboard, the keys on the page or the device's keyboard, goes this way:
     // the program's keyboard table says what it is (hosts/web/web_keys.h).
+    // Whether the key was the program's or the host's, not the browser's.
     function give(key, code, modifiers, repeat) {
-      if (!Module.motografKey) return 0;
-      var action = Module.motografKey(key, code, modifiers);
-      if (action === 3 && !repeat) toggleFullScreen();
-      if (action === 5 && !repeat) saveScreenshot();
-      if (action === 6 && !repeat) toggleGif();
-      return action;
+      var outcome = Module.motografOutcome;
+      if (!Module.motografKey || !outcome) return false;
+      var result = Module.motografKey(key, code, modifiers, repeat);
+      if (result === outcome.fullScreen) toggleFullScreen();
+      return result !== outcome.ignored;
     }
 
     var field = $('campo');
@@ -325,7 +244,7 @@
       // whatever its keydown said: some keyboards tell the key, most do not.
       if (e.target === field && !e.ctrlKey && !e.altKey && !e.metaKey && (Array.from(e.key).length === 1 || e.key === 'Backspace')) return;
       var modifiers = (e.altKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.metaKey ? 4 : 0) | (e.shiftKey ? 8 : 0);
-      if (give(e.key, e.code, modifiers, e.repeat) !== 0) e.preventDefault();  // else the browser keeps it
+      if (give(e.key, e.code, modifiers, e.repeat)) e.preventDefault();  // else the browser keeps it
     });
 
     setUpKeys(give);
@@ -341,12 +260,6 @@
       stop: function () { if (Module.motografStop) Module.motografStop(); },
     };
 
-    if (refused) {
-      // As the program refuses what it cannot take: before anything runs.
-      console.error(refused);
-      showEnd('Programma terminato (codice 2): ' + refused);
-      return;
-    }
     // The program comes once the page with its keys has been painted: what is seen first should
     // not wait for the largest files (or, in a tab that is not shown, a moment later).
     var loaded = false;
