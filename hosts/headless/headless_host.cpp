@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "hosts/core/pause.h"
 #include "hosts/files/gif_file.h"
 #include "hosts/files/png_io.h"
 
@@ -94,14 +95,16 @@ void HeadlessHost::settlePauses(Micros now, bool before) {
         const std::size_t pause = pauses_[nextPause_];
         const Micros at = timeOf(pause);
         if (before ? at >= now : at > now) return;
-        // The next key other than Pause resumes, as in the window: a Pause pressed meanwhile
-        // changes nothing. None of them reaches the program, and the time between them is taken
-        // out of everything that follows, as if the machine had stood still.
+        // The pause goes as in the window (hosts/core/pause.h): the next key other than Pause
+        // resumes, a Pause meanwhile changes nothing. None of them reaches the program, and the
+        // time between them is taken out of everything that follows, as if the machine had
+        // stood still. Shots and recordings are not keys.
         std::size_t resume = pause + 1;
         for (; resume < items_.size(); ++resume) {
             if (done_[resume] || isMark(items_[resume].kind)) continue;
-            if (items_[resume].kind == Kind::key) break;
-            done_[resume] = true;  // a Pause while paused
+            const HostAction action = items_[resume].kind == Kind::key ? HostAction::deliver : HostAction::pause;
+            if (nextPauseState(PauseState::paused, action).effect == PauseEffect::end) break;
+            done_[resume] = true;  // swallowed
         }
         if (resume == items_.size()) scriptUsedUp(at, "stands paused");
         const Micros stood = timeOf(resume) - at;

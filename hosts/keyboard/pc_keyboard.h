@@ -17,10 +17,13 @@
 
 namespace hosts::pckeys {
 
+// The keys held with a key. kMeta, the system's own key, was not on the PC's keyboard: the
+// hosts leave what is pressed with it to the system, and the table ignores it.
 enum Modifier : unsigned {
     kShift = 1u,
     kCtrl = 2u,
     kAlt = 4u,
+    kMeta = 8u,
 };
 
 // What the BIOS gave for the key with these modifiers held: a character, or 0 and a scan code.

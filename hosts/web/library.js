@@ -136,7 +136,9 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    key: function(key, code, modifiers, repeat) {
+    // A keydown: its `key` and `code`, the keys held with it as the event says them (altKey,
+    // ctrlKey, metaKey, shiftKey) and whether it repeats.
+    key: function(key, code, held, repeat) {
       var outcome = Motograf.outcome;
       if (Motograf.status.ended !== null || typeof key !== 'string' || !outcome) return outcome ? outcome.ignored : 0;
       if (typeof code !== 'string') code = '';
@@ -150,7 +152,8 @@ mergeInto(LibraryManager.library, {
       HEAPU8[at + bytes.length] = 0;
       HEAPU8.set(place, at + bytes.length + 1);
       HEAPU8[at + bytes.length + 1 + place.length] = 0;
-      var result = Module['_motograf_key'](modifiers, repeat ? 1 : 0);
+      var result = Module['_motograf_key'](held.shiftKey ? 1 : 0, held.ctrlKey ? 1 : 0, held.altKey ? 1 : 0,
+                                           held.metaKey ? 1 : 0, repeat ? 1 : 0);
       var s = Motograf.sleeper;
       if (result === outcome.delivered) {
         Motograf.status.keysDelivered++;

@@ -53,28 +53,20 @@ std::string nameOfCharacterKey(std::string_view key, std::string_view code) {
     return {};
 }
 
-unsigned held(unsigned modifiers) {
-    unsigned h = 0;
-    if ((modifiers & kShift) != 0) h |= pckeys::kShift;
-    if ((modifiers & kCtrl) != 0) h |= pckeys::kCtrl;
-    if ((modifiers & kAlt) != 0) h |= pckeys::kAlt;
-    return h;
-}
-
 KeyMeaning fromTable(std::string_view name, unsigned modifiers) {
-    if (const auto k = pckeys::biosCode(name, held(modifiers))) return delivering(*k);
+    if (const auto k = pckeys::biosCode(name, modifiers & (pckeys::kShift | pckeys::kCtrl | pckeys::kAlt))) return delivering(*k);
     return {};
 }
 
 }  // namespace
 
 KeyMeaning mapKey(std::string_view key, std::string_view code, unsigned modifiers) {
-    const bool alt = (modifiers & kAlt) != 0;
-    const bool ctrl = (modifiers & kCtrl) != 0;
-    const bool meta = (modifiers & kMeta) != 0;
+    const bool alt = (modifiers & pckeys::kAlt) != 0;
+    const bool ctrl = (modifiers & pckeys::kCtrl) != 0;
+    const bool meta = (modifiers & pckeys::kMeta) != 0;
     if (key == "Enter" && alt) return {HostAction::fullScreen, {}};
     if (key == "Pause") return {HostAction::pause, {}};
-    if (key == "F12" && (modifiers & kShift) != 0) return {HostAction::record, {}};
+    if (key == "F12" && (modifiers & pckeys::kShift) != 0) return {HostAction::record, {}};
     if (key == "PrintScreen" || key == "F12") return {HostAction::screenshot, {}};
     if (meta) return {};  // the system's shortcuts
     for (const auto& k : kNamedKeys)

@@ -9,14 +9,6 @@
 
 namespace hosts::web {
 
-// The modifier keys held with a key, as the page's keyboard event reports them.
-enum Modifier : unsigned {
-    kAlt = 1u,
-    kCtrl = 2u,
-    kMeta = 4u,
-    kShift = 8u,
-};
-
 // A keydown's `key` value (a character, or a name such as "ArrowUp") and `code` (the key's
 // place, "KeyB") as the PC's keyboard would have reported it, through the keyboard table of
 // every host. Printable characters become their code page 437 byte; keys without a character
@@ -25,6 +17,7 @@ enum Modifier : unsigned {
 // AltGr arrives on some systems, so that character is the program's. Meta (the system's key)
 // stays the browser's, as do F11 (full screen) and what the PC gave no code for. Pause, Print
 // Screen, F12 and Shift+F12 are the host's, as in the window.
+// `modifiers` are the keys held, as the keyboard table names them (pckeys::kShift, ...).
 KeyMeaning mapKey(std::string_view key, std::string_view code, unsigned modifiers);
 
 }  // namespace hosts::web

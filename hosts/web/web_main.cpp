@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "hosts/keyboard/pc_keyboard.h"
 #include "hosts/launch/command_line.h"
 #include "hosts/web/link_keys.h"
 #include "hosts/web/web_host.h"
@@ -50,7 +51,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE char* motograf_key_buffer() { return gKeyBuffer; }
 
 // Called by the page for each keydown, also while the program sleeps (it never sleeps itself).
-EMSCRIPTEN_KEEPALIVE int motograf_key(unsigned modifiers, int repeat) {
+EMSCRIPTEN_KEEPALIVE int motograf_key(int shift, int ctrl, int alt, int meta, int repeat) {
+    using namespace hosts::pckeys;
+    const unsigned modifiers = (shift != 0 ? kShift : 0u) | (ctrl != 0 ? kCtrl : 0u) | (alt != 0 ? kAlt : 0u) | (meta != 0 ? kMeta : 0u);
     gKeyBuffer[sizeof gKeyBuffer - 1] = '\0';
     const char* code = gKeyBuffer + std::strlen(gKeyBuffer);
     if (code < gKeyBuffer + sizeof gKeyBuffer - 1) ++code;

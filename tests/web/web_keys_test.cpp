@@ -4,16 +4,17 @@
 
 #include <string>
 
+#include "hosts/keyboard/pc_keyboard.h"
 #include "hosts/web/web_keys.h"
 
 namespace {
 
 using hosts::Key;
 using hosts::HostAction;
-using hosts::web::kAlt;
-using hosts::web::kCtrl;
-using hosts::web::kMeta;
-using hosts::web::kShift;
+using hosts::pckeys::kAlt;
+using hosts::pckeys::kCtrl;
+using hosts::pckeys::kMeta;
+using hosts::pckeys::kShift;
 using hosts::KeyMeaning;
 using hosts::web::mapKey;
 

@@ -229,10 +229,12 @@
     // Every key, from the keyboard, the keys on the page or the device's keyboard, goes this way:
     // the program's keyboard table says what it is (hosts/web/web_keys.h).
     // Whether the key was the program's or the host's, not the browser's.
-    function give(key, code, modifiers, repeat) {
+    // `held` is the keys held with it, as a keyboard event says them (altKey, ctrlKey, metaKey,
+    // shiftKey), or nothing.
+    function give(key, code, held, repeat) {
       var outcome = Module.motografOutcome;
       if (!Module.motografKey || !outcome) return false;
-      var result = Module.motografKey(key, code, modifiers, repeat);
+      var result = Module.motografKey(key, code, held || {}, repeat);
       if (result === outcome.fullScreen) toggleFullScreen();
       return result !== outcome.ignored;
     }
@@ -243,8 +245,7 @@
       // What edits the text of the device's keyboard arrives as the field's input (below),
       // whatever its keydown said: some keyboards tell the key, most do not.
       if (e.target === field && !e.ctrlKey && !e.altKey && !e.metaKey && (Array.from(e.key).length === 1 || e.key === 'Backspace')) return;
-      var modifiers = (e.altKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.metaKey ? 4 : 0) | (e.shiftKey ? 8 : 0);
-      if (give(e.key, e.code, modifiers, e.repeat)) e.preventDefault();  // else the browser keeps it
+      if (give(e.key, e.code, e, e.repeat)) e.preventDefault();  // else the browser keeps it
     });
 
     setUpKeys(give);
@@ -312,7 +313,7 @@
       clearTimeout(repeatTimer);
       repeating = null;
     }
-    function send(button, repeat) { give(button.dataset.key, button.dataset.code, 0, repeat); }
+    function send(button, repeat) { give(button.dataset.key, button.dataset.code, null, repeat); }
 
     KEYS.forEach(function (k) {
       var button = document.createElement('button');
@@ -413,8 +414,8 @@
     field.addEventListener('input', function () {
       var before = Array.from(last), now = Array.from(field.value), same = 0;
       while (same < before.length && same < now.length && before[same] === now[same]) ++same;
-      for (var i = same; i < before.length; ++i) give('Backspace', 'Backspace', 0, false);
-      for (var j = same; j < now.length; ++j) give(now[j], '', 0, false);
+      for (var i = same; i < before.length; ++i) give('Backspace', 'Backspace', null, false);
+      for (var j = same; j < now.length; ++j) give(now[j], '', null, false);
       last = field.value;
       if (!composing) reset();
     });
