@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
+#include <cstdio>
 #include <utility>
 
 namespace hosts {
@@ -73,6 +73,11 @@ std::string HostCore::freshName(const char* extension) const {
     return hosts::freshName(program_, local, [this](const std::string& f) { return files_.taken(f); }, extension);
 }
 
+// On standard error too, where the program's messages go (the title's are short).
+void HostCore::say(const char* what, const std::string& error) const {
+    std::fprintf(stderr, "%s: %s %s\n", program_.c_str(), what, error.c_str());
+}
+
 void HostCore::notify(std::string text, Clock::time_point now) {
     notice_ = std::move(text);
     noticeUntil_ = now + kNoticeTime;
@@ -85,7 +90,7 @@ void HostCore::screenshot(const Display& display, Clock::time_point now) {
         notify("immagine salvata in " + name, now);
     } else {
         notify(notSavedNotice(name, error, "l'immagine"), now);
-        std::cerr << program_ << ": cannot save the screenshot " << error << "\n";
+        say("cannot save the screenshot", error);
     }
 }
 
@@ -99,7 +104,7 @@ void HostCore::toggleRecording(const Display& display, Clock::time_point now) {
     auto sink = files_.openRecording(name, error);
     if (!sink) {
         notify(notSavedNotice(name, error, "la registrazione"), now);
-        std::cerr << program_ << ": cannot record " << error << "\n";
+        say("cannot record", error);
         return;
     }
     recorder_ = std::make_unique<Recorder>(std::move(sink), programNow(now));
@@ -121,7 +126,7 @@ void HostCore::endRecording(const Display& display, Micros at, Clock::time_point
         notify("registrazione salvata in " + recordingName_ + " (" + std::to_string((length + 500'000) / 1'000'000) + " s)", now);
     } else {
         notify(notSavedNotice(recordingName_, error, "la registrazione"), now);
-        std::cerr << program_ << ": cannot save the recording " << error << "\n";
+        say("cannot save the recording", error);
     }
 }
 

@@ -114,6 +114,7 @@ public:
 private:
     std::string freshName(const char* extension) const;
     void notify(std::string text, Clock::time_point now);
+    void say(const char* what, const std::string& error) const;
 
     std::string title_;
     std::string program_;

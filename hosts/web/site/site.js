@@ -11,7 +11,7 @@
   var single = typeof window.MOTOGRAF_SINGLE === 'string' ? window.MOTOGRAF_SINGLE : null;
   var chosen = single || location.hash.slice(1).toLowerCase();
   // Carried from the page of choice to the program and back, within the tab.
-  var RECORD = 'motograf-registra', RECORDED = 'motograf-registrati';
+  var KEYS_TO_RECORD = 'motograf-registra', KEYS_RECORDED = 'motograf-registrati';
 
   function $(id) { return document.getElementById(id); }
   function session(name, value) {
@@ -23,7 +23,7 @@
       }
       sessionStorage.setItem(name, value);
     } catch (e) {
-      // Storage refused (a private window, a file:// page): no recording then.
+      // Storage refused (a private window, a file:// page): no keys recorded for a link then.
     }
     return null;
   }
@@ -68,7 +68,7 @@
       makeLink(program(), field.value);
     });
     $('registra').addEventListener('click', function () {
-      session(RECORD, program());
+      session(KEYS_TO_RECORD, program());
       location.hash = program();
     });
     $('copia').addEventListener('click', function () {
@@ -83,8 +83,8 @@
       }
     });
 
-    // Back from a recording: its keys, made into a link at once.
-    var recorded = session(RECORDED);
+    // Back from recording keys: made into a link at once.
+    var recorded = session(KEYS_RECORDED);
     if (recorded) {
       try {
         recorded = JSON.parse(recorded);
@@ -160,9 +160,9 @@
 
     // What the host says of itself (recording, paused, a link's keys, a file saved) comes from
     // the program, with the pictures and recordings it saves, named there (hosts/core).
-    function showStatus(line, paused, recording) {
+    function showStatus(line, paused, recordingGif) {
       document.title = line;
-      $('registra-gif').setAttribute('aria-pressed', recording ? 'true' : 'false');
+      $('registra-gif').setAttribute('aria-pressed', recordingGif ? 'true' : 'false');
     }
     function download(bytes, name, type) {
       var url = URL.createObjectURL(new Blob([bytes], { type: type }));
@@ -176,25 +176,26 @@
     }
     $('registra-gif').addEventListener('click', function () { if (Module.motografRecord) Module.motografRecord(); });
 
-    var recording = session(RECORD) === chosen && !single;
-    function finishRecording() {
+    // Keys recorded for a link, when the page of choice asked for them.
+    var recordingKeys = session(KEYS_TO_RECORD) === chosen && !single;
+    function finishKeyRecording() {
       var keys = Module.motografRecorded ? Module.motografRecorded() : '';
-      session(RECORDED, JSON.stringify({ program: chosen, keys: keys }));
+      session(KEYS_RECORDED, JSON.stringify({ program: chosen, keys: keys }));
       location.href = location.pathname;
     }
-    $('fine-registrazione').hidden = !recording;
-    $('fine-registrazione').addEventListener('click', finishRecording);
+    $('fine-registrazione').hidden = !recordingKeys;
+    $('fine-registrazione').addEventListener('click', finishKeyRecording);
 
     function showEnd(text) {
       $('fine-testo').textContent = text;
       $('fine').hidden = false;
-      if (recording) {
+      if (recordingKeys) {
         $('ricomincia').textContent = 'Fine registrazione';
-        $('ricomincia').onclick = finishRecording;
+        $('ricomincia').onclick = finishKeyRecording;
       }
       $('ricomincia').focus();
     }
-    $('ricomincia').addEventListener('click', function () { if (!recording) location.reload(); });
+    $('ricomincia').addEventListener('click', function () { if (!recordingKeys) location.reload(); });
     $('indice').href = location.pathname;
     $('indice').hidden = !!single;
 
@@ -205,7 +206,7 @@
       // The program reads the page's address itself: ?speed=X as --speed X, ?keys=... as the
       // keys of a link (hosts/web/link_keys.h).
       arguments: [],
-      onRuntimeInitialized: function () { if (recording) Module._motograf_record_keys(); },
+      onRuntimeInitialized: function () { if (recordingKeys) Module._motograf_record_keys(); },
       onMotografEnd: function (code) {
         // A program that could not start, or stopped on an error, has said why on its error output.
         showEnd('Programma terminato (codice ' + code + ')' + (code !== 0 && lastError ? ': ' + lastError : ''));
