@@ -27,4 +27,15 @@ struct KeyMeaning {
 
 constexpr KeyMeaning delivering(Key key) { return {HostAction::deliver, key}; }
 
+// What became of a key in a live host, for the page (which gets these names from the program,
+// not their numbers) and for what the toolkit still has to do with it.
+enum class KeyOutcome : int {
+    ignored,     // neither the program's nor the host's: the toolkit keeps its own meaning for it
+    delivered,   // in the keyboard buffer
+    dropped,     // the program's, but not taken (the buffer was full, or a link is typing)
+    fullScreen,  // Alt+Enter: full screen on or off
+    pause,       // a pause began or ended, or a key went to one
+    done,        // the host did what the key asks (a screenshot, a recording started or ended)
+};
+
 }  // namespace hosts

@@ -28,7 +28,6 @@ mergeInto(LibraryManager.library, {
       gifs: 0,              // recordings handed to the page
     },
     outcome: null,      // what became of a key, by name: set by the program (web_host.h)
-    statusTimer: 0,     // when the program's status changes next
     sleeper: null,      // the program's current wait: {flags, wake}
     runningSince: null, // page time at which the program last got the thread
     frameDue: false,    // a display refresh has come since the last present
@@ -158,8 +157,9 @@ mergeInto(LibraryManager.library, {
       if (result === outcome.delivered) {
         Motograf.status.keysDelivered++;
         if (s && (s.flags & Motograf.WAKE_ON_KEY)) s.wake(2);
-      } else if (result === outcome.pause && s) {
-        // A pause holds the program at once, whatever it was waiting for, and a key ends it.
+      } else if ((result === outcome.pause || result === outcome.done) && s) {
+        // A pause holds the program at once, whatever it was waiting for, and a key ends it;
+        // what the host did has changed its status, which the program shows and times.
         s.wake(4);
       }
       return result;
@@ -167,7 +167,9 @@ mergeInto(LibraryManager.library, {
 
     // The page's REC button.
     record: function() {
-      if (Motograf.status.ended === null) Module['_motograf_record']();
+      if (Motograf.status.ended !== null) return;
+      Module['_motograf_record']();
+      if (Motograf.sleeper) Motograf.sleeper.wake(4);
     },
 
     // The keys recorded in this run, as a key script (also once the program has ended).
@@ -225,15 +227,12 @@ mergeInto(LibraryManager.library, {
 
   // What the host shows of itself (hosts/core/host_core.h), for the page to show; the program
   // is asked again when it says that it will change.
+  // What the host shows of itself (hosts/core/host_core.h), for the page to show.
   motograf_web_status__deps: ['$Motograf'],
-  motograf_web_status: function(line, paused, recording, nextMs) {
+  motograf_web_status: function(line, paused, recording) {
     var status = Motograf.status;
     status.paused = paused !== 0;
     status.gifRecording = recording !== 0;
-    clearTimeout(Motograf.statusTimer);
-    Motograf.statusTimer = nextMs >= 0 ? setTimeout(function() {
-      if (Motograf.status.ended === null) Module['_motograf_status']();
-    }, Math.ceil(nextMs)) : 0;
     var onStatus = Module['onMotografStatus'];
     if (onStatus) onStatus(UTF8ToString(line), status.paused, status.gifRecording);
   },
@@ -261,7 +260,6 @@ mergeInto(LibraryManager.library, {
     status.ended = exitCode;
     status.waitingForKey = false;
     status.upToDate = true;
-    clearTimeout(Motograf.statusTimer);
     var onEnd = Module['onMotografEnd'];
     // After the program's own stack has gone, so that the page may do as it likes.
     if (onEnd) setTimeout(function() { onEnd(exitCode); }, 0);

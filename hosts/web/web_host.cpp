@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
-#include <limits>
 #include <utility>
 
+#include "hosts/web/web_files.h"
 #include "hosts/web/web_keys.h"
 
 // The page's side of the host, in library.js. motograf_web_wait is the one that gives the
@@ -19,7 +18,7 @@ int motograf_web_frame_due(void);
 void motograf_web_present(const std::uint8_t* rgba, int width, int height);
 void motograf_web_tone(int hz);
 void motograf_web_ended(int exitCode);
-void motograf_web_status(const char* line, int paused, int recording, double nextMs);
+void motograf_web_status(const char* line, int paused, int recording);
 void motograf_web_link_keys(int left);
 void motograf_web_outcomes(int ignored, int delivered, int dropped, int fullScreen, int pause, int done);
 }
@@ -33,32 +32,28 @@ constexpr int kWakeAtFrame = 1;   // a picture waits to be shown: wake at the di
 constexpr int kWakeOnKey = 2;     // a key ends the wait
 constexpr int kWaitingForKey = 4; // the program does nothing but wait for a key
 
-// Further behind the page's clock than this, program time stops trying to catch up.
-constexpr double kForgivenLagMs = 100;
 // A program that polls without pausing (drawing between looks) still lets the page run this
 // often, so that the tab answers and keys can arrive.
 constexpr double kLongestBusyMs = 100;
 
-constexpr double kForever = std::numeric_limits<double>::infinity();
-
 WebHost* gCurrent = nullptr;
 
 // The page's clock (performance.now(), in milliseconds) as the time map counts time.
-TimeMap::Clock::duration pageSpan(double ms) {
-    return std::chrono::duration_cast<TimeMap::Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+TimeMap::Clock::time_point pageTime(double ms) {
+    return TimeMap::Clock::time_point(
+        std::chrono::duration_cast<TimeMap::Clock::duration>(std::chrono::duration<double, std::milli>(ms)));
 }
-TimeMap::Clock::time_point pageTime(double ms) { return TimeMap::Clock::time_point(pageSpan(ms)); }
-TimeMap::Clock::time_point pageNow() { return pageTime(motograf_web_now()); }
 double pageMs(TimeMap::Clock::time_point t) { return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count(); }
 
 }  // namespace
 
-WebHost::WebHost(std::string title, double speed) : core_(std::move(title), speed, files_) {
+WebHost::WebHost(std::string title, double speed) : LiveHost(std::move(title), speed, std::make_unique<web::WebFiles>()) {
     gCurrent = this;
     // The page reads what became of its keys by these names.
     motograf_web_outcomes(static_cast<int>(KeyOutcome::ignored), static_cast<int>(KeyOutcome::delivered),
                           static_cast<int>(KeyOutcome::dropped), static_cast<int>(KeyOutcome::fullScreen),
                           static_cast<int>(KeyOutcome::pause), static_cast<int>(KeyOutcome::done));
+    lastYieldMs_ = motograf_web_now();
 }
 
 WebHost::~WebHost() {
@@ -67,60 +62,30 @@ WebHost::~WebHost() {
 
 WebHost* WebHost::current() { return gCurrent; }
 
-void WebHost::attach(const Display& display, KeySink& keys) {
-    display_ = &display;
-    keys_ = &keys;
-    lastYieldMs_ = motograf_web_now();
-    core_.start(pageTime(lastYieldMs_));
-}
+LiveHost::Clock::time_point WebHost::now() const { return pageTime(motograf_web_now()); }
 
 void WebHost::setTone(int hz) {
     tone_ = std::max(hz, 0);
-    motograf_web_tone(tone_);
+    if (!core_.paused()) motograf_web_tone(tone_);
 }
 
-KeyOutcome WebHost::keyDown(const char* key, const char* code, unsigned modifiers, bool repeat) {
-    if (finished_ || keys_ == nullptr || display_ == nullptr || key == nullptr || code == nullptr) return KeyOutcome::ignored;
-    const KeyMeaning meaning = web::mapKey(key, code, modifiers);
-    if (meaning.action == HostAction::none) return KeyOutcome::ignored;
-    // A held key repeats the PC's keys, not the host's, and not into a pause.
-    if (repeat && (core_.paused() || meaning.action != HostAction::deliver)) return KeyOutcome::done;
-    const auto now = pageNow();
-    if (core_.key(meaning.action, now) != PauseEffect::none) {
-        showStatus();
-        return KeyOutcome::pause;
-    }
-    switch (meaning.action) {
-    case HostAction::fullScreen: return KeyOutcome::fullScreen;
-    case HostAction::screenshot: core_.screenshot(*display_, now); break;
-    case HostAction::record: core_.toggleRecording(*display_, now); break;
-    case HostAction::deliver:
-        // While a link types, the keyboard is the link's.
-        if (linkKeysLeft() > 0) return KeyOutcome::dropped;
-        // A full buffer drops the key, as the PC's keyboard interrupt did.
-        if (!keys_->offerKey(meaning.key)) return KeyOutcome::dropped;
-        keyAccepted_ = true;
-        if (linkRecorder_ != nullptr && !linkRecorder_->add(meaning.key, ownTime())) linkRecorder_ = nullptr;  // as long as a link may be
-        return KeyOutcome::delivered;
-    case HostAction::pause:
-    case HostAction::none: break;
-    }
-    showStatus();
-    return KeyOutcome::done;
+void WebHost::pauseChanged(bool paused) { motograf_web_tone(paused ? 0 : tone_); }
+
+KeyOutcome WebHost::keyDown(const char* name, const char* code, unsigned modifiers, bool repeat) {
+    if (finished_ || keys_ == nullptr || name == nullptr || code == nullptr) return KeyOutcome::ignored;
+    return key(web::mapKey(name, code, modifiers), repeat);
 }
 
-void WebHost::toggleRecording() {
-    if (display_ == nullptr || finished_) return;
-    core_.toggleRecording(*display_, pageNow());
-    showStatus();
+bool WebHost::offer(Key key) {
+    // While a link types, the keyboard is the link's; a full buffer drops the key, as the PC's
+    // keyboard interrupt did.
+    if (linkKeysLeft() > 0 || !keys_->offerKey(key)) return false;
+    if (linkRecorder_ != nullptr && !linkRecorder_->add(key, ownTime())) linkRecorder_ = nullptr;  // as long as a link may be
+    return true;
 }
 
-void WebHost::showStatus() {
-    if (finished_) return;
-    const auto now = pageNow();
-    const auto next = core_.nextStatusChange(now);
-    const double nextMs = next == TimeMap::Clock::time_point::max() ? -1.0 : std::max(0.0, pageMs(next) - pageMs(now));
-    motograf_web_status(core_.statusLine(now).c_str(), core_.paused() ? 1 : 0, core_.recording() ? 1 : 0, nextMs);
+void WebHost::renderStatus(const std::string& line) {
+    if (!finished_) motograf_web_status(line.c_str(), core_.paused() ? 1 : 0, core_.recording() ? 1 : 0);
 }
 
 void WebHost::setLinkKeys(std::vector<web::LinkKey> keys) {
@@ -142,40 +107,15 @@ void WebHost::offerLinkKeys(Micros now) {
     }
 }
 
-Micros WebHost::waitForLinkKey(Micros now) {
-    // At the key's own program time, as the headless host gives it, however late the page woke:
-    // the run goes exactly as the same script goes there.
-    const Micros t = std::max(now, link_[linkNext_].time);
-    if (t > now) passTime(now, t);
-    offerLinkKeys(t);
-    return t;
-}
-
-Micros WebHost::ownTime() const {
-    return (waitingSince_ ? *waitingSince_ : programNow()) - waited_;
-}
-
-Micros WebHost::sleepForKey(Micros now) {
-    waitingSince_ = now;
-    core_.span(now, std::numeric_limits<Micros>::max());
-    sleepUntil(kForever, true, Waiting::forKey, now);
-    const Micros t = std::max(now, programNow());
-    waited_ += t - now;
-    waitingSince_.reset();
-    core_.recordUpTo(*display_, t);
-    core_.span(t, t);
-    return t;
-}
-
-// A recording is fed as program time passes, with the picture that stood meanwhile, as in the
-// other hosts: what the page happened to paint does not matter.
-
-Micros WebHost::programNow() const {
-    return core_.time().programAt(pageNow());
-}
+Micros WebHost::ownTime() const { return (waitingSince_ ? *waitingSince_ : programNow()) - waited_; }
 
 bool WebHost::presentPending() const {
     return display_ != nullptr && (!presentedOnce_ || display_->pictureVersion() != presentedVersion_);
+}
+
+void WebHost::presentIfDue(Clock::time_point) {
+    // At most one present a display refresh, and only of a picture not shown yet.
+    if (presentPending() && motograf_web_frame_due() != 0) present();
 }
 
 void WebHost::present() {
@@ -209,88 +149,63 @@ void WebHost::checkStop() const {
     if (stopRequested_) throw ProgramExit{0};
 }
 
-double WebHost::holdWhilePaused(Micros programTime) {
-    if (!core_.paused()) return 0;
-    if (tone_ != 0) motograf_web_tone(0);
-    while (core_.paused()) {
-        checkStop();
-        if (presentPending() && motograf_web_frame_due() != 0) present();
-        motograf_web_wait(-1.0, kWakeOnKey | (presentPending() ? kWakeAtFrame : 0), static_cast<double>(programTime) / 1000.0);
-    }
-    lastYieldMs_ = motograf_web_now();
-    if (tone_ != 0) motograf_web_tone(tone_);
-    return std::chrono::duration<double, std::milli>(core_.lastPause()).count();
-}
-
-void WebHost::sleepUntil(double deadlineMs, bool stopOnKey, Waiting waiting, Micros programTime) {
-    if (stopOnKey) keyAccepted_ = false;
-    for (;;) {
-        checkStop();
-        // A deadline in program time moves with it; a wait for a key has none.
-        if (core_.paused()) deadlineMs += holdWhilePaused(programTime);
-        // At most one present a display refresh, and only of a picture not shown yet.
-        if (presentPending() && motograf_web_frame_due() != 0) present();
-        if (stopOnKey && keyAccepted_) return;
-        const double now = motograf_web_now();
-        if (now >= deadlineMs) return;
-        int flags = 0;
-        if (presentPending()) flags |= kWakeAtFrame;
-        if (stopOnKey) flags |= kWakeOnKey;
-        if (waiting == Waiting::forKey) flags |= kWaitingForKey;
-        const double timeout = std::isinf(deadlineMs) ? -1.0 : deadlineMs - now;
-        motograf_web_wait(timeout, flags, static_cast<double>(programTime) / 1000.0);
-        lastYieldMs_ = motograf_web_now();
-    }
-}
-
-void WebHost::yieldOnce(Micros programTime) {
+void WebHost::waitForEvents(Clock::time_point until, const Wait& wait) {
     checkStop();
-    if (presentPending() && motograf_web_frame_due() != 0) present();
+    int flags = 0;
+    if (presentPending()) flags |= kWakeAtFrame;
+    if (wait.stopOnKey) flags |= kWakeOnKey;
+    if (wait.forKey) flags |= kWaitingForKey;
+    const double timeout = until == Clock::time_point::max() ? -1.0 : std::max(0.0, pageMs(until) - motograf_web_now());
+    motograf_web_wait(timeout, flags, static_cast<double>(wait.programTime) / 1000.0);
+    lastYieldMs_ = motograf_web_now();
+    checkStop();
+}
+
+void WebHost::takeEvents(Micros programTime) {
+    // The page's events come only while the program has given the browser its thread: a
+    // program that polls between drawings gives it now and then.
+    if (motograf_web_now() - lastYieldMs_ <= kLongestBusyMs) return;
+    checkStop();
     motograf_web_wait(0, presentPending() ? kWakeAtFrame : 0, static_cast<double>(programTime) / 1000.0);
     lastYieldMs_ = motograf_web_now();
-    holdWhilePaused(programTime);
     checkStop();
 }
 
 void WebHost::deliverKeys(Micros now) {
     core_.span(now, now);
-    // The user's keys go into the buffer as the page's events arrive, and those come only while
-    // the program has given the browser its thread: only a link's keys wait to be handed over.
+    // The user's keys go into the buffer as the page's events arrive; only a link's keys wait
+    // to be handed over.
     checkStop();
     offerLinkKeys(now);
 }
 
-void WebHost::passTime(Micros from, Micros to) {
-    core_.span(from, to);
-    core_.time().forgiveLag(to, pageNow(), pageSpan(kForgivenLagMs));
-    sleepUntil(pageMs(core_.time().realAt(to)), false, Waiting::no, to);
-    core_.recordUpTo(*display_, to);
-    core_.span(to, to);
-}
-
 Micros WebHost::waitForKey(Micros now) {
-    return linkKeysLeft() > 0 ? waitForLinkKey(now) : sleepForKey(now);
+    if (linkKeysLeft() > 0) {
+        // At the key's own program time, as the headless host gives it, however late the page
+        // woke: the run goes exactly as the same script goes there.
+        const Micros t = std::max(now, link_[linkNext_].time);
+        if (t > now) passTime(now, t);
+        offerLinkKeys(t);
+        return t;
+    }
+    waitingSince_ = now;
+    const Micros t = LiveHost::waitForKey(now);
+    waited_ += t - now;
+    waitingSince_.reset();
+    return t;
 }
 
 Micros WebHost::nothingPressed(Micros now, bool idle) {
     if (linkRecorder_ != nullptr) linkRecorder_->foundNone(now - waited_);
-    if (idle) {
-        // Only waiting: nothing changes until a key comes, so the tab sleeps as it does on a
-        // ReadKey, with no timer running.
-        return waitForKey(now);
-    }
-    core_.span(now, now);
-    // A poll between drawings: the page gets the thread only when it has waited long.
-    if (motograf_web_now() - lastYieldMs_ > kLongestBusyMs) yieldOnce(now);
-    return now;
+    return LiveHost::nothingPressed(now, idle);
 }
 
 void WebHost::finish(int exitCode) {
     if (finished_) return;
     // A recording still running ends with the program and is offered as it is.
-    if (display_ != nullptr) core_.endRecording(*display_, core_.spanStart(), pageNow());
+    LiveHost::finish(exitCode);
     finished_ = true;
-    if (tone_ != 0) motograf_web_tone(0);
+    motograf_web_tone(0);
     tone_ = 0;
     // The last picture stays on view under the closing message.
     if (presentPending()) present();

@@ -66,11 +66,6 @@ EMSCRIPTEN_KEEPALIVE void motograf_record() {
     if (hosts::WebHost* host = hosts::WebHost::current()) host->toggleRecording();
 }
 
-// The page asks again for the status, when it said it would change.
-EMSCRIPTEN_KEEPALIVE void motograf_status() {
-    if (hosts::WebHost* host = hosts::WebHost::current()) host->showStatus();
-}
-
 EMSCRIPTEN_KEEPALIVE void motograf_stop() {
     if (hosts::WebHost* host = hosts::WebHost::current()) host->requestStop();
 }

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "hosts/core/live_host.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace hosts {
+
+namespace {
+// Further behind the clock than this, program time stops trying to catch up.
+constexpr auto kForgivenLag = std::chrono::milliseconds(100);
+constexpr Micros kNoEnd = std::numeric_limits<Micros>::max();
+}  // namespace
+
+LiveHost::LiveHost(std::string title, double speed, std::unique_ptr<SavedFiles> files)
+    : files_(std::move(files)), core_(std::move(title), speed, *files_) {}
+
+void LiveHost::attach(const Display& display, KeySink& keys) {
+    display_ = &display;
+    keys_ = &keys;
+    core_.start(now());
+}
+
+KeyOutcome LiveHost::key(const KeyMeaning& meaning, bool repeat, HostAction forPause) {
+    if (display_ == nullptr || (meaning.action == HostAction::none && forPause == HostAction::none)) return KeyOutcome::ignored;
+    // A held key repeats the PC's keys, not the host's, and not into a pause.
+    if (repeat && (core_.paused() || meaning.action != HostAction::deliver))
+        return meaning.action == HostAction::none ? KeyOutcome::ignored : KeyOutcome::done;
+    const auto t = now();
+    if (core_.key(forPause, t) != PauseEffect::none) {
+        showStatus();
+        return KeyOutcome::pause;
+    }
+    switch (meaning.action) {
+    case HostAction::deliver:
+        if (!offer(meaning.key)) return KeyOutcome::dropped;
+        keyAccepted_ = true;
+        return KeyOutcome::delivered;
+    case HostAction::fullScreen: toggleFullScreen(); return KeyOutcome::fullScreen;
+    case HostAction::screenshot: core_.screenshot(*display_, t); break;
+    case HostAction::record: core_.toggleRecording(*display_, t); break;
+    case HostAction::pause:
+    case HostAction::none: return KeyOutcome::ignored;
+    }
+    showStatus();
+    return KeyOutcome::done;
+}
+
+void LiveHost::toggleRecording() {
+    if (display_ == nullptr) return;
+    core_.toggleRecording(*display_, now());
+    showStatus();
+}
+
+void LiveHost::showStatus() {
+    const auto t = now();
+    renderStatus(core_.statusLine(t));
+    nextStatus_ = core_.nextStatusChange(t);
+}
+
+LiveHost::Clock::time_point LiveHost::standStill(Clock::time_point deadline, Micros programTime) {
+    pauseChanged(true);
+    showStatus();
+    while (core_.paused()) {
+        const auto t = now();
+        if (t >= nextStatus_) showStatus();
+        presentIfDue(t);
+        waitForEvents(nextStatus_, Wait{true, false, programTime});
+    }
+    pauseChanged(false);
+    showStatus();
+    // A deadline in program time moves with it; a wait for a key has none.
+    return deadline == Clock::time_point::max() ? deadline : deadline + core_.lastPause();
+}
+
+void LiveHost::holdIfPaused(Micros programTime) {
+    if (core_.paused()) standStill(Clock::time_point::max(), programTime);
+}
+
+bool LiveHost::sleepUntil(Clock::time_point deadline, const Wait& wait) {
+    if (wait.stopOnKey) keyAccepted_ = false;
+    takeEvents(wait.programTime);
+    for (;;) {
+        if (core_.paused()) deadline = standStill(deadline, wait.programTime);
+        auto t = now();
+        if (t >= nextStatus_) showStatus();  // a notice goes, the seconds recorded count on
+        presentIfDue(t);
+        if (wait.stopOnKey && keyAccepted_) return true;
+        t = now();
+        if (t >= deadline) return keyAccepted_;
+        waitForEvents(std::min(deadline, nextStatus_), wait);
+    }
+}
+
+// A recording is fed as program time passes, with the picture that stood meanwhile, as the
+// headless host feeds it: what the toolkit happened to present does not matter.
+Micros LiveHost::reached(Micros t) {
+    core_.recordUpTo(*display_, t);
+    core_.span(t, t);
+    return t;
+}
+
+void LiveHost::passTime(Micros from, Micros to) {
+    core_.span(from, to);
+    core_.time().forgiveLag(to, now(), kForgivenLag);
+    sleepUntil(core_.time().realAt(to), Wait{false, false, to});
+    reached(to);
+}
+
+Micros LiveHost::waitForKey(Micros now) {
+    core_.span(now, kNoEnd);
+    sleepUntil(Clock::time_point::max(), Wait{true, true, now});
+    return reached(std::max(now, programNow()));
+}
+
+Micros LiveHost::nothingPressed(Micros now, bool idle) {
+    keyAccepted_ = false;
+    core_.span(now, now);
+    takeEvents(now);
+    holdIfPaused(now);
+    if (!idle) return now;
+    // Only waiting: nothing changes until a key comes, so the host sleeps on its events
+    // (presenting and the status keep their own deadlines meanwhile).
+    if (keyAccepted_) return reached(std::max(now, programNow()));
+    return waitForKey(now);
+}
+
+void LiveHost::finish(int) {
+    // A recording still running ends with the program, and keeps all it recorded.
+    if (display_ != nullptr) core_.endRecording(*display_, core_.spanStart(), now());
+}
+
+}  // namespace hosts

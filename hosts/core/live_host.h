@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A host that lives in real time (the window, the browser): program time kept in step with the
+// clock, the keyboard read as events come, the picture shown at the display's pace, and all
+// that the core decides around the program. The toolkits override only what they do their own
+// way: their clock, their wait for events, their present, how they show the status.
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "hosts/core/host_action.h"
+#include "hosts/core/host_core.h"
+#include "pc/host.h"
+
+namespace hosts {
+
+class LiveHost : public Host {
+public:
+    using Clock = TimeMap::Clock;
+
+    // `files` is where its screenshots and recordings go.
+    LiveHost(std::string title, double speed, std::unique_ptr<SavedFiles> files);
+
+    void attach(const Display& display, KeySink& keys) override;
+    void passTime(Micros from, Micros to) override;
+    Micros waitForKey(Micros now) override;
+    Micros nothingPressed(Micros now, bool idle) override;
+    void finish(int exitCode) override;
+
+    // A key pressed, as the toolkit's key table reads it. `forPause` is what it counts as for the
+    // pause, where that differs (the window's typed keys arrive as text, yet are keys).
+    KeyOutcome key(const KeyMeaning& meaning, bool repeat, HostAction forPause);
+    KeyOutcome key(const KeyMeaning& meaning, bool repeat) { return key(meaning, repeat, meaning.action); }
+    // The page's REC button: as Shift+F12.
+    void toggleRecording();
+
+    // Program time now, by the clock.
+    Micros programNow() const { return core_.time().programAt(now()); }
+
+protected:
+    // How a wait for events goes.
+    struct Wait {
+        bool stopOnKey = false;  // a key accepted ends it
+        bool forKey = false;     // the program does nothing but wait for a key
+        Micros programTime = 0;  // where program time stands meanwhile
+    };
+
+    // --- What each toolkit does its own way.
+    virtual Clock::time_point now() const = 0;
+    // Waits for the toolkit's events until `until` (Clock::time_point::max(): no deadline) or
+    // the first event, and handles what came: keys through key(), the window's own events.
+    virtual void waitForEvents(Clock::time_point until, const Wait& wait) = 0;
+    // Handles what came meanwhile, without waiting.
+    virtual void takeEvents(Micros programTime) = 0;
+    // Shows the picture on view if it has changed and the display is ready for it.
+    virtual void presentIfDue(Clock::time_point now) = 0;
+    // Shows the status: the window's title, the page's.
+    virtual void renderStatus(const std::string& line) = 0;
+    // The pause begins (the speaker falls silent) or ends.
+    virtual void pauseChanged(bool paused) = 0;
+    virtual void toggleFullScreen() = 0;
+    // Hands a key to the keyboard buffer; false when it is not taken.
+    virtual bool offer(Key key) { return keys_->offerKey(key); }
+
+    // Lets real time pass until `deadline`, taking events, presenting and standing still while
+    // paused (which moves the deadline on by the time stood). With stopOnKey it returns as soon
+    // as a key has been accepted. Returns whether one was.
+    bool sleepUntil(Clock::time_point deadline, const Wait& wait);
+    // A Pause taken among the events holds the program here until the key that resumes it.
+    void holdIfPaused(Micros programTime);
+    // The status again, now that it may have changed.
+    void showStatus();
+    // Program time has reached `t`: the recording holds what stood until then.
+    Micros reached(Micros t);
+
+    std::unique_ptr<SavedFiles> files_;  // before the core, which keeps it
+    HostCore core_;
+    const Display* display_ = nullptr;
+    KeySink* keys_ = nullptr;
+    bool keyAccepted_ = false;
+
+private:
+    // While paused: the program stands still until the key that resumes it.
+    Clock::time_point standStill(Clock::time_point deadline, Micros programTime);
+
+    Clock::time_point nextStatus_ = Clock::time_point::max();
+};
+
+}  // namespace hosts
