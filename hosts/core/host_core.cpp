@@ -27,7 +27,10 @@ std::string statusLine(const std::string& title, const HostStatus& status) {
     return line;
 }
 
-std::string notSavedNotice(const std::string& name, const std::string& error, const std::string& what) {
+namespace {
+
+// The file and the system's reason, the reason cut short so that a title stays readable.
+std::string fileAndReason(const std::string& name, const std::string& error) {
     constexpr std::size_t kLongest = 40;
     std::string why = error;
     if (why.rfind(name + ": ", 0) == 0) why.erase(0, name.size() + 2);
@@ -36,7 +39,13 @@ std::string notSavedNotice(const std::string& name, const std::string& error, co
         while (cut > 0 && (static_cast<unsigned char>(why[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
         why = why.substr(0, cut) + "...";
     }
-    return "impossibile salvare " + what + " " + name + (why.empty() ? "" : ": " + why);
+    return name + (why.empty() ? "" : ": " + why);
+}
+
+}  // namespace
+
+std::string notSavedNotice(const std::string& name, const std::string& error, const std::string& what) {
+    return "impossibile salvare " + what + " " + fileAndReason(name, error);
 }
 
 HostCore::HostCore(std::string title, double speed, SavedFiles& files)
@@ -112,8 +121,10 @@ void HostCore::toggleRecording(const Display& display, Clock::time_point now) {
     notice_.clear();
 }
 
-void HostCore::recordUpTo(const Display& display, Micros until) {
-    if (recorder_) recorder_->observe(display.picture(), display.pictureVersion(), until);
+void HostCore::recordUpTo(const Display& display, Micros until, Clock::time_point now) {
+    if (!recorder_) return;
+    recorder_->observe(display.picture(), display.pictureVersion(), until);
+    if (recorder_->failed()) endRecording(display, until, now);
 }
 
 void HostCore::endRecording(const Display& display, Micros at, Clock::time_point now) {
@@ -121,9 +132,14 @@ void HostCore::endRecording(const Display& display, Micros at, Clock::time_point
     std::string error;
     const Micros length = std::max<Micros>(at - recorder_->start(), 0);
     const bool ok = recorder_->finish(display.picture(), display.pictureVersion(), at, error);
+    const bool kept = !ok && recorder_->kept();
     recorder_.reset();
     if (ok) {
         notify("registrazione salvata in " + recordingName_ + " (" + std::to_string((length + 500'000) / 1'000'000) + " s)", now);
+    } else if (kept) {
+        // What was recorded before the file failed is in it, and reads to its end.
+        notify("registrazione interrotta in " + fileAndReason(recordingName_, error), now);
+        say("cannot save all the recording", error + " (what came before is kept)");
     } else {
         notify(notSavedNotice(recordingName_, error, "la registrazione"), now);
         say("cannot save the recording", error);

@@ -98,8 +98,9 @@ public:
     // Starts a recording of what is on view, or ends the one that runs.
     void toggleRecording(const Display& display, Clock::time_point now);
     bool recording() const { return recorder_ != nullptr; }
-    // What is on view has stood up to program time `until`.
-    void recordUpTo(const Display& display, Micros until);
+    // What is on view has stood up to program time `until`. A recording whose file could not be
+    // written on ends here, at `now`, keeping what it could.
+    void recordUpTo(const Display& display, Micros until, Clock::time_point now);
     // The recording that runs, if any, ends at program time `at`, keeping all it recorded.
     void endRecording(const Display& display, Micros at, Clock::time_point now);
 

@@ -96,7 +96,7 @@ bool LiveHost::sleepUntil(Clock::time_point deadline, const Wait& wait) {
 // A recording is fed as program time passes, with the picture that stood meanwhile, as the
 // headless host feeds it: what the toolkit happened to present does not matter.
 Micros LiveHost::reached(Micros t) {
-    core_.recordUpTo(*display_, t);
+    core_.recordUpTo(*display_, t, now());
     core_.span(t, t);
     return t;
 }

@@ -1,24 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/files/folder_files.h"
 
-#include <filesystem>
-
 #include "hosts/files/gif_file.h"
+#include "hosts/files/output_file.h"
 #include "hosts/files/png_io.h"
 
 namespace hosts {
 
-bool FolderFiles::taken(const std::string& name) const {
-    std::error_code ec;
-    return std::filesystem::exists(name, ec);
-}
+// A name is taken by anything that has it, a link that leads nowhere too; and the file takes
+// its name only if nothing has taken it meanwhile, so that nothing planted can redirect it.
+bool FolderFiles::taken(const std::string& name) const { return nameTaken(name); }
 
 bool FolderFiles::savePicture(const std::string& name, const Picture& picture, std::string& why) {
-    return writePng(name, picture, why);
+    return writePng(name, picture, why, Replace::never);
 }
 
 std::unique_ptr<FrameSink> FolderFiles::openRecording(const std::string& name, std::string& why) {
-    return openGifFile(name, true, why);
+    return openGifFile(name, true, why, Replace::never);
 }
 
 }  // namespace hosts

@@ -46,8 +46,8 @@ void GifEncoder::begin(const std::array<Rgb, 16>& palette) {
     started_ = true;
 }
 
-void GifEncoder::frame(GifFrame& f) {
-    if (closed_) return;
+bool GifEncoder::frame(GifFrame& f) {
+    if (closed_) return false;
     if (!started_) begin(f.palette);
     out_.insert(out_.end(), {0x21, 0xF9, 4});
     out_.push_back(static_cast<std::uint8_t>(1 << 2 | (f.transparency ? 1 : 0)));  // leave in place
@@ -63,6 +63,7 @@ void GifEncoder::frame(GifFrame& f) {
     out_.push_back(local ? 0x84 : 0);
     if (local) table(f.palette);
     pixels(f);
+    return true;
 }
 
 // LZW as the GIF format has it: codes from kMinCodeSize + 1 bits up to 12, written least

@@ -16,7 +16,7 @@ namespace hosts {
 
 class GifEncoder final : public FrameSink {
 public:
-    void frame(GifFrame& frame) override;
+    bool frame(GifFrame& frame) override;
     bool close(std::string& why) override;
     // The file so far; whole once closed.
     const std::vector<std::uint8_t>& bytes() const { return out_; }

@@ -3,10 +3,7 @@
 
 #include <gif_lib.h>
 
-#include <cerrno>
 #include <condition_variable>
-#include <cstdio>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -17,17 +14,16 @@ namespace {
 
 class GifLibFile final : public FrameSink {
 public:
-    GifLibFile(std::string path, std::FILE* file) : path_(std::move(path)), file_(file) {}
+    explicit GifLibFile(std::unique_ptr<OutputFile> file) : disk_(std::move(file)) {}
     ~GifLibFile() override {
         if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
-        if (file_ != nullptr) std::fclose(file_);
     }
     GifLibFile(const GifLibFile&) = delete;
     GifLibFile& operator=(const GifLibFile&) = delete;
 
-    void frame(GifFrame& f) override {
-        if (!error_.empty()) return;  // a file that failed stays as far as it got
-        if (gif_ == nullptr && !begin(f.palette)) return;
+    bool frame(GifFrame& f) override {
+        if (!error_.empty() || disk_.failed()) return false;
+        if (gif_ == nullptr && !begin(f.palette)) return false;
         GraphicsControlBlock gcb{};
         gcb.DisposalMode = DISPOSE_DO_NOT;  // each frame is drawn over the one before
         gcb.UserInputFlag = false;
@@ -49,27 +45,29 @@ public:
             GifFreeMapObject(gif_->Image.ColorMap);
             gif_->Image.ColorMap = nullptr;
         }
-        if (!ok) failed();
+        if (ok && !disk_.failed()) {
+            disk_.frameDone();  // the last line puts out the whole of the frame's data
+            return true;
+        }
+        failed();
+        return false;
     }
 
     bool close(std::string& why) override {
         if (gif_ != nullptr) {
             int code = 0;
-            const bool ok = EGifCloseFile(gif_, &code) == GIF_OK;  // writes the trailer; our file stays open
+            // Writes the trailer, unless the file has failed already.
+            const bool ok = EGifCloseFile(gif_, &code) == GIF_OK;
             gif_ = nullptr;
-            if (!ok && error_.empty()) fail(GifErrorString(code));
+            if (!ok && error_.empty() && !disk_.failed()) error_ = GifErrorString(code);
         }
-        if (file_ != nullptr) {
-            errno = 0;
-            const bool flushed = std::fflush(file_) == 0;
-            const int saved = errno;
-            const bool closed = std::fclose(file_) == 0;
-            file_ = nullptr;
-            if ((!flushed || !closed) && error_.empty()) fail(std::strerror(saved != 0 ? saved : errno));
-        }
-        why = error_;
-        return error_.empty();
+        std::string diskWhy;
+        const bool written = disk_.close(diskWhy);
+        why = !diskWhy.empty() ? diskWhy : error_;
+        return written && error_.empty();
     }
+
+    bool kept() const override { return disk_.kept(); }
 
 private:
     static ColorMapObject* colourTable(const std::array<Rgb, 16>& palette) {
@@ -82,7 +80,7 @@ private:
         int code = 0;
         gif_ = EGifOpen(this, &GifLibFile::write, &code);
         if (gif_ == nullptr) {
-            fail(GifErrorString(code));
+            error_ = GifErrorString(code);
             return false;
         }
         EGifSetGifVersion(gif_, true);
@@ -94,29 +92,28 @@ private:
                         EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") == GIF_OK &&
                         EGifPutExtensionBlock(gif_, 3, kLoop) == GIF_OK && EGifPutExtensionTrailer(gif_) == GIF_OK;
         GifFreeMapObject(table);
-        if (!ok) failed();
-        return ok;
+        if (!ok || disk_.failed()) {
+            failed();
+            return false;
+        }
+        disk_.frameDone();  // the header: a file of no frames yet
+        return true;
     }
 
     static int write(GifFileType* gif, const GifByteType* data, int size) {
         auto* self = static_cast<GifLibFile*>(gif->UserData);
-        if (!self->error_.empty() || self->file_ == nullptr || size < 0) return 0;
-        errno = 0;
-        const auto n = std::fwrite(data, 1, static_cast<std::size_t>(size), self->file_);
-        if (n != static_cast<std::size_t>(size)) self->fail(std::strerror(errno != 0 ? errno : EIO));
-        return static_cast<int>(n);
+        if (size < 0 || !self->disk_.write(data, static_cast<std::size_t>(size))) return 0;
+        return size;
     }
 
     void failed() {
-        if (error_.empty()) fail(GifErrorString(gif_ != nullptr ? gif_->Error : 0));
+        if (error_.empty() && !disk_.failed()) error_ = GifErrorString(gif_ != nullptr ? gif_->Error : 0);
     }
-    void fail(const std::string& reason) { error_ = path_ + ": " + reason; }
 
-    std::string path_;
-    std::FILE* file_;
+    GifOnDisk disk_;
     GifFileType* gif_ = nullptr;
     std::array<Rgb, 16> global_{};
-    std::string error_;
+    std::string error_;  // giflib's own, where the file did not fail
 };
 
 // The encoder on a thread of its own. A queue of frames between; should the encoder fall behind
@@ -131,12 +128,16 @@ public:
     InBackground(const InBackground&) = delete;
     InBackground& operator=(const InBackground&) = delete;
 
-    void frame(GifFrame& f) override {
+    bool frame(GifFrame& f) override {
         std::unique_lock lock(mutex_);
-        roomy_.wait(lock, [this] { return queue_.size() < kMostWaiting; });
+        roomy_.wait(lock, [this] { return queue_.size() < kMostWaiting || stopped_; });
+        if (stopped_) return false;  // the file failed: the recording stops at once
         queue_.push_back(std::move(f));
         ready_.notify_one();
+        return true;
     }
+
+    bool kept() const override { return inner_->kept(); }
 
     bool close(std::string& why) override {
         {
@@ -168,7 +169,12 @@ private:
                 queue_.pop_front();
                 roomy_.notify_one();
             }
-            inner_->frame(f);
+            if (!inner_->frame(f)) {
+                std::lock_guard lock(mutex_);
+                stopped_ = true;
+                queue_.clear();
+                roomy_.notify_one();
+            }
         }
     }
 
@@ -177,6 +183,7 @@ private:
     std::condition_variable ready_, roomy_;
     std::deque<GifFrame> queue_;
     bool closed_ = false;
+    bool stopped_ = false;  // the file failed: what waits is not written
     bool ok_ = true;
     std::string why_;
     std::thread worker_;  // last: it starts once everything above is there
@@ -184,14 +191,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameSink> openGifFile(const std::string& path, bool inBackground, std::string& why) {
-    errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        why = path + ": " + std::strerror(errno != 0 ? errno : EIO);
-        return nullptr;
-    }
-    std::unique_ptr<FrameSink> sink = std::make_unique<GifLibFile>(path, f);
+std::unique_ptr<FrameSink> openGifFile(const std::string& path, bool inBackground, std::string& why, Replace replace) {
+    auto file = OutputFile::open(path, replace, why);
+    if (!file) return nullptr;
+    std::unique_ptr<FrameSink> sink = std::make_unique<GifLibFile>(std::move(file));
     if (inBackground) sink = std::make_unique<InBackground>(std::move(sink));
     return sink;
 }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/files/png_io.h"
 
+#include "hosts/files/output_file.h"
+
 #include <png.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 
 namespace hosts {
@@ -17,17 +20,35 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-const std::uint8_t kBlackRow[640] = {};
+}  // namespace
+
+namespace {
+
+// libpng's output into memory, and its complaints into our message instead of on the terminal.
+struct Encoding {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+};
+
+void appendBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto& out = static_cast<Encoding*>(png_get_io_ptr(png))->bytes;
+    out.insert(out.end(), data, data + size);
+}
+
+void flushNothing(png_structp) {}
+
+[[noreturn]] void keepError(png_structp png, png_const_charp message) {
+    static_cast<Encoding*>(png_get_error_ptr(png))->error = message != nullptr ? message : "cannot make the PNG";
+    png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-bool writePng(const std::string& path, const Picture& picture, std::string& errorText) {
-    File f(std::fopen(path.c_str(), "wb"));
-    if (!f) {
-        errorText = path + ": " + std::strerror(errno);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool writePng(const std::string& path, const Picture& picture, std::string& errorText, Replace replace) {
+    Encoding out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, &keepError, &ignoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
@@ -36,10 +57,10 @@ bool writePng(const std::string& path, const Picture& picture, std::string& erro
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        errorText = path + ": cannot write the PNG";
+        errorText = path + ": " + out.error;
         return false;
     }
-    png_init_io(png, f.get());
+    png_set_write_fn(png, &out, &appendBytes, &flushNothing);
     const int w = picture.width, h = picture.height;
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -50,19 +71,16 @@ bool writePng(const std::string& path, const Picture& picture, std::string& erro
     }
     png_set_PLTE(png, info, palette, 16);
     png_write_info(png, info);
+    const std::vector<std::uint8_t> black(static_cast<std::size_t>(std::max(w, 0)), 0);
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = (picture.graphics && picture.pixels)
                                       ? picture.pixels + static_cast<std::ptrdiff_t>(y) * w
-                                      : kBlackRow;
+                                      : black.data();
         png_write_row(png, const_cast<png_bytep>(row));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(f.get()) != 0 || std::ferror(f.get())) {
-        errorText = path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return writeWhole(path, out.bytes, replace, errorText);
 }
 
 std::optional<RgbImage> readPng(const std::string& path) {

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "hosts/files/output_file.h"
 #include "pc/host.h"
 
 namespace hosts {
 
-// Writes the picture as an 8-bit palette PNG of its native size. False (and errorText set) on
-// failure.
-bool writePng(const std::string& path, const Picture& picture, std::string& errorText);
+// Writes the picture as an 8-bit palette PNG of its native size, whole or not at all
+// (output_file.h). False, with the reason in errorText ("PATH: reason"), when it could not.
+bool writePng(const std::string& path, const Picture& picture, std::string& errorText, Replace replace = Replace::existing);
 
 struct RgbImage {
     int width = 0, height = 0;

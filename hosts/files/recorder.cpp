@@ -229,22 +229,26 @@ void Recorder::begin(const Picture& p, Micros at, int top, int bottom) {
 }
 
 void Recorder::emit(GifFrame& frame) {
+    if (stopped_) return;
     while (frame.delay > kLongestDelay) {
         // The rest of the time the same picture stands: a frame that changes nothing.
         GifFrame part = frame;
         part.delay = kLongestDelay;
         frame.delay -= kLongestDelay;
-        sink_->frame(part);
+        if (!sink_->frame(part)) {
+            stopped_ = true;
+            return;
+        }
         frame.left = frame.top = 0;
         frame.width = frame.height = 1;
         frame.pixels.assign(1, GifFrame::kTransparent);
         frame.transparency = true;
     }
-    sink_->frame(frame);
+    if (!sink_->frame(frame)) stopped_ = true;
 }
 
 void Recorder::observe(const Picture& picture, std::uint64_t version, Micros until) {
-    if (finished_ || until <= covered_) return;
+    if (finished_ || stopped_ || until <= covered_) return;
     if (!hasCurrent_) {
         begin(picture, covered_, 0, 0);
         seenVersion_ = version;
@@ -271,6 +275,10 @@ void Recorder::observe(const Picture& picture, std::uint64_t version, Micros unt
 
 bool Recorder::finish(const Picture& picture, std::uint64_t version, Micros end, std::string& why) {
     if (finished_) return true;
+    if (stopped_) {
+        finished_ = true;
+        return sink_->close(why);
+    }
     observe(picture, version, end);
     if (!hasCurrent_) begin(picture, start_, 0, 0);  // nothing stood on view for any time: one frame
     finished_ = true;

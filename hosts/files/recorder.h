@@ -44,10 +44,14 @@ struct GifFrame {
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
-    // Takes the frame; what it leaves in `frame` the caller may fill again.
-    virtual void frame(GifFrame& frame) = 0;
+    // Takes the frame; what it leaves in `frame` the caller may fill again. False once it can
+    // take no more (its file could not be written): the recording stops there.
+    virtual bool frame(GifFrame& frame) = 0;
     // After the last frame. False, with the reason, when something could not be written.
     virtual bool close(std::string& why) = 0;
+    // After a close that failed: whether the frames written whole before the failure were kept
+    // as a file that every reader reads to its end.
+    virtual bool kept() const { return false; }
 };
 
 // The picture as the whole screen of a frame: 640 x 480 indices. A mode of another size is
@@ -74,6 +78,10 @@ public:
     bool finish(const Picture& picture, std::uint64_t version, Micros end, std::string& why);
 
     Micros start() const { return start_; }
+    // Its file could not be written on: it records nothing more, and its finish says why.
+    bool failed() const { return stopped_; }
+    // After a finish that failed: whether what was written before the failure was kept.
+    bool kept() const { return sink_ && sink_->kept(); }
     // Program time recorded so far.
     Micros length() const { return covered_ - start_; }
 
@@ -111,6 +119,7 @@ private:
     bool seenDiffers_ = false;
     int seenTop_ = 0, seenBottom_ = 0;
     bool finished_ = false;
+    bool stopped_ = false;
 };
 
 }  // namespace hosts

@@ -52,7 +52,7 @@ void HeadlessHost::endRecording(std::unique_ptr<Recorder>& slot, Micros t) {
     if (!slot) return;
     std::string why;
     if (!slot->finish(display_->picture(), display_->pictureVersion(), t, why)) {
-        std::cerr << "cannot write the recording " << why << "\n";
+        std::cerr << "cannot write the recording " << why << (slot->kept() ? " (what came before is kept in it)" : "") << "\n";
         failures_.push_back(why);
     }
     slot.reset();
@@ -176,8 +176,12 @@ void HeadlessHost::passTime(Micros from, Micros to) {
     if (wholeRun_ || recording_) {
         const Picture picture = display_->picture();
         const std::uint64_t version = display_->pictureVersion();
-        if (wholeRun_) wholeRun_->observe(picture, version, to);
-        if (recording_) recording_->observe(picture, version, to);
+        // A recording whose file could not be written on ends at once, keeping what it could.
+        for (auto* slot : {&wholeRun_, &recording_}) {
+            if (!*slot) continue;
+            (*slot)->observe(picture, version, to);
+            if ((*slot)->failed()) endRecording(*slot, to);
+        }
     }
 }
 

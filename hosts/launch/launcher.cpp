@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/launch/launcher.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,8 +12,10 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
+#include "hosts/files/output_file.h"
 #include "hosts/launch/command_line.h"
 #include "hosts/headless/headless_host.h"
 #include "pc/machine.h"
@@ -24,30 +25,37 @@ namespace hosts {
 
 namespace {
 
-// A shot is written at the end of a run or in its middle; a path that cannot be written is
-// told before anything runs, not found out at the end. Opening the file (without emptying it)
-// is the only sure test: permissions, read-only or special file systems, a full directory.
-bool writable(const std::string& path, std::string& why) {
-    namespace fs = std::filesystem;
-    const fs::path p(path);
-    std::error_code ec;
-    if (fs::is_directory(p, ec)) {
-        why = path + " is a folder";
-        return false;
+// The files of a run, each named once: an output that names an input, or another output, would
+// write over what the run reads or writes. Two names are the same file where they lead to the
+// same place, through links or not.
+class RunFiles {
+public:
+    // False, with the reason, when `path` is the file of something named already.
+    bool add(const std::string& path, const std::string& role, std::string& why) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const std::string place = fs::weakly_canonical(fs::absolute(path, ec), ec).string();
+        struct stat st {};
+        const bool exists = ::stat(path.c_str(), &st) == 0;
+        for (const auto& f : files_) {
+            if (f.place == place || (exists && f.exists && f.device == st.st_dev && f.inode == st.st_ino)) {
+                why = path + " is named twice in this run: as " + f.role + " and as " + role;
+                return false;
+            }
+        }
+        files_.push_back({place, role, exists, exists ? st.st_dev : 0, exists ? st.st_ino : 0});
+        return true;
     }
-    const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-    if (!fs::is_directory(dir, ec)) {
-        why = "the folder " + dir.string() + " does not exist";
-        return false;
-    }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        why = path + " cannot be written: " + std::strerror(errno);
-        return false;
-    }
-    ::close(fd);
-    return true;
-}
+
+private:
+    struct File {
+        std::string place, role;
+        bool exists;
+        dev_t device;
+        ino_t inode;
+    };
+    std::vector<File> files_;
+};
 
 // A key script file, whole. A folder, or anything else that cannot be read to its end, is
 // refused: read as empty, it would run the program with no keys at all.
@@ -94,45 +102,55 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
     }
     if (!o.headless && !window) return fail("this build has no window: run it with --headless");
 
-    std::ofstream traceFile;
+    // Everything is checked before anything is written: a run refused creates and changes no file.
+    RunFiles files;
+    std::string why;
+    std::string text = o.keys.value_or("");
+    if (o.keysFile) {
+        if (!readWhole(*o.keysFile, text, why)) return fail("cannot read the key script " + *o.keysFile + ": " + why);
+        files.add(*o.keysFile, "the key script", why);
+    }
+    std::optional<KeyScript> script;
+    if (o.headless) {
+        auto read = parseKeyScript(text);
+        if (const auto* e = std::get_if<ScriptError>(&read)) return fail(e->message);
+        script = std::get<KeyScript>(std::move(read));
+    }
+    auto output = [&](const std::string& path, const char* what, const char* role) {
+        if (!checkWritable(path, why)) {
+            why = std::string("cannot write the ") + what + ": " + why;
+            return false;
+        }
+        if (!files.add(path, role, why)) return false;
+        return true;
+    };
+    if (o.trace && !output(*o.trace, "trace", "the trace")) return fail(why);
+    if (o.shot && !output(*o.shot, "shot", "the shot")) return fail(why);
+    if (o.record && !output(*o.record, "recording", "the recording")) return fail(why);
+    if (script)
+        for (const auto& item : script->items) {
+            if (item.kind == ScriptItem::Kind::shot && !output(item.file, "shot", "a shot of the script")) return fail(why);
+            if (item.kind == ScriptItem::Kind::record && !output(item.file, "recording", "a recording of the script")) return fail(why);
+        }
+
+    std::unique_ptr<OutputStream> trace;
     if (o.trace) {
-        std::string why;
-        if (!writable(*o.trace, why)) return fail("cannot write the trace: " + why);
-        traceFile.open(*o.trace);
-        if (!traceFile) return fail("cannot write the trace " + *o.trace);
+        auto file = OutputFile::open(*o.trace, Replace::existing, why);
+        if (!file) return fail("cannot write the trace: " + why);
+        trace = std::make_unique<OutputStream>(std::move(file));
         // In the window each call is written as it is made, so that the trace can be watched
-        // while the program runs (the window's tests wait on it); headless, where a run takes
-        // moments, it is written in blocks.
-        if (!o.headless) traceFile << std::unitbuf;
+        // while the program runs (under its temporary name, beside it); headless, where a run
+        // takes moments, it is written in blocks.
+        if (!o.headless) *trace << std::unitbuf;
     }
 
     std::unique_ptr<Host> host;
     HeadlessHost* headless = nullptr;
     if (o.headless) {
-        std::string text = o.keys.value_or("");
-        if (o.keysFile) {
-            std::string why;
-            if (!readWhole(*o.keysFile, text, why)) return fail("cannot read the key script " + *o.keysFile + ": " + why);
-        }
-        auto script = parseKeyScript(text);
-        if (const auto* e = std::get_if<ScriptError>(&script)) return fail(e->message);
         HeadlessOptions ho;
-        ho.script = std::get<KeyScript>(std::move(script));
-        for (const auto& item : ho.script.items) {
-            std::string why;
-            if (item.kind == ScriptItem::Kind::shot && !writable(item.file, why)) return fail("cannot write the shot: " + why);
-            if (item.kind == ScriptItem::Kind::record && !writable(item.file, why)) return fail("cannot write the recording: " + why);
-        }
-        if (o.shot) {
-            std::string why;
-            if (!writable(*o.shot, why)) return fail("cannot write the shot: " + why);
-            ho.finalShot = *o.shot;
-        }
-        if (o.record) {
-            std::string why;
-            if (!writable(*o.record, why)) return fail("cannot write the recording: " + why);
-            ho.record = *o.record;
-        }
+        ho.script = std::move(*script);
+        if (o.shot) ho.finalShot = *o.shot;
+        if (o.record) ho.record = *o.record;
         if (o.linger) ho.linger = *o.linger;
         auto h = std::make_unique<HeadlessHost>(std::move(ho));
         headless = h.get();
@@ -146,7 +164,7 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
     int code = 0;
     {
         pc::Machine machine(*host);
-        if (traceFile.is_open()) machine.setTrace(&traceFile);
+        if (trace) machine.setTrace(trace.get());
         try {
             shell::mainSequence();
         } catch (const ProgramExit& e) {
@@ -157,14 +175,15 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
         }
         host->finish(code);
     }
-    if (traceFile.is_open()) {
-        traceFile.flush();
-        if (!traceFile) {
-            std::cerr << name << ": the trace " << *o.trace << " could not be written completely\n";
-            if (code == 0) code = 4;
-        }
+    // A file not written is the more serious news than a script that ran out.
+    const auto lost = [&code] {
+        if (code == 0 || code == 3) code = 4;
+    };
+    if (trace && !trace->commit()) {
+        std::cerr << name << ": the trace " << *o.trace << " could not be written: " << trace->error() << "\n";
+        lost();
     }
-    if (headless && !headless->failures().empty() && code == 0) code = 4;
+    if (headless && !headless->failures().empty()) lost();
     return code;
 }
 

@@ -22,7 +22,7 @@ void download(const std::vector<std::uint8_t>& bytes, const std::string& name, c
 class WebFiles::Recording final : public FrameSink {
 public:
     Recording(WebFiles& files, std::string name) : files_(files), name_(std::move(name)) {}
-    void frame(GifFrame& f) override { encoder_.frame(f); }
+    bool frame(GifFrame& f) override { return encoder_.frame(f); }
     bool close(std::string& why) override {
         if (!encoder_.close(why)) return false;
         download(encoder_.bytes(), name_, "image/gif");

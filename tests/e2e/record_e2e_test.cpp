@@ -14,6 +14,9 @@ namespace {
 using testing_support::runProgram;
 
 const std::string kMotograf = MOTOGRAF_EXE;
+// Past the title and the credits into the coupled rotations, whose form is filled in and left.
+constexpr const char* kRotationsForm =
+    "tc{wait 400}1{wait 1000}0.05{Enter}0{Enter}90{Enter}0.11{Enter}0.5{Enter}45{Enter}-0.17{Enter}1{Enter}30{Enter}n";
 
 // A key script as what happens when: `text` (keys, {Pause}, shots, recordings) at program time `at`.
 struct Event {
@@ -121,25 +124,37 @@ TEST(Recordings, SeveralInOneScriptAndOneOfTheWholeRun) {
     for (const auto* g : {&*whole, &*a, &*b, &*c}) EXPECT_TRUE(g->loopsForever);
 }
 
-TEST(Recordings, AFileThatCannotBeWrittenInTheRunLosesNothingElse) {
-    // /dev/full can be opened, and every write to it fails.
+// A disk that fills up in the middle of a recording, made by a limit on the size of files (a
+// write past it fails, as on a full disk): the recording stops there, and what it kept is a GIF
+// that reads to its end; the shots, smaller than the limit, are all written; the run says why
+// and ends with exit code 4.
+TEST(Recordings, ADiskThatFillsUpKeepsTheWholeFramesAndLosesNothingElse) {
     const std::string dir = testing_support::scratchDir();
+    constexpr long kLimit = 60'000;
     for (const std::string& where : {std::string("--record"), std::string("{record")}) {
+        SCOPED_TRACE(where);
+        const std::string gif = dir + "/rotations.gif";
         std::vector<std::string> args = {"--headless", "--shot", dir + "/end.png"};
-        std::string keys = "tc{wait 400}{shot " + dir + "/index.png}0";
-        if (where == "--record") {
-            args.insert(args.end(), {"--record", "/dev/full"});
-        } else {
-            keys = "{record /dev/full}" + keys;
-        }
+        std::string keys = std::string(kRotationsForm) + "{wait 3000}{shot " + dir + "/moving.png}{wait 3000}x";
+        if (where == "--record") args.insert(args.end(), {"--record", gif});
+        else keys = "{record " + gif + "}" + keys;
         args.insert(args.end(), {"--keys", keys});
-        std::filesystem::remove(dir + "/end.png");
-        std::filesystem::remove(dir + "/index.png");
-        const auto r = runProgram(kMotograf, args);
-        EXPECT_EQ(r.exitCode, 4) << where;
-        EXPECT_NE(r.err.find("cannot write the recording /dev/full: No space left on device"), std::string::npos) << r.err;
-        EXPECT_TRUE(std::filesystem::exists(dir + "/end.png")) << where;
-        EXPECT_TRUE(std::filesystem::exists(dir + "/index.png")) << where;
+        for (const char* f : {"/end.png", "/moving.png", "/rotations.gif"}) std::filesystem::remove(dir + f);
+        testing_support::RunOptions o;
+        o.fileSizeLimit = kLimit;
+        const auto r = runProgram(kMotograf, args, o);
+        EXPECT_EQ(r.exitCode, 4);
+        EXPECT_NE(r.err.find("cannot write the recording " + gif + ": File too large"), std::string::npos) << r.err;
+        EXPECT_TRUE(std::filesystem::exists(dir + "/end.png"));
+        EXPECT_TRUE(std::filesystem::exists(dir + "/moving.png"));
+        const auto read = testing_support::readGif(gif);
+        ASSERT_TRUE(read) << "the recording kept is not a whole GIF";
+        EXPECT_GT(read->frames.size(), 2u);
+        EXPECT_LE(std::filesystem::file_size(gif), static_cast<std::uintmax_t>(kLimit));
+        // Nothing of it is left under another name.
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++files;
+        EXPECT_EQ(files, 3u);
     }
 }
 

@@ -34,9 +34,9 @@ second="$(shots | grep -vxF "$first")"
 wait_for "the title naming $second" title_has "immagine salvata in $(basename "$second")"
 xdotool key Pause
 wait_for "the title telling the pause" title_has "pausa"
-before=$(grep -c . "$work/trace")
+before=$(grep -c . "$(trace_file "$work/trace")")
 sleep 1.5  # how long the program is watched standing still
-after=$(grep -c . "$work/trace")
+after=$(grep -c . "$(trace_file "$work/trace")")
 [ "$before" -eq "$after" ] || fail "the program went on while paused ($before, then $after calls)"
 xdotool key x        # resumes, not delivered
 wait_for "the title without the pause" title_lacks "pausa"
@@ -44,9 +44,9 @@ xdotool key a b      # leave the title page and the credits
 wait_for "the index waiting for its key" index_waits "$work/trace"
 xdotool key 0
 end_program "0 at the index"
-grep -q 'ReadKey' "$work/trace" || fail "no key was read"
+grep -q 'ReadKey' "$(trace_file "$work/trace")" || fail "no key was read"
 # Neither F12, Print Screen, Pause nor the resuming x reached the program: the title page took "a".
-grep -q '"x"' "$work/trace" && fail "the resuming key reached the program"
+grep -q '"x"' "$(trace_file "$work/trace")" && fail "the resuming key reached the program"
 shot_count 2 || fail "expected 2 screenshots, found $(shots | wc -l)"
 for f in "$work"/motograf-*.png; do
   # A PNG's signature, then its header chunk: width and height, big-endian, at bytes 16 to 23.

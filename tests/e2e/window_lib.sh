@@ -4,14 +4,16 @@
 # Nothing waits a fixed time for the program: each step waits for what it needs to see (the
 # window, a line of the trace, a file, the window's title) and fails only when that has not come
 # within $deadline seconds, which leaves room for a small machine with every core busy and the
-# sanitizers on. In the window the trace is written as each call is made.
+# sanitizers on. In the window the trace is written as each call is made, under a hidden
+# temporary name beside its own until the program ends.
 #
 # start_program TRACE [ARGS...]: starts the program under test ($exe) with its trace in TRACE
 #   and its standard error in $work/stderr, waits for its window to be on view and puts the
 #   pointer on it (keys go to the window under the pointer); sets $pid, $win and $trace.
 # wait_for WHAT COMMAND [ARGS...]: runs COMMAND every tenth of a second until it succeeds.
-# in_trace FILE PATTERN...: true when FILE has lines matching the patterns (extended regular
-#   expressions), each one after the one before.
+# in_trace FILE PATTERN...: true when the trace FILE has lines matching the patterns (extended
+#   regular expressions), each one after the one before.
+# trace_file FILE: where the trace FILE is to be read, while the program runs and after.
 # end_program WHAT: waits for the program to end, fails unless with exit code 0.
 deadline="${MOTOGRAF_WINDOW_DEADLINE:-60}"
 
@@ -27,8 +29,16 @@ wait_for() {
   done
 }
 
+# The trace as far as it has got: the file itself once the program has ended.
+trace_file() {
+  if [ -f "$1" ]; then echo "$1"; return; fi
+  local growing=("$(dirname "$1")/.$(basename "$1")"-??????)
+  echo "${growing[0]}"
+}
+
 in_trace() {
-  local file="$1"
+  local file
+  file="$(trace_file "$1")"
   shift
   [ -f "$file" ] || return 1
   awk -v n="$#" 'BEGIN { for (i = 1; i < ARGC; i++) p[i] = ARGV[i]; ARGC = 1; k = 1 }

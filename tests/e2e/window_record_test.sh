@@ -60,7 +60,7 @@ set -- $info
 expected=$(((stopped - started) - (resumed - paused)))
 [ $(($4 * 10)) -le $((expected + 500)) ] && [ $(($4 * 10)) -ge $((expected - 1500)) ] ||
   fail "the recording holds $4 hundredths, where about $expected ms were recorded: $info"
-grep -q '"x"' "$work/trace" && fail "the resuming key reached the program"
+grep -q '"x"' "$(trace_file "$work/trace")" && fail "the resuming key reached the program"
 
 # A folder that cannot be written (not even by root): the failure is told and the program goes on.
 cd /proc

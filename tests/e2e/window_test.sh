@@ -35,8 +35,8 @@ echo "CPU while idle at the index for ${idle} s: $(( (after - before) * 1000 / h
 xdotool key 0
 end_program "0 at the index"
 [ -s "$work/stderr" ] && { cat "$work/stderr"; fail "the program wrote on standard error"; }
-grep -q ' InitGraph 9 2 ""' "$work/trace" || fail "the index was not opened"
-grep -q 'OutTextXY 520 420 "0"' "$work/trace" || fail "the key 0 was not read"
+grep -q ' InitGraph 9 2 ""' "$(trace_file "$work/trace")" || fail "the index was not opened"
+grep -q 'OutTextXY 520 420 "0"' "$(trace_file "$work/trace")" || fail "the key 0 was not read"
 exit 0
 INSIDE
 in_virtual_display bash "$work/inside.sh" "$exe" "$work" "$idle_seconds" "$lib"

@@ -117,7 +117,10 @@ public:
         MemoryFiles* files;
         std::string name;
         std::vector<int> delays;
-        void frame(hosts::GifFrame& f) override { delays.push_back(f.delay); }
+        bool frame(hosts::GifFrame& f) override {
+            delays.push_back(f.delay);
+            return true;
+        }
         bool close(std::string& why) override {
             if (files->failClose) {
                 why = name + ": No space left on device";
@@ -227,13 +230,13 @@ TEST_F(Core, ARecordingFollowsProgramTimeAndIsNotCountedWhilePaused) {
     EXPECT_EQ(core.statusLine(t0 + 2500ms), "MOTOGRAF - \u25CF REC 1 s");
     // The seconds change on the second of program time.
     EXPECT_EQ(core.nextStatusChange(t0 + 2500ms), t0 + 3s + 1us);
-    core.recordUpTo(screen, 2'000'000);
+    core.recordUpTo(screen, 2'000'000, t0 + 2s);
     screen.change();
     core.key(HostAction::pause, t0 + 3s);
     EXPECT_EQ(core.statusLine(t0 + 60s), "MOTOGRAF - \u25CF REC 2 s - in pausa (un tasto per riprendere)");
     EXPECT_EQ(core.nextStatusChange(t0 + 60s), Clock::time_point::max());
     core.key(HostAction::deliver, t0 + 63s);
-    core.recordUpTo(screen, 2'500'000);
+    core.recordUpTo(screen, 2'500'000, t0 + 63s + 500ms);
     core.toggleRecording(screen, t0 + 63s + 500ms);
     EXPECT_FALSE(core.recording());
     ASSERT_EQ(files.recordings.size(), 1u);

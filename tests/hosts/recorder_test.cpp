@@ -33,13 +33,14 @@ struct Kept final : hosts::FrameSink {
     std::vector<Frame>* out;
     std::vector<std::uint8_t> screen = std::vector<std::uint8_t>(640 * 480, 0);
     explicit Kept(std::vector<Frame>* o) : out(o) {}
-    void frame(GifFrame& f) override {
+    bool frame(GifFrame& f) override {
         for (int y = 0; y < f.height; ++y)
             for (int x = 0; x < f.width; ++x) {
                 const auto v = f.pixels[static_cast<std::size_t>(y * f.width + x)];
                 if (v != GifFrame::kTransparent) screen[static_cast<std::size_t>((f.top + y) * 640 + f.left + x)] = v;
             }
         out->push_back({screen[0], f.delay, f.palette[0]});
+        return true;
     }
     bool close(std::string&) override { return true; }
 };
@@ -223,7 +224,7 @@ struct OursToFile final : hosts::FrameSink {
     std::string path;
     hosts::GifEncoder encoder;
     explicit OursToFile(std::string p) : path(std::move(p)) {}
-    void frame(GifFrame& f) override { encoder.frame(f); }
+    bool frame(GifFrame& f) override { return encoder.frame(f); }
     bool close(std::string& why) override {
         encoder.close(why);
         std::ofstream out(path, std::ios::binary);
@@ -336,8 +337,9 @@ TEST(GifFile, FailuresSayWhy) {
         const char* path;
         const char* says;
     };
-    for (const Case c : {Case{"/nonexistent-folder/a.gif", "No such file or directory"}, Case{"/proc/a.gif", "/proc/a.gif: "},
-                         Case{"/dev/full", "/dev/full: No space left on device"}})
+    // Only a new name or a regular file is written: a device is refused before anything is.
+    for (const Case c : {Case{"/nonexistent-folder/a.gif", "the folder /nonexistent-folder does not exist"},
+                         Case{"/proc/a.gif", "/proc/a.gif cannot be written: "}, Case{"/dev/full", "/dev/full is not a regular file"}})
         for (const bool inBackground : {false, true}) {
             const std::string why = recordScene(c.path, inBackground ? Writer::giflibInBackground : Writer::giflib);
             EXPECT_NE(why.find(c.says), std::string::npos) << c.path << ": " << why;

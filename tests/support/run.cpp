@@ -20,6 +20,15 @@ namespace testing_support {
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::vector<std::string>& unsetEnv, int timeoutSeconds) {
+    RunOptions o;
+    o.unsetEnv = unsetEnv;
+    o.timeoutSeconds = timeoutSeconds;
+    return runProgram(program, args, o);
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
+    const auto& unsetEnv = options.unsetEnv;
+    const int timeoutSeconds = options.timeoutSeconds;
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe");
     const pid_t pid = fork();
@@ -32,6 +41,15 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         const int devnull = open("/dev/null", O_RDONLY);
         dup2(devnull, 0);  // like CI: no standard input
         for (const auto& v : unsetEnv) unsetenv(v.c_str());
+        if (options.fileSizeLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails, as on a full disk
+        }
+        if (options.memoryLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(options.memoryLimit), static_cast<rlim_t>(options.memoryLimit)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -46,14 +64,23 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     int open = 2;
     bool timedOut = false;
+    bool signalled = options.signal == 0;
+    const auto started = std::chrono::steady_clock::now();
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto now = std::chrono::steady_clock::now();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
         if (left <= 0) {
             timedOut = true;
             kill(pid, SIGKILL);
             break;
         }
-        if (poll(fds, 2, static_cast<int>(left)) <= 0) continue;
+        if (!signalled) {
+            if (now - started >= std::chrono::milliseconds(options.signalAfterMs)) {
+                kill(pid, options.signal);
+                signalled = true;
+            }
+        }
+        if (poll(fds, 2, signalled ? static_cast<int>(left) : 20) <= 0) continue;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
             char buf[4096];
@@ -75,6 +102,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     r.maxRssKb = usage.ru_maxrss;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - (deadline - std::chrono::seconds(timeoutSeconds))).count();
     r.exitCode = (!timedOut && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+    r.killedBy = (!timedOut && WIFSIGNALED(status)) ? WTERMSIG(status) : 0;
     return r;
 }
 
