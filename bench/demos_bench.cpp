@@ -20,8 +20,7 @@ void BM_RotationsFrame(benchmark::State& state) {
     hosts::HeadlessHost host{hosts::HeadlessOptions{}};
     pc::Machine machine(host);
     bench::RotationsFrame frame;
-    long t = 0;
-    for (auto _ : state) frame.draw(t++);
+    for (auto _ : state) frame.draw();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RotationsFrame);
