@@ -8,6 +8,7 @@
 #include "bench/rod_step.h"
 #include "bench/rotations_frame.h"
 #include "demos/bipendolo_modelli.h"
+#include "demos/elica.h"
 #include "hosts/headless/headless_host.h"
 #include "pc/machine.h"
 #include "platform/graphics.h"
@@ -28,40 +29,12 @@ BENCHMARK(BM_RotationsFrame);
 void BM_HelixFrame(benchmark::State& state) {
     hosts::HeadlessHost host{hosts::HeadlessOptions{}};
     pc::Machine machine(host);
-    Whole d = 4, m = 1;
-    InitGraph(d, m, "");
-    SetBkColor(1);
-    const Real z = 0.01_ext;
-    const Whole passo = 60, w = 3;
-    Whole zero = 0, uno = 1, i = 0;
-    constexpr Extended kTwoPi = 6.283185307179586476925286766559_ext;
+    char key = 0;
+    demos::Elica helix(key);
+    helix.openAnimation(60, 7, 3);  // 4417 frames, then the same again
     for (auto _ : state) {
-        zero ^= 1;
-        uno ^= 1;
-        SetVisualPage(static_cast<Word>(zero));
-        SetActivePage(static_cast<Word>(uno));
-        ClearDevice();
-        SetColor(15);
-        Line(320, 175, 320, 50);
-        Line(320, 175, 480, 310);
-        Line(320, 175, 160, 310);
-        Circle(320, 254, 70);
-        Circle(390, 254, 35);
-        const Whole yc = static_cast<Whole>(rnd(254 - passo * z * i / kTwoPi));
-        const Whole xr1 = static_cast<Whole>(rnd(320 + 70 * pc::cos(z * i)));
-        const Whole yr1 = static_cast<Whole>(rnd(yc + 54 * pc::sin(z * i)));
-        const Whole xr2 = static_cast<Whole>(rnd(xr1 + 35 * pc::cos(w * z * i)));
-        const Whole yr2 = static_cast<Whole>(rnd(yr1 + 27 * pc::sin(w * z * i)));
-        Circle(320, yc, 70);
-        Circle(xr1, yr1, 35);
-        Line(320, yc, xr1, yr1);
-        Line(xr1, yr1, xr2, yr2);
-        Line(250, 254, 250, yc);
-        Line(390, 254, 390, yc);
-        SetColor(13);
-        Rectangle(4, 4, 636, 346);
-        Rectangle(7, 7, 633, 343);
-        i = static_cast<Whole>((i + 1) % 4417);
+        helix.frame();
+        if (helix.animationOver()) helix.startAnimation();
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -12,10 +12,21 @@ public:
     explicit Elica(char& cc) : CC(cc) {}
     void run();
 
+    // The animation without the form and the keys, for the benchmarks: the screen opened and the
+    // animation started for a pitch, a number of turns and a velocity ratio as if typed. frame()
+    // then draws the frames that run() draws until animationOver(); startAnimation() goes back to
+    // the first one.
+    void openAnimation(platform::Real pitch, platform::Real turns, platform::Real ratio);
+    void startAnimation();
+    // One frame: the page flip, the clear, the fixed axes and wheels, the wheels where they have
+    // got to, the frame; then the next frame number. The pacing and the key test are the caller's.
+    void frame();
+    bool animationOver() const { return I == J; }
+
 private:
+    void openScreen();
     void staticPicture();
     void form();
-    void frameCount();
     void animate();
     void equations();
     void trajectory();
