@@ -7,7 +7,7 @@
 
 #include "bench/rod_step.h"
 #include "bench/rotations_frame.h"
-#include "demos/bipendolo_modelli.h"
+#include "demos/bipendolo.h"
 #include "demos/elica.h"
 #include "hosts/headless/headless_host.h"
 #include "pc/machine.h"
@@ -45,24 +45,9 @@ BENCHMARK(BM_HelixFrame);
 void BM_PendulumStep(benchmark::State& state) {
     hosts::HeadlessHost host{hosts::HeadlessOptions{}};
     pc::Machine machine(host);
-    Whole d = 9, m = 2;
-    InitGraph(d, m, "");
-    demos::BipendoloModelli b;
-    b.LEGGI(3);
-    b.SX = 1;
-    b.SY = 0.78_ext;
-    b.T = 0;
-    b.P1000();
-    b.P2000();
-    Long x1 = b.X2, y1 = b.Y2;
-    for (auto _ : state) {
-        b.P1000();
-        b.P2000();
-        Line(low16(x1), low16(y1), low16(b.X2), low16(b.Y2));
-        x1 = b.X2;
-        y1 = b.Y2;
-        b.T = b.T + 0.1_ext;
-    }
+    demos::Bipendolo pendulum;
+    pendulum.openTrace(3);
+    for (auto _ : state) pendulum.step();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PendulumStep);
