@@ -45,9 +45,10 @@ struct RodMotion {
     // called once a step, right after the frame geometry; keyTest tells whether a key waits,
     // without taking it (a key that ended the run is left for the caller).
     void run(const std::function<void()>& frameStep, const std::function<bool()>& keyTest);
+    // One step of a flight: the geometry at TEMPO, frameStep, the next TEMPO.
+    void step(const std::function<void()>& frameStep);
 
 private:
-    void step(const std::function<void()>& frameStep);
     // Whether an end of the last step touches the floor row `riga`.
     bool firstEndTouches(platform::Whole riga) const { return YIASTA >= riga && YIPRIMA < riga; }
     bool secondEndTouches(platform::Whole riga) const { return YFASTA >= riga && YFPRIMA < riga; }
