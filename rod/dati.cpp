@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/inserisci.h"
+
 namespace rod {
 
 using namespace platform;
+using common::INSERISCI;
 
 namespace {
 
@@ -367,28 +370,6 @@ void Dati::finalConfiguration() {
 
 // --- the data form ----------------------------------------------------------------------------------
 
-void Dati::INSERISCI(Real& VARIABILE, Real MIN, Real MAX, Whole X, Whole Y_, Whole COL, Whole PAGE1, Whole PAGE2) {
-    SetActivePage(static_cast<Word>(PAGE1));
-    bool CONTROLLO = false;
-    do {
-        CONTROLLO = false;
-        SetFillStyle(1, static_cast<Word>(COL));
-        Whole io = 0;
-        do {
-            // Six cells, and one pixel more each way: the box is one cell wider than elsewhere.
-            Bar(static_cast<Whole>((X - 1) * 8), static_cast<Whole>((Y_ - 1) * 14), static_cast<Whole>((X + 5) * 8),
-                static_cast<Whole>(Y_ * 14));
-            GotoXY(static_cast<std::uint8_t>(X), static_cast<std::uint8_t>(Y_));
-            ReadReal(VARIABILE);
-            io = IOResult();
-            if (io != 0) errorTone();
-        } while (io != 0);
-        if (VARIABILE <= MAX && VARIABILE >= MIN) CONTROLLO = true;
-        else errorTone();
-    } while (!CONTROLLO);
-    SetActivePage(static_cast<Word>(PAGE2));
-}
-
 char Dati::option(Whole row, const char* question) {
     OutTextXY(80, row, question);
     char answer;
@@ -418,14 +399,17 @@ void Dati::dataForm() {
     OutTextXY(360, 120, wholeText(ANG1));
     Line(146, 137, 309, 137);
 
+    // The form's fields: a box a cell wider than the other screens', typed on page UNO with page ZERO
+    // active after, and the error tone for each entry not taken.
+    const common::FieldStyle field{6, common::FieldStyle::Pages{UNO, ZERO}, &Dati::errorTone};
     OutTextXY(80, 145, "Massa dell'asta  (kg)?       massa");
-    INSERISCI(R.MASSA, 0.01_ext, 100, 46, 11, 3, UNO, ZERO);
+    INSERISCI(R.MASSA, 0.01_ext, 100, 46, 11, 3, field);
     OutTextXY(360, 145, fixed2(R.MASSA, 4));
     OutTextXY(80, 160, "Percossa impressa (kg*m/s)?    mv:");
-    INSERISCI(R.MV, 0, 1000, 46, 12, 3, UNO, ZERO);
+    INSERISCI(R.MV, 0, 1000, 46, 12, 3, field);
     OutTextXY(360, 160, fixed2(R.MV, 5));
     OutTextXY(80, 175, "Incremento del tempo (0.01 # 0.1):");
-    INSERISCI(R.INC, 0.01_ext, 0.1_ext, 46, 13, 3, UNO, ZERO);
+    INSERISCI(R.INC, 0.01_ext, 0.1_ext, 46, 13, 3, field);
     OutTextXY(360, 175, fixed2(R.INC, 3));
 
     R.VECCHIO = option(190, "Vuoi vedere tutti i frames ?");
