@@ -39,6 +39,10 @@ struct RodMotion {
 
     // The first flight, from the blow: the rod at (50, 100), TEMPO = 0.
     void startOfMotion();
+    // A flight that starts from where the rod is, at the velocity V0X, V0Y: the flight time back
+    // to 0, the angle and the centre of mass taken from the rod, the momentum of the velocity.
+    // The bounce rules call it once they have set the velocity, before the turning rate.
+    void newFlight();
     // The centre and the ends at the flight time TEMPO.
     void frameGeometry();
     // The flights and bounces until a key waits or the rod leaves at the right edge. frameStep is
