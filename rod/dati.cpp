@@ -46,6 +46,30 @@ void Dati::screenFrame() {
     Line(7, 343, 49, 326);
 }
 
+// The frame in thin white lines, as each screen after the opening draws it.
+void Dati::whiteFrame() {
+    SetColor(15);
+    SetLineStyle(0, 0, 1);
+    screenFrame();
+}
+
+// Green and thick, for the rod. The opening, the length and impact-point screens and the final
+// configuration set the thickness first and keep that order.
+void Dati::rodPen() {
+    SetColor(10);
+    SetLineStyle(0, 0, 3);
+}
+
+// An editor's next picture: the page drawn last is shown, and the other cleared and framed for
+// this picture, which the next key shows.
+void Dati::nextPicture() {
+    pageExchange();
+    SetVisualPage(static_cast<Word>(UNO));
+    SetActivePage(static_cast<Word>(ZERO));
+    ClearDevice();
+    whiteFrame();
+}
+
 void Dati::innerArea() { Bar(50, 25, 590, 325); }
 
 void Dati::uprightRod(Whole halfLength) {
@@ -136,13 +160,7 @@ void Dati::opening() {
 }
 
 void Dati::stepLength(Whole newLength) {
-    pageExchange();
-    SetVisualPage(static_cast<Word>(UNO));
-    SetActivePage(static_cast<Word>(ZERO));
-    ClearDevice();
-    SetColor(15);
-    SetLineStyle(0, 0, 1);
-    screenFrame();
+    nextPicture();
     SetLineStyle(0, 0, 3);
     SetColor(10);
     innerArea();
@@ -197,9 +215,7 @@ void Dati::impactPointEditor() {
     GetImage(320, 158, 398, 192, P);
 
     ClearDevice();
-    SetColor(15);
-    SetLineStyle(0, 0, 1);
-    screenFrame();
+    whiteFrame();
     SetLineStyle(0, 0, 3);
     SetColor(10);
     SetFillStyle(1, 65);
@@ -242,23 +258,15 @@ void Dati::impactPointEditor() {
 
 // The picture of one step of an angle editor, drawn on the page not on view.
 void Dati::anglePicture(Whole degrees, bool withImpulse) {
-    pageExchange();
-    SetVisualPage(static_cast<Word>(UNO));
-    SetActivePage(static_cast<Word>(ZERO));
-    ClearDevice();
-    SetColor(15);
-    SetLineStyle(0, 0, 1);
-    screenFrame();
-    SetColor(10);
-    SetLineStyle(0, 0, 3);
+    nextPicture();
+    rodPen();
     innerArea();
     if (withImpulse) {
         inclinedRod(R.TETA);
         SetColor(12);
         SetLineStyle(0, 0, 1);
         impulseLine(degrees * pc::kPi / 180);
-        SetColor(10);
-        SetLineStyle(0, 0, 3);
+        rodPen();
     } else {
         inclinedRod(degrees * pc::kPi / 180);
     }
@@ -287,11 +295,8 @@ void Dati::inclinationEditor() {
     ClearDevice();
     SetVisualPage(0);
     SetActivePage(0);
-    SetColor(15);
-    SetLineStyle(0, 0, 1);
-    screenFrame();
-    SetColor(10);
-    SetLineStyle(0, 0, 3);
+    whiteFrame();
+    rodPen();
     innerArea();
     uprightRod(R.LON);
     OutTextXY(80, 47, "vuoi modificare l'inclinazione ?          inclinazione 0 ");
@@ -316,11 +321,8 @@ void Dati::directionEditor() {
     SetVisualPage(0);
     SetActivePage(0);
     ClearDevice();
-    SetColor(15);
-    SetLineStyle(0, 0, 1);
-    screenFrame();
-    SetColor(10);
-    SetLineStyle(0, 0, 3);
+    whiteFrame();
+    rodPen();
     innerArea();
     TextBackground(1);
     inclinedRod(R.TETA);
@@ -331,8 +333,7 @@ void Dati::directionEditor() {
     XF = static_cast<Whole>(rnd(400 + kHalfScaleX * along * pc::sin(R.TETA)));
     YF = static_cast<Whole>(rnd(175 + R.LON - along * pc::cos(R.TETA)));
     impulseLine(ANG1 * pc::kPi / 180);
-    SetColor(10);
-    SetLineStyle(0, 0, 3);
+    rodPen();
     OutTextXY(80, 47, "direzione della quntità di moto rispetto all'asse X    gradi  0");
     OutTextXY(80, 57, "D=diminuisci   A=aumenta   OK=enter       gradi");
     OutTextXY(500, 57, "0");
@@ -349,9 +350,7 @@ void Dati::finalConfiguration() {
     SetActivePage(1);
     ClearDevice();
     SetFillStyle(1, 65);
-    SetColor(15);
-    SetLineStyle(0, 0, 1);
-    screenFrame();
+    whiteFrame();
     SetColor(10);
     innerArea();
     TextBackground(1);

@@ -32,6 +32,9 @@ private:
 
     // Picture elements shared by the screens.
     void screenFrame();
+    void whiteFrame();
+    void rodPen();
+    void nextPicture();
     void innerArea();
     void uprightRod(platform::Whole halfLength);
     void inclinedRod(platform::Extended a);
