@@ -2,6 +2,7 @@
 #include "demos/elica.h"
 
 #include "common/inserisci.h"
+#include "common/pages.h"
 
 namespace demos {
 
@@ -68,10 +69,7 @@ void Elica::openAnimation(Real pitch, Real turns, Real ratio) {
 }
 
 void Elica::frame() {
-    ZERO ^= 1;
-    UNO ^= 1;
-    SetVisualPage(static_cast<Word>(ZERO));
-    SetActivePage(static_cast<Word>(UNO));
+    common::flipPages(ZERO, UNO);
     ClearDevice();
     SetColor(15);
     Line(320, 175, 320, 50);

@@ -2,6 +2,7 @@
 #include "demos/rotazioni.h"
 
 #include "common/inserisci.h"
+#include "common/pages.h"
 
 namespace demos {
 
@@ -118,10 +119,7 @@ void Rotazioni::openAnimation(const TypedArm& a1, const TypedArm& a2, const Type
 }
 
 void Rotazioni::frame() {
-    ZERO ^= 1;
-    UNO ^= 1;
-    SetVisualPage(static_cast<Word>(ZERO));
-    SetActivePage(static_cast<Word>(UNO));
+    common::flipPages(ZERO, UNO);
     ClearDevice();
     // Each joint is rounded to a pixel before the next arm is added to it.
     const Extended t = T;

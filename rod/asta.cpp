@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rod/asta.h"
 
+#include "common/pages.h"
 #include "rod/dati.h"
 
 namespace rod {
@@ -48,10 +49,7 @@ void Asta::drawStep() {
     if (VECCHI) {
         // Show the page just drawn; on the other one, draw the rod of the step before again,
         // which removes it (lines combine by exclusive-or).
-        UNO ^= 1;
-        ZERO ^= 1;
-        SetVisualPage(static_cast<Word>(UNO));
-        SetActivePage(static_cast<Word>(ZERO));
+        common::flipPages(UNO, ZERO);
         Line(low16(XIVASTA), low16(YIVASTA), low16(XFVASTA), low16(YFVASTA));
         if (QUANTITA) {
             SetColor(14);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/inserisci.h"
+#include "common/pages.h"
 
 namespace rod {
 
@@ -63,9 +64,7 @@ void Dati::rodPen() {
 // An editor's next picture: the page drawn last is shown, and the other cleared and framed for
 // this picture, which the next key shows.
 void Dati::nextPicture() {
-    pageExchange();
-    SetVisualPage(static_cast<Word>(UNO));
-    SetActivePage(static_cast<Word>(ZERO));
+    common::flipPages(UNO, ZERO);
     ClearDevice();
     whiteFrame();
 }
@@ -226,9 +225,7 @@ void Dati::impactPointEditor() {
     PutImage(320, 158, P, 2);
     Y = 158;
     do {
-        pageExchange();
-        SetVisualPage(static_cast<Word>(ZERO));
-        SetActivePage(static_cast<Word>(UNO));
+        common::flipPages(ZERO, UNO);
         D = keyFilter("ABab");
         const bool up = D == 'A' || D == 'a', down = D == 'B' || D == 'b';
         if (up) Y = static_cast<Whole>(Y - 2);
