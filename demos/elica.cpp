@@ -21,15 +21,21 @@ void Elica::openScreen() {
     SetBkColor(1);
 }
 
-void Elica::staticPicture() {
-    SetActivePage(0);
-    SetVisualPage(0);
-    ClearDevice();
+// The three axes and the two wheels where they start: in the picture before the animation, and
+// under each of its frames.
+void Elica::axesAndWheels() {
     Line(320, 175, 320, 50);
     Line(320, 175, 480, 310);
     Line(320, 175, 160, 310);
     Circle(320, 254, 70);
     Circle(390, 254, 35);
+}
+
+void Elica::staticPicture() {
+    SetActivePage(0);
+    SetVisualPage(0);
+    ClearDevice();
+    axesAndWheels();
     Line(320, 254, 390, 254);
     Line(390, 254, 425, 254);
     Rectangle(7, 13, 275, 190);
@@ -72,11 +78,7 @@ void Elica::frame() {
     common::flipPages(ZERO, UNO);
     ClearDevice();
     SetColor(15);
-    Line(320, 175, 320, 50);
-    Line(320, 175, 480, 310);
-    Line(320, 175, 160, 310);
-    Circle(320, 254, 70);
-    Circle(390, 254, 35);
+    axesAndWheels();
     // The centre rises PASSO pixels a turn; each joint is rounded before the next is added.
     YC = static_cast<Whole>(rnd(254 - PASSO * Z * I / kTwoPi));
     XC = 320;

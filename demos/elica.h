@@ -25,6 +25,7 @@ public:
 
 private:
     void openScreen();
+    void axesAndWheels();
     void staticPicture();
     void form();
     void animate();
