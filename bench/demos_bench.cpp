@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One animation frame of the coupled rotations and of the helix, with the calls their screens
-// make, at 640 x 350 with two pages.
+// One animation frame of the coupled rotations and of the helix, at 640 x 350 with two pages, and
+// one step of the pendulum and of the struck rod: each drawn by its screen's own frame or step,
+// on a machine of its own.
 #include <benchmark/benchmark.h>
-
-#include <cmath>
 
 #include "bench/rod_step.h"
 #include "bench/rotations_frame.h"
@@ -11,11 +10,8 @@
 #include "demos/elica.h"
 #include "hosts/headless/headless_host.h"
 #include "pc/machine.h"
-#include "platform/graphics.h"
 
 namespace {
-
-using namespace platform;
 
 void BM_RotationsFrame(benchmark::State& state) {
     hosts::HeadlessHost host{hosts::HeadlessOptions{}};
