@@ -18,8 +18,9 @@ public:
     // the first one.
     void openAnimation(platform::Real pitch, platform::Real turns, platform::Real ratio);
     void startAnimation();
-    // One frame: the page flip, the clear, the fixed axes and wheels, the wheels where they have
-    // got to, the frame; then the next frame number. The pacing and the key test are the caller's.
+    // One frame: the page flip, the clear, the axes and the resting wheels, the wheels where they
+    // have got to, the double border; then the next frame number. The pacing and the key test are
+    // the caller's.
     void frame();
     bool animationOver() const { return I == J; }
 
