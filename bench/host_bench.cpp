@@ -65,7 +65,8 @@ void recordRotations(benchmark::State& state, int writer) {
     if (sink) recorder = std::make_unique<hosts::Recorder>(std::move(sink), 0);
     long t = 0;
     for (auto _ : state) {
-        frame.draw(t++);
+        frame.draw();
+        ++t;
         const hosts::Micros now = (t * 1'000'000 + 59) / 60;
         if (recorder) recorder->observe(machine.picture(), machine.pictureVersion(), now);
     }

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
         const long frames = t;
         double elapsed = 0;
         while (elapsed < seconds) {
-            frame.draw(t++);
+            frame.draw();
+            ++t;
             platform::PaceFrame();
             platform::KeyPressed();
             elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -5,6 +5,13 @@ namespace demos {
 
 using namespace platform;
 
+void Bipendolo::openScreen() {
+    DGR = 9;
+    MGR = 2;
+    InitGraph(DGR, MGR, "");
+    if (GraphResult() != grOk) Halt(1);
+}
+
 void Bipendolo::titleScreen() {
     ClearDevice();
     SetBkColor(1);
@@ -44,19 +51,34 @@ void Bipendolo::start() {
     Y1 = rnd(SY * (Y0 - W3) + V3);
 }
 
-void Bipendolo::trace() {
+void Bipendolo::caption() {
     SetColor(3);
     SetTextStyle(1, 0, 2);
     OutTextXY(320, 450, "premere un tasto per interrompere");
     SetColor(15);
+}
+
+void Bipendolo::openTrace(Whole model) {
+    openScreen();
+    LEGGI(model);
+    start();
+    caption();
+}
+
+void Bipendolo::step() {
+    P1000();
+    P2000();
+    Line(low16(X1), low16(Y1), low16(X2), low16(Y2));
+    X1 = X2;
+    Y1 = Y2;
+    T = T + 0.1_ext;
+}
+
+void Bipendolo::trace() {
+    caption();
     do {
-        P1000();
-        P2000();
-        Line(low16(X1), low16(Y1), low16(X2), low16(Y2));
+        step();
         Delay(20);
-        X1 = X2;
-        Y1 = Y2;
-        T = T + 0.1_ext;
     } while (!KeyPressed());
 }
 
@@ -76,10 +98,7 @@ bool Bipendolo::askAgain() {
 }
 
 void Bipendolo::run() {
-    DGR = 9;
-    MGR = 2;
-    InitGraph(DGR, MGR, "");
-    if (GraphResult() != grOk) Halt(1);
+    openScreen();
     do {
         titleScreen();
         chooseModel();

@@ -11,10 +11,19 @@ class Bipendolo : private BipendoloModelli {
 public:
     void run();
 
+    // The trace without the title, the keys and the pauses, for the benchmarks: the screen opened
+    // and model `model` (1 to 8) started; step() then draws the steps that run() draws.
+    void openTrace(platform::Whole model);
+    // One step of the trace: the motion at T, the segment to it from the point before; then the
+    // next T. The pause between steps is the caller's.
+    void step();
+
 private:
+    void openScreen();
     void titleScreen();
     void chooseModel();
     void start();
+    void caption();
     void trace();
     bool askAgain();
 

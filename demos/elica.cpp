@@ -2,6 +2,7 @@
 #include "demos/elica.h"
 
 #include "common/inserisci.h"
+#include "common/pages.h"
 
 namespace demos {
 
@@ -12,15 +13,29 @@ namespace {
 constexpr Extended kTwoPi = 2 * pc::kPi;
 }  // namespace
 
-void Elica::staticPicture() {
-    SetActivePage(0);
-    SetVisualPage(0);
-    ClearDevice();
+void Elica::openScreen() {
+    DGR = 4;
+    MGR = 1;
+    InitGraph(DGR, MGR, "");
+    if (GraphResult() != grOk) Halt(1);
+    SetBkColor(1);
+}
+
+// The three axes and the two wheels where they start: in the picture before the animation, and
+// under each of its frames.
+void Elica::axesAndWheels() {
     Line(320, 175, 320, 50);
     Line(320, 175, 480, 310);
     Line(320, 175, 160, 310);
     Circle(320, 254, 70);
     Circle(390, 254, 35);
+}
+
+void Elica::staticPicture() {
+    SetActivePage(0);
+    SetVisualPage(0);
+    ClearDevice();
+    axesAndWheels();
     Line(320, 254, 390, 254);
     Line(390, 254, 425, 254);
     Rectangle(7, 13, 275, 190);
@@ -31,59 +46,65 @@ void Elica::form() {
     OutTextXY(9, 21, "Ampiezza del passo : ");
     OutTextXY(9, 39, "  ( da 20 a 100 )    ");
     INSERISCI(P, 20, 100, 27, 3, 1);
-    PASSO = static_cast<Whole>(rnd(P));
     OutTextXY(9, 80, "N° giri dell'elica : ");
     OutTextXY(9, 98, "  ( da 1 a 7 )       ");
     INSERISCI(GIRI, 1, 7, 27, 7, 1);
     OutTextXY(9, 132, "Vel. ang. II° ruota : ");
     OutTextXY(9, 150, "  ( da -7 a 7 )       ");
     INSERISCI(V, -7, 7, 27, 11, 1);
-    W = static_cast<Whole>(rnd(V));
 }
 
-void Elica::frameCount() {
+void Elica::startAnimation() {
+    // The pitch and the velocity ratio as whole numbers, and the number of frames.
+    PASSO = static_cast<Whole>(rnd(P));
+    W = static_cast<Whole>(rnd(V));
     Z = 0.01_ext;
     I = 0;
     J = static_cast<Whole>(rnd(GIRI * 631));
     if (J % 2 == 0) J = static_cast<Whole>(J - 1);  // always odd
+    ZERO = 0;
+    UNO = 1;
+}
+
+void Elica::openAnimation(Real pitch, Real turns, Real ratio) {
+    openScreen();
+    P = pitch;
+    GIRI = turns;
+    V = ratio;
+    startAnimation();
+}
+
+void Elica::frame() {
+    common::flipPages(ZERO, UNO);
+    ClearDevice();
+    SetColor(15);
+    axesAndWheels();
+    // The centre rises PASSO pixels a turn; each joint is rounded before the next is added.
+    YC = static_cast<Whole>(rnd(254 - PASSO * Z * I / kTwoPi));
+    XC = 320;
+    Extended s1, c1, s2, c2;
+    pc::sincos(Z * I, s1, c1);
+    pc::sincos(W * Z * I, s2, c2);
+    XR1 = static_cast<Whole>(rnd(XC + 70 * c1));
+    YR1 = static_cast<Whole>(rnd(YC + 54 * s1));
+    XR2 = static_cast<Whole>(rnd(XR1 + 35 * c2));
+    YR2 = static_cast<Whole>(rnd(YR1 + 27 * s2));
+    Circle(XC, YC, 70);
+    Circle(XR1, YR1, 35);
+    Line(XC, YC, XR1, YR1);
+    Line(XR1, YR1, XR2, YR2);
+    Line(250, 254, 250, YC);
+    Line(390, 254, 390, YC);
+    I = static_cast<Whole>(I + 1);
+    APP = I;
+    SetColor(13);
+    Rectangle(4, 4, 636, 346);
+    Rectangle(7, 7, 633, 343);
 }
 
 void Elica::animate() {
-    ZERO = 0;
-    UNO = 1;
     do {
-        ZERO ^= 1;
-        UNO ^= 1;
-        SetVisualPage(static_cast<Word>(ZERO));
-        SetActivePage(static_cast<Word>(UNO));
-        ClearDevice();
-        SetColor(15);
-        Line(320, 175, 320, 50);
-        Line(320, 175, 480, 310);
-        Line(320, 175, 160, 310);
-        Circle(320, 254, 70);
-        Circle(390, 254, 35);
-        // The centre rises PASSO pixels a turn; each joint is rounded before the next is added.
-        YC = static_cast<Whole>(rnd(254 - PASSO * Z * I / kTwoPi));
-        XC = 320;
-        Extended s1, c1, s2, c2;
-        pc::sincos(Z * I, s1, c1);
-        pc::sincos(W * Z * I, s2, c2);
-        XR1 = static_cast<Whole>(rnd(XC + 70 * c1));
-        YR1 = static_cast<Whole>(rnd(YC + 54 * s1));
-        XR2 = static_cast<Whole>(rnd(XR1 + 35 * c2));
-        YR2 = static_cast<Whole>(rnd(YR1 + 27 * s2));
-        Circle(XC, YC, 70);
-        Circle(XR1, YR1, 35);
-        Line(XC, YC, XR1, YR1);
-        Line(XR1, YR1, XR2, YR2);
-        Line(250, 254, 250, YC);
-        Line(390, 254, 390, YC);
-        I = static_cast<Whole>(I + 1);
-        APP = I;
-        SetColor(13);
-        Rectangle(4, 4, 636, 346);
-        Rectangle(7, 7, 633, 343);
+        frame();
         PaceFrame();
         if (KeyPressed()) {
             CC = ReadKey();
@@ -124,15 +145,11 @@ void Elica::trajectory() {
 }
 
 void Elica::run() {
-    DGR = 4;
-    MGR = 1;
-    InitGraph(DGR, MGR, "");
-    if (GraphResult() != grOk) Halt(1);
-    SetBkColor(1);
+    openScreen();
     for (;;) {
         staticPicture();
         form();
-        frameCount();
+        startAnimation();
         animate();
         I = APP;
         SetVisualPage(static_cast<Word>(UNO));

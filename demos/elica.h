@@ -12,10 +12,23 @@ public:
     explicit Elica(char& cc) : CC(cc) {}
     void run();
 
+    // The animation without the form and the keys, for the benchmarks: the screen opened and the
+    // animation started for a pitch, a number of turns and a velocity ratio as if typed. frame()
+    // then draws the frames that run() draws until animationOver(); startAnimation() goes back to
+    // the first one.
+    void openAnimation(platform::Real pitch, platform::Real turns, platform::Real ratio);
+    void startAnimation();
+    // One frame: the page flip, the clear, the axes and the resting wheels, the wheels where they
+    // have got to, the double border; then the next frame number. The pacing and the key test are
+    // the caller's.
+    void frame();
+    bool animationOver() const { return I == J; }
+
 private:
+    void openScreen();
+    void axesAndWheels();
     void staticPicture();
     void form();
-    void frameCount();
     void animate();
     void equations();
     void trajectory();

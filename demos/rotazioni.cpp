@@ -2,11 +2,20 @@
 #include "demos/rotazioni.h"
 
 #include "common/inserisci.h"
+#include "common/pages.h"
 
 namespace demos {
 
 using namespace platform;
 using common::INSERISCI;
+
+void Rotazioni::openScreen() {
+    DGR = 9;
+    MGR = 1;
+    InitGraph(DGR, MGR, "");
+    if (GraphResult() != grOk) Halt(1);
+    SetBkColor(5);
+}
 
 void Rotazioni::form() {
     Rectangle(4, 4, 636, 220);
@@ -19,7 +28,6 @@ void Rotazioni::form() {
     OutTextXY(450, 21, "  Raggio R1: ");
     OutTextXY(450, 39, "  ( da 0 a 100 )   ");
     INSERISCI(RA1, 0, 100, 75, 3, 5);
-    RAG1 = static_cast<Whole>(rnd(RA1));
 
     OutTextXY(9, 90, "Velocità angolare w2: ");
     OutTextXY(9, 108, " ( da -0.9 a 0.9 )    ");
@@ -30,7 +38,6 @@ void Rotazioni::form() {
     OutTextXY(450, 90, "  Raggio R2: ");
     OutTextXY(450, 108, " ( da 0 a 50 )    ");
     INSERISCI(RA2, 0, 50, 75, 8, 5);
-    RAG2 = static_cast<Whole>(rnd(RA2));
 
     OutTextXY(9, 160, "Velocità angolare w3: ");
     OutTextXY(9, 178, " ( da -0.9 a 0.9 )    ");
@@ -41,7 +48,6 @@ void Rotazioni::form() {
     OutTextXY(450, 160, "  Raggio R3: ");
     OutTextXY(450, 178, "  ( da 0 a 50 )    ");
     INSERISCI(RA3, 0, 50, 75, 13, 5);
-    RAG3 = static_cast<Whole>(rnd(RA3));
 }
 
 void Rotazioni::question(const char* text) {
@@ -60,6 +66,9 @@ bool Rotazioni::answer() {
 }
 
 void Rotazioni::derive() {
+    RAG1 = static_cast<Whole>(rnd(RA1));
+    RAG2 = static_cast<Whole>(rnd(RA2));
+    RAG3 = static_cast<Whole>(rnd(RA3));
     ALFA1 = ALFA1 * pc::kPi;
     ALFA2 = ALFA2 * pc::kPi;
     ALFA3 = ALFA3 * pc::kPi;
@@ -93,35 +102,50 @@ void Rotazioni::takeCirclePictures() {
     }
 }
 
-void Rotazioni::animate() {
+void Rotazioni::setUpAnimation() {
+    derive();
+    takeCirclePictures();
     ZERO = 0;
     UNO = 1;
+}
+
+void Rotazioni::openAnimation(const TypedArm& a1, const TypedArm& a2, const TypedArm& a3) {
+    openScreen();
+    SetColor(11);
+    W1 = a1.w, ALFA1 = a1.alfa, RA1 = a1.ra;
+    W2 = a2.w, ALFA2 = a2.alfa, RA2 = a2.ra;
+    W3 = a3.w, ALFA3 = a3.alfa, RA3 = a3.ra;
+    setUpAnimation();
+}
+
+void Rotazioni::frame() {
+    common::flipPages(ZERO, UNO);
+    ClearDevice();
+    // Each joint is rounded to a pixel before the next arm is added to it.
+    const Extended t = T;
+    Extended s1, c1, s2, c2, s3, c3;
+    pc::sincos(W1 * t + ALFA1, s1, c1);
+    pc::sincos(W2 * t + ALFA2, s2, c2);
+    pc::sincos(W3 * t + ALFA3, s3, c3);
+    XO1 = static_cast<Whole>(rnd(R1X * c1 + 320));
+    YO1 = static_cast<Whole>(rnd(R1Y * s1 + 175));
+    X = static_cast<Whole>(rnd(XO1 + R2X * c2));
+    Y = static_cast<Whole>(rnd(YO1 + R2Y * s2));
+    XO2 = static_cast<Whole>(rnd(X + R3X * c3));
+    YO2 = static_cast<Whole>(rnd(Y + R3Y * s3));
+    PutImage(static_cast<Whole>(320 - RAG1), static_cast<Whole>(175 - RAG1), P1, 2);
+    Line(320, 175, XO1, YO1);
+    PutImage(static_cast<Whole>(XO1 - RAG2), static_cast<Whole>(YO1 - RAG2), P2, 2);
+    Line(XO1, YO1, X, Y);
+    PutImage(static_cast<Whole>(X - RAG3), static_cast<Whole>(Y - RAG3), P3, 2);
+    Line(X, Y, XO2, YO2);
+    T = pc::add32(T, 1);
+}
+
+void Rotazioni::animate() {
     bool stop = false;
     do {
-        ZERO ^= 1;
-        UNO ^= 1;
-        SetVisualPage(static_cast<Word>(ZERO));
-        SetActivePage(static_cast<Word>(UNO));
-        ClearDevice();
-        // Each joint is rounded to a pixel before the next arm is added to it.
-        const Extended t = T;
-        Extended s1, c1, s2, c2, s3, c3;
-        pc::sincos(W1 * t + ALFA1, s1, c1);
-        pc::sincos(W2 * t + ALFA2, s2, c2);
-        pc::sincos(W3 * t + ALFA3, s3, c3);
-        XO1 = static_cast<Whole>(rnd(R1X * c1 + 320));
-        YO1 = static_cast<Whole>(rnd(R1Y * s1 + 175));
-        X = static_cast<Whole>(rnd(XO1 + R2X * c2));
-        Y = static_cast<Whole>(rnd(YO1 + R2Y * s2));
-        XO2 = static_cast<Whole>(rnd(X + R3X * c3));
-        YO2 = static_cast<Whole>(rnd(Y + R3Y * s3));
-        PutImage(static_cast<Whole>(320 - RAG1), static_cast<Whole>(175 - RAG1), P1, 2);
-        Line(320, 175, XO1, YO1);
-        PutImage(static_cast<Whole>(XO1 - RAG2), static_cast<Whole>(YO1 - RAG2), P2, 2);
-        Line(XO1, YO1, X, Y);
-        PutImage(static_cast<Whole>(X - RAG3), static_cast<Whole>(Y - RAG3), P3, 2);
-        Line(X, Y, XO2, YO2);
-        T = pc::add32(T, 1);
+        frame();
         PaceFrame();
         stop = KeyPressed();
     } while (!stop);
@@ -150,11 +174,7 @@ void Rotazioni::trajectory() {
 }
 
 void Rotazioni::run() {
-    DGR = 9;
-    MGR = 1;
-    InitGraph(DGR, MGR, "");
-    if (GraphResult() != grOk) Halt(1);
-    SetBkColor(5);
+    openScreen();
     bool again = true;
     while (again) {
         ClearDevice();
@@ -167,8 +187,7 @@ void Rotazioni::run() {
             SetFillStyle(1, 15);
             question("Vuoi correggere ? (s/n) ");
         } while (answer());
-        derive();
-        takeCirclePictures();
+        setUpAnimation();
         animate();
         CC = ReadKey();  // the key that stopped the animation
         SetVisualPage(static_cast<Word>(UNO));

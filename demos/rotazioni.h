@@ -10,12 +10,27 @@ class Rotazioni {
 public:
     void run();
 
+    // An arm as the form takes it: angular velocity (radians per frame), phase (in multiples of
+    // pi) and length.
+    struct TypedArm {
+        platform::Real w, alfa, ra;
+    };
+    // The animation without the form and the keys, for the benchmarks: the screen opened and the
+    // circle pictures taken for three arms as if typed; frame() then draws the frames that run()
+    // draws.
+    void openAnimation(const TypedArm& a1, const TypedArm& a2, const TypedArm& a3);
+    // One frame of the animation: the page flip, the clear, the three arms with their circles;
+    // then the next frame number. The pacing and the key test are the caller's.
+    void frame();
+
 private:
+    void openScreen();
     void form();
     void question(const char* text);  // the question box over the picture
     bool answer();                     // true for s/S, false for n/N; other keys are ignored
     void derive();
     void takeCirclePictures();
+    void setUpAnimation();  // what follows the form: derive, the pictures, the first pages
     void animate();
     void trajectory();
     void frameAt(platform::Extended n, platform::Extended& x, platform::Extended& y) const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rod/asta.h"
 
+#include "common/pages.h"
 #include "rod/dati.h"
 
 namespace rod {
@@ -19,7 +20,7 @@ void Asta::openRodScreen() {
     ClearDevice();
 }
 
-void Asta::frameStep() {
+void Asta::drawStep() {
     Line(low16(M.XIASTA), low16(M.YIASTA), low16(M.XFASTA), low16(M.YFASTA));
     if (TRAIETTA) {
         // On both pages, so that the trail stays whichever page is on view; the centre's row is
@@ -48,10 +49,7 @@ void Asta::frameStep() {
     if (VECCHI) {
         // Show the page just drawn; on the other one, draw the rod of the step before again,
         // which removes it (lines combine by exclusive-or).
-        UNO ^= 1;
-        ZERO ^= 1;
-        SetVisualPage(static_cast<Word>(UNO));
-        SetActivePage(static_cast<Word>(ZERO));
+        common::flipPages(UNO, ZERO);
         Line(low16(XIVASTA), low16(YIVASTA), low16(XFVASTA), low16(YFVASTA));
         if (QUANTITA) {
             SetColor(14);
@@ -69,15 +67,15 @@ void Asta::frameStep() {
         XFVASTA = M.XFASTA;
         YFVASTA = M.YFASTA;
     }
+}
+
+void Asta::frameStep() {
+    drawStep();
     // The steps follow each other at the frame rate, not as fast as the machine can go.
     PaceFrame();
 }
 
-void Asta::run() {
-    DGR = 4;
-    MGR = 1;
-    R = RodProblem{};  // nothing is remembered from an earlier run
-    Dati(R, DGR, MGR, ZERO, UNO).run();
+void Asta::startFlight() {
     VECCHI = R.VECCHIO != 'S' && R.VECCHIO != 's';
     QUANTITA = R.QUANTITAO == 'S' || R.QUANTITAO == 's';
     TRAIETTA = R.TRAIETTAO == 'S' || R.TRAIETTAO == 's';
@@ -87,6 +85,25 @@ void Asta::run() {
     XIVASTA = YIVASTA = XFVASTA = YFVASTA = -1;
     XIVMOTO = YIVMOTO = XFVMOTO = YFVMOTO = -1;
     M.startOfMotion();
+}
+
+void Asta::openFlight(const RodProblem& problem) {
+    DGR = 4;
+    MGR = 1;
+    R = problem;
+    startFlight();
+}
+
+void Asta::step() {
+    M.step([this] { drawStep(); });
+}
+
+void Asta::run() {
+    DGR = 4;
+    MGR = 1;
+    R = RodProblem{};  // nothing is remembered from an earlier run
+    Dati(R, DGR, MGR, ZERO, UNO).run();
+    startFlight();
     M.run([this] { frameStep(); }, [] { return KeyPressed(); });
     CC = ReadKey();
     CloseGraph();

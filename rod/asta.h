@@ -17,9 +17,21 @@ public:
     bool quantita() const { return QUANTITA; }
     bool traietta() const { return TRAIETTA; }
 
+    // The flight without the set-up, the keys and the pacing, for the benchmarks: the rod's
+    // screen opened and the first flight started for a record filled in as the set-up fills it.
+    // step() then takes the steps that run() takes; the floor and the edge are not looked for.
+    void openFlight(const RodProblem& problem);
+    // One step: the geometry at the flight time, the rod and what the record asks to see with
+    // it, drawn; then the next flight time.
+    void step();
+    // The motion's working variables, for the benchmarks that keep the rod on the screen.
+    RodMotion& motion() { return M; }
+
 private:
+    void startFlight();  // the switches from the record, the rod's screen, the first flight
     void openRodScreen();
-    void frameStep();
+    void drawStep();
+    void frameStep();  // drawStep at the frame rate
 
     RodProblem R;
     RodMotion M{R};  // the motion's working variables, beside the record

@@ -10,12 +10,7 @@ void bounceStep(RodMotion& m) {
     // The whole number is reversed as a 32-bit value: it can only wrap at a fall of years.
     m.V0Y = pc::sub32(0, rnd(m.V0Y - RodMotion::GRAV * m.TEMPO));
 
-    m.TEMPO = 0;
-    m.ALFA0 = m.ALFAT;
-    m.XCENTRO = m.XC;
-    m.YCENTRO = m.YC;
-    m.Q0X = rnd(m.R.MASSA * m.V0X);
-    m.Q0Y = rnd(m.R.MASSA * m.V0Y);
+    m.newFlight();
 
     // The direction of flight as a whole number of radians. A vertical flight (no horizontal
     // speed: a rod struck with no impulse) takes the limit of the arc tangent, ±π/2, which is

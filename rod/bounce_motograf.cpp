@@ -6,7 +6,6 @@
 namespace rod {
 
 void bounceStep(RodMotion& m) {
-    using platform::rnd;
     const platform::Extended g = RodMotion::GRAV;
     const platform::Extended turn = m.OMEGA;  // of the flight that ends
     // The velocity of the end at the contact: the centre's, at the time the contact was seen,
@@ -15,12 +14,7 @@ void bounceStep(RodMotion& m) {
     m.V0X = m.V0X + turn * m.L * pc::sin(pc::kPi - m.ALFAT);
     m.VFQUADRO = m.V0Y * m.V0Y + m.V0X * m.V0X;
 
-    m.TEMPO = 0;
-    m.ALFA0 = m.ALFAT;
-    m.XCENTRO = m.XC;
-    m.YCENTRO = m.YC;
-    m.Q0X = rnd(m.R.MASSA * m.V0X);
-    m.Q0Y = rnd(m.R.MASSA * m.V0Y);
+    m.newFlight();
 
     // What the new flight's speed does not carry of the energy turns the rod (V0 is the speed
     // the blow gave). The balance can come out negative; its size is taken.

@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/inserisci.h"
+#include "common/pages.h"
+
 namespace rod {
 
 using namespace platform;
+using common::INSERISCI;
 
 namespace {
 
@@ -41,6 +45,28 @@ void Dati::screenFrame() {
     Line(633, 7, 591, 24);
     Line(591, 326, 633, 343);
     Line(7, 343, 49, 326);
+}
+
+// The frame in thin white lines, as each screen after the opening draws it.
+void Dati::whiteFrame() {
+    SetColor(15);
+    SetLineStyle(0, 0, 1);
+    screenFrame();
+}
+
+// Green and thick, for the rod. The opening, the length and impact-point screens and the final
+// configuration set the thickness first and keep that order.
+void Dati::rodPen() {
+    SetColor(10);
+    SetLineStyle(0, 0, 3);
+}
+
+// An editor's next picture: the page drawn last is shown, and the other cleared and framed for
+// this picture, which the next key shows.
+void Dati::nextPicture() {
+    common::flipPages(UNO, ZERO);
+    ClearDevice();
+    whiteFrame();
 }
 
 void Dati::innerArea() { Bar(50, 25, 590, 325); }
@@ -133,13 +159,7 @@ void Dati::opening() {
 }
 
 void Dati::stepLength(Whole newLength) {
-    pageExchange();
-    SetVisualPage(static_cast<Word>(UNO));
-    SetActivePage(static_cast<Word>(ZERO));
-    ClearDevice();
-    SetColor(15);
-    SetLineStyle(0, 0, 1);
-    screenFrame();
+    nextPicture();
     SetLineStyle(0, 0, 3);
     SetColor(10);
     innerArea();
@@ -194,9 +214,7 @@ void Dati::impactPointEditor() {
     GetImage(320, 158, 398, 192, P);
 
     ClearDevice();
-    SetColor(15);
-    SetLineStyle(0, 0, 1);
-    screenFrame();
+    whiteFrame();
     SetLineStyle(0, 0, 3);
     SetColor(10);
     SetFillStyle(1, 65);
@@ -207,9 +225,7 @@ void Dati::impactPointEditor() {
     PutImage(320, 158, P, 2);
     Y = 158;
     do {
-        pageExchange();
-        SetVisualPage(static_cast<Word>(ZERO));
-        SetActivePage(static_cast<Word>(UNO));
+        common::flipPages(ZERO, UNO);
         D = keyFilter("ABab");
         const bool up = D == 'A' || D == 'a', down = D == 'B' || D == 'b';
         if (up) Y = static_cast<Whole>(Y - 2);
@@ -239,23 +255,15 @@ void Dati::impactPointEditor() {
 
 // The picture of one step of an angle editor, drawn on the page not on view.
 void Dati::anglePicture(Whole degrees, bool withImpulse) {
-    pageExchange();
-    SetVisualPage(static_cast<Word>(UNO));
-    SetActivePage(static_cast<Word>(ZERO));
-    ClearDevice();
-    SetColor(15);
-    SetLineStyle(0, 0, 1);
-    screenFrame();
-    SetColor(10);
-    SetLineStyle(0, 0, 3);
+    nextPicture();
+    rodPen();
     innerArea();
     if (withImpulse) {
         inclinedRod(R.TETA);
         SetColor(12);
         SetLineStyle(0, 0, 1);
         impulseLine(degrees * pc::kPi / 180);
-        SetColor(10);
-        SetLineStyle(0, 0, 3);
+        rodPen();
     } else {
         inclinedRod(degrees * pc::kPi / 180);
     }
@@ -284,11 +292,8 @@ void Dati::inclinationEditor() {
     ClearDevice();
     SetVisualPage(0);
     SetActivePage(0);
-    SetColor(15);
-    SetLineStyle(0, 0, 1);
-    screenFrame();
-    SetColor(10);
-    SetLineStyle(0, 0, 3);
+    whiteFrame();
+    rodPen();
     innerArea();
     uprightRod(R.LON);
     OutTextXY(80, 47, "vuoi modificare l'inclinazione ?          inclinazione 0 ");
@@ -313,11 +318,8 @@ void Dati::directionEditor() {
     SetVisualPage(0);
     SetActivePage(0);
     ClearDevice();
-    SetColor(15);
-    SetLineStyle(0, 0, 1);
-    screenFrame();
-    SetColor(10);
-    SetLineStyle(0, 0, 3);
+    whiteFrame();
+    rodPen();
     innerArea();
     TextBackground(1);
     inclinedRod(R.TETA);
@@ -328,8 +330,7 @@ void Dati::directionEditor() {
     XF = static_cast<Whole>(rnd(400 + kHalfScaleX * along * pc::sin(R.TETA)));
     YF = static_cast<Whole>(rnd(175 + R.LON - along * pc::cos(R.TETA)));
     impulseLine(ANG1 * pc::kPi / 180);
-    SetColor(10);
-    SetLineStyle(0, 0, 3);
+    rodPen();
     OutTextXY(80, 47, "direzione della quntità di moto rispetto all'asse X    gradi  0");
     OutTextXY(80, 57, "D=diminuisci   A=aumenta   OK=enter       gradi");
     OutTextXY(500, 57, "0");
@@ -346,9 +347,7 @@ void Dati::finalConfiguration() {
     SetActivePage(1);
     ClearDevice();
     SetFillStyle(1, 65);
-    SetColor(15);
-    SetLineStyle(0, 0, 1);
-    screenFrame();
+    whiteFrame();
     SetColor(10);
     innerArea();
     TextBackground(1);
@@ -366,28 +365,6 @@ void Dati::finalConfiguration() {
 }
 
 // --- the data form ----------------------------------------------------------------------------------
-
-void Dati::INSERISCI(Real& VARIABILE, Real MIN, Real MAX, Whole X, Whole Y_, Whole COL, Whole PAGE1, Whole PAGE2) {
-    SetActivePage(static_cast<Word>(PAGE1));
-    bool CONTROLLO = false;
-    do {
-        CONTROLLO = false;
-        SetFillStyle(1, static_cast<Word>(COL));
-        Whole io = 0;
-        do {
-            // Six cells, and one pixel more each way: the box is one cell wider than elsewhere.
-            Bar(static_cast<Whole>((X - 1) * 8), static_cast<Whole>((Y_ - 1) * 14), static_cast<Whole>((X + 5) * 8),
-                static_cast<Whole>(Y_ * 14));
-            GotoXY(static_cast<std::uint8_t>(X), static_cast<std::uint8_t>(Y_));
-            ReadReal(VARIABILE);
-            io = IOResult();
-            if (io != 0) errorTone();
-        } while (io != 0);
-        if (VARIABILE <= MAX && VARIABILE >= MIN) CONTROLLO = true;
-        else errorTone();
-    } while (!CONTROLLO);
-    SetActivePage(static_cast<Word>(PAGE2));
-}
 
 char Dati::option(Whole row, const char* question) {
     OutTextXY(80, row, question);
@@ -418,14 +395,17 @@ void Dati::dataForm() {
     OutTextXY(360, 120, wholeText(ANG1));
     Line(146, 137, 309, 137);
 
+    // The form's fields: a box a cell wider than the other screens', typed on page UNO with page ZERO
+    // active after, and the error tone for each entry not taken.
+    const common::FieldStyle field{6, common::FieldStyle::Pages{UNO, ZERO}, &Dati::errorTone};
     OutTextXY(80, 145, "Massa dell'asta  (kg)?       massa");
-    INSERISCI(R.MASSA, 0.01_ext, 100, 46, 11, 3, UNO, ZERO);
+    INSERISCI(R.MASSA, 0.01_ext, 100, 46, 11, 3, field);
     OutTextXY(360, 145, fixed2(R.MASSA, 4));
     OutTextXY(80, 160, "Percossa impressa (kg*m/s)?    mv:");
-    INSERISCI(R.MV, 0, 1000, 46, 12, 3, UNO, ZERO);
+    INSERISCI(R.MV, 0, 1000, 46, 12, 3, field);
     OutTextXY(360, 160, fixed2(R.MV, 5));
     OutTextXY(80, 175, "Incremento del tempo (0.01 # 0.1):");
-    INSERISCI(R.INC, 0.01_ext, 0.1_ext, 46, 13, 3, UNO, ZERO);
+    INSERISCI(R.INC, 0.01_ext, 0.1_ext, 46, 13, 3, field);
     OutTextXY(360, 175, fixed2(R.INC, 3));
 
     R.VECCHIO = option(190, "Vuoi vedere tutti i frames ?");

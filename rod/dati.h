@@ -32,11 +32,14 @@ private:
 
     // Picture elements shared by the screens.
     void screenFrame();
+    void whiteFrame();
+    void rodPen();
+    void nextPicture();
     void innerArea();
     void uprightRod(platform::Whole halfLength);
     void inclinedRod(platform::Extended a);
     void impulseLine(platform::Extended b);
-    void errorTone();
+    static void errorTone();
     void pageExchange();
     void yesNo();
     char keyFilter(const char* accepted);
@@ -44,9 +47,6 @@ private:
     void angleKeys(platform::Whole& degrees, bool withImpulse);
     void stepLength(platform::Whole newLength);
 
-    // The numeric field of the form: the page parameters and the error tone are its own.
-    void INSERISCI(platform::Real& VARIABILE, platform::Real MIN, platform::Real MAX, platform::Whole X, platform::Whole Y,
-                   platform::Whole COL, platform::Whole PAGE1, platform::Whole PAGE2);
     char option(platform::Whole row, const char* question);
 
     RodProblem& R;

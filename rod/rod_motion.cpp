@@ -28,6 +28,15 @@ void RodMotion::startOfMotion() {
     Q0Y = rnd(R.MASSA * V0Y);
 }
 
+void RodMotion::newFlight() {
+    TEMPO = 0;
+    ALFA0 = ALFAT;
+    XCENTRO = XC;
+    YCENTRO = YC;
+    Q0X = rnd(R.MASSA * V0X);
+    Q0Y = rnd(R.MASSA * V0Y);
+}
+
 // A rod that flies off with no key to stop it keeps going: V0X·TEMPO and the fall pass the
 // 32-bit range after some hours of flight at the hardest blow. rnd then gives the nearest 32-bit
 // limit and the sum with the start of the flight wraps around, so from there on the centre stays

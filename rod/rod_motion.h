@@ -39,15 +39,20 @@ struct RodMotion {
 
     // The first flight, from the blow: the rod at (50, 100), TEMPO = 0.
     void startOfMotion();
+    // A flight that starts from where the rod is, at the velocity V0X, V0Y: the flight time back
+    // to 0, the angle and the centre of mass taken from the rod, the momentum of the velocity.
+    // The bounce rules call it once they have set the velocity, before the turning rate.
+    void newFlight();
     // The centre and the ends at the flight time TEMPO.
     void frameGeometry();
     // The flights and bounces until a key waits or the rod leaves at the right edge. frameStep is
     // called once a step, right after the frame geometry; keyTest tells whether a key waits,
     // without taking it (a key that ended the run is left for the caller).
     void run(const std::function<void()>& frameStep, const std::function<bool()>& keyTest);
+    // One step of a flight: the geometry at TEMPO, frameStep, the next TEMPO.
+    void step(const std::function<void()>& frameStep);
 
 private:
-    void step(const std::function<void()>& frameStep);
     // Whether an end of the last step touches the floor row `riga`.
     bool firstEndTouches(platform::Whole riga) const { return YIASTA >= riga && YIPRIMA < riga; }
     bool secondEndTouches(platform::Whole riga) const { return YFASTA >= riga && YFPRIMA < riga; }

@@ -100,6 +100,25 @@ TEST_F(Field, EmptyEnterMovesTheEchoToTheNextRow) {
     EXPECT_GT(rig->count(0, 42, 15, 55, 7, 0), 0);  // "42" at the left edge of row 4
 }
 
+// The rod's form: a box of six cells, its own pages, a tone for a malformed entry and one for a
+// value out of range, each where the entry is turned down.
+TEST_F(Field, AStyleWidensTheBoxSetsThePagesAndSoundsEachRejection) {
+    start("1,5{Enter}200{Enter}5{Enter}");
+    Real v;
+    const common::FieldStyle style{6, common::FieldStyle::Pages{0, 1}, [] { Sound(220); }};
+    INSERISCI(v, 0, 100, 46, 11, 3, style);
+    EXPECT_EQ(static_cast<pc::Extended>(v), 5);
+    std::vector<std::string> calls;
+    for (const auto& c : testing_support::parseTrace(rig->trace.str()))
+        if (c.name != "InitGraph" && c.name != "SetBkColor" && c.name != "ClearDevice")
+            calls.push_back(c.line.substr(c.line.find(' ') + 1));
+    const std::vector<std::string> expected = {
+        "SetActivePage 0", "SetFillStyle 1 3", "Bar 360 140 408 154", "GotoXY 46 11", "ReadReal", "IOResult", "Sound 220",
+        "Bar 360 140 408 154", "GotoXY 46 11", "ReadReal", "IOResult", "Sound 220",
+        "SetFillStyle 1 3", "Bar 360 140 408 154", "GotoXY 46 11", "ReadReal", "IOResult", "SetActivePage 1"};
+    EXPECT_EQ(calls, expected);
+}
+
 TEST_F(Field, AfterARejectionOnlyTheBoxIsWiped) {
     start("123456789{Enter}5{Enter}");
     Real v;

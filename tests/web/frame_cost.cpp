@@ -43,7 +43,7 @@ public:
 double microsPerFrame(long frames) {
     bench::RotationsFrame frame;
     const auto start = std::chrono::steady_clock::now();
-    for (long t = 0; t < frames; ++t) frame.draw(t);
+    for (long t = 0; t < frames; ++t) frame.draw();
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
     return spent.count() / static_cast<double>(frames);
 }
