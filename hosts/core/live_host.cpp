@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/core/live_host.h"
 
+#include "hosts/core/signals.h"
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -63,6 +65,7 @@ LiveHost::Clock::time_point LiveHost::standStill(Clock::time_point deadline, Mic
     pauseChanged(true);
     showStatus();
     while (core_.paused()) {
+        signals::endIfSignalled();
         const auto t = now();
         if (t >= nextStatus_) showStatus();
         presentIfDue(t);
@@ -82,6 +85,7 @@ bool LiveHost::sleepUntil(Clock::time_point deadline, const Wait& wait) {
     if (wait.stopOnKey) keyAccepted_ = false;
     takeEvents(wait.programTime);
     for (;;) {
+        signals::endIfSignalled();
         if (core_.paused()) deadline = standStill(deadline, wait.programTime);
         auto t = now();
         if (t >= nextStatus_) showStatus();  // a notice goes, the seconds recorded count on
@@ -115,6 +119,7 @@ Micros LiveHost::waitForKey(Micros now) {
 }
 
 Micros LiveHost::nothingPressed(Micros now, bool idle) {
+    signals::endIfSignalled();
     keyAccepted_ = false;
     core_.span(now, now);
     takeEvents(now);

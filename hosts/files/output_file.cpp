@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace hosts {
@@ -27,14 +29,28 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The temporary files not yet committed, for removeUnfinishedFiles.
+std::mutex gUnfinishedMutex;
+std::set<std::string> gUnfinished;
+
+void unfinished(const std::string& temp, bool is) {
+    std::lock_guard lock(gUnfinishedMutex);
+    if (is) gUnfinished.insert(temp);
+    else gUnfinished.erase(temp);
+}
+
 // What new files may be: what the user's umask lets them, as fopen's files were.
 mode_t fileMode() {
+#ifdef __EMSCRIPTEN__
+    return 0644;  // the file system is Node's, whose mask the program does not see
+#else
     static const mode_t mask = [] {
         const mode_t m = ::umask(0);
         ::umask(m);
         return m;
     }();
     return 0666 & ~mask;
+#endif
 }
 
 // The temporary file takes the name: over what is there, or only where nothing is.
@@ -112,6 +128,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, Replace re
     }
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     ::fchmod(fd, fileMode());
+    unfinished(temp, true);
     return std::unique_ptr<OutputFile>(new OutputFile(path, std::move(temp), fd, replace));
 }
 
@@ -120,7 +137,16 @@ OutputFile::OutputFile(std::string path, std::string temp, int fd, Replace repla
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        unfinished(temp_, false);
+    }
+}
+
+void removeUnfinishedFiles() {
+    std::lock_guard lock(gUnfinishedMutex);
+    for (const auto& temp : gUnfinished) ::unlink(temp.c_str());
+    gUnfinished.clear();
 }
 
 void OutputFile::fail(int code) {
@@ -181,6 +207,7 @@ bool OutputFile::commitAfterFailure() {
             error_ = path_ + (code == EEXIST ? std::string(": a file of that name is there already") : ": " + std::string(std::strerror(code)));
         return false;
     }
+    unfinished(temp_, false);
     temp_.clear();
     return true;
 }

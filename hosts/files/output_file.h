@@ -64,6 +64,9 @@ private:
     std::string error_;
 };
 
+// Removes every temporary file not yet committed, for a program that must end at once.
+void removeUnfinishedFiles();
+
 // The bytes as the whole file `path`. False with the reason ("PATH: reason") when not.
 bool writeWhole(const std::string& path, const std::vector<std::uint8_t>& bytes, Replace replace, std::string& why);
 

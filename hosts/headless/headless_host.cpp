@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "hosts/core/pause.h"
+#include "hosts/core/signals.h"
 #include "hosts/files/gif_file.h"
 #include "hosts/files/png_io.h"
 
@@ -121,6 +122,7 @@ std::size_t HeadlessHost::nextKey() {
 }
 
 void HeadlessHost::deliverKeys(Micros now) {
+    signals::endIfSignalled();
     now_ = std::max(now_, now);
     settlePauses(now);
     // A shot waits until the program has taken every key written before it, so that it shows
@@ -160,6 +162,7 @@ void HeadlessHost::shoot(std::size_t item) {
 
 void HeadlessHost::passTime(Micros from, Micros to) {
     (void)from;
+    signals::endIfSignalled();
     settlePauses(to, true);
     // A shot at script time t shows the picture as it stands once the program has done all it
     // does at t, that is when the clock moves past t (unless a key after it came first). A
@@ -192,6 +195,7 @@ void HeadlessHost::scriptUsedUp(Micros now, const char* what) {
 }
 
 Micros HeadlessHost::waitForKey(Micros now) {
+    signals::endIfSignalled();
     for (;;) {
         const std::size_t next = nextKey();
         if (next == items_.size()) scriptUsedUp(now, "waits for a key");
@@ -207,6 +211,7 @@ Micros HeadlessHost::waitForKey(Micros now) {
 }
 
 Micros HeadlessHost::nothingPressed(Micros now, bool idle) {
+    signals::endIfSignalled();
     if (nextKey() != items_.size()) {
         // Only waiting: move on to the next key of the script.
         return idle ? waitForKey(now) : now;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 
+#include "hosts/core/signals.h"
 #include "hosts/files/output_file.h"
 #include "hosts/launch/command_line.h"
 #include "hosts/headless/headless_host.h"
@@ -101,6 +102,8 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
         return 0;
     }
     if (!o.headless && !window) return fail("this build has no window: run it with --headless");
+    // Before any thread is started (the window's, the recorder's).
+    signals::watch();
 
     // Everything is checked before anything is written: a run refused creates and changes no file.
     RunFiles files;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "hosts/core/signals.h"
 #include "hosts/keyboard/text_keys.h"
 #include "hosts/sdl/sdl_keys.h"
 
@@ -18,6 +19,13 @@ using namespace std::chrono_literals;
 
 // An idle poll before there is a window (no keys can come) waits this long between looks.
 constexpr auto kIdleWait = 5ms;
+
+// A signal came: the window's wait for events ends, and the run with it.
+void wakeOnSignal() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
 
 }  // namespace
 
@@ -31,6 +39,7 @@ bool SdlHost::openGraphics() {
     triedOpening_ = true;
     if (!video_.open(core_.title())) return false;
     speaker_.open();
+    signals::setWake(&wakeOnSignal);
     return true;
 }
 
@@ -142,6 +151,7 @@ Micros SdlHost::waitForKey(Micros now) {
 
 Micros SdlHost::nothingPressed(Micros now, bool idle) {
     if (video_.window() != nullptr) return LiveHost::nothingPressed(now, idle);
+    signals::endIfSignalled();
     // No window yet, so no key can come: an idle poll waits a little and looks again.
     core_.span(now, now);
     if (idle) std::this_thread::sleep_for(kIdleWait);
@@ -156,6 +166,7 @@ void SdlHost::finish(int exitCode) {
 void SdlHost::closeEverything() {
     if (finished_) return;
     finished_ = true;
+    signals::setWake(nullptr);
     speaker_.close();
     video_.close();
 }

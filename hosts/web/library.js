@@ -185,6 +185,11 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // A page takes no signals.
+  motograf_signal: function() {
+    return 0;
+  },
+
   motograf_web_now: function() {
     return performance.now();
   },

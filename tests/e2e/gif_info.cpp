@@ -2,11 +2,23 @@
 // What a recording holds, for the window's and the browser's tests: read back with giflib.
 //   gif_info FILE [PPM]   prints "frames N hundredths T size WxH loops yes|no", and with PPM
 //                         writes the last frame there as a binary PPM; fails if FILE is no GIF
+//   gif_info --whole FILE prints "frames N" without drawing them (a long recording); fails if
+//                         giflib does not read FILE to its end
 #include <cstdio>
+#include <string_view>
 
 #include "tests/support/gif_read.h"
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--whole") {
+        const std::size_t frames = testing_support::gifFramesReadWhole(argv[2]);
+        if (frames == 0) {
+            std::fprintf(stderr, "%s is not a GIF that can be read whole\n", argv[2]);
+            return 1;
+        }
+        std::printf("frames %zu\n", frames);
+        return 0;
+    }
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: gif_info FILE [PPM]\n");
         return 2;

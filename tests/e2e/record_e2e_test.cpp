@@ -3,7 +3,10 @@
 // shots of the same run at the program times of their frames.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "hosts/files/png_io.h"
 #include "tests/support/gif_read.h"
@@ -155,6 +158,40 @@ TEST(Recordings, ADiskThatFillsUpKeepsTheWholeFramesAndLosesNothingElse) {
         std::size_t files = 0;
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++files;
         EXPECT_EQ(files, 3u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// SIGINT, SIGTERM and SIGHUP in the middle of a long recording: the run ends as its end does,
+// with 128 + the signal: the GIF reads to its end, the trace is written whole.
+TEST(Recordings, ASignalEndsTheRunAsItsEndDoes) {
+    const std::string dir = testing_support::scratchDir();
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const std::string gif = dir + "/long.gif", trace = dir + "/trace.txt";
+        std::filesystem::remove(gif);
+        std::filesystem::remove(trace);
+        testing_support::RunOptions o;
+        o.signal = signal;
+        o.signalAfterMs = 700;
+        // An hour of the rotations: far longer than the signal takes to come.
+        const auto r = runProgram(kMotograf, {"--headless", "--trace", trace, "--keys",
+                                              std::string(kRotationsForm) + "{record " + gif + "}{wait 3600000}x"}, o);
+        EXPECT_EQ(r.exitCode, 128 + signal) << r.err;
+        EXPECT_GT(testing_support::gifFramesReadWhole(gif), 10u) << "the recording does not read to its end";
+        const std::string lines = [&] {
+            std::ifstream in(trace);
+            std::ostringstream s;
+            s << in.rdbuf();
+            return s.str();
+        }();
+        EXPECT_TRUE(!lines.empty() && lines.back() == '\n') << "the trace is cut";
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++files;
+        EXPECT_EQ(files, 2u) << "a temporary file was left";
     }
 }
 

@@ -62,6 +62,24 @@ expected=$(((stopped - started) - (resumed - paused)))
   fail "the recording holds $4 hundredths, where about $expected ms were recorded: $info"
 grep -q '"x"' "$(trace_file "$work/trace")" && fail "the resuming key reached the program"
 
+# Ctrl+C in the terminal, the end of the session, a kill: the run ends as its end does, the
+# recording finished and kept whole, with 128 + the signal's number.
+for sig in INT TERM HUP; do
+  rm -f "$work"/motograf-*.gif
+  start_program "$work/trace-$sig"
+  xdotool key shift+F12
+  wait_for "the title counting the recording" title_has "● REC 1 s"
+  kill -s "$sig" "$pid"
+  wait_for "the end on SIG$sig" has_ended
+  wait "$pid"; code=$?
+  pid=""
+  case "$sig" in INT) want=130 ;; TERM) want=143 ;; HUP) want=129 ;; esac
+  [ "$code" -eq "$want" ] || fail "SIG$sig: exit code $code, not $want"
+  gif_count 1 || fail "SIG$sig: the recording was not kept"
+  "$gif_info" --whole "$(gifs)" >/dev/null || fail "SIG$sig: the recording does not read to its end"
+  [ -s "$work/trace-$sig" ] || fail "SIG$sig: the trace was not written"
+done
+
 # A folder that cannot be written (not even by root): the failure is told and the program goes on.
 cd /proc
 start_program "$work/trace2"

@@ -69,4 +69,14 @@ std::optional<GifRead> readGif(const std::string& path) {
     return out;
 }
 
+std::size_t gifFramesReadWhole(const std::string& path) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr) return 0;
+    const bool whole = DGifSlurp(gif) == GIF_OK;
+    const std::size_t frames = whole ? static_cast<std::size_t>(gif->ImageCount) : 0;
+    DGifCloseFile(gif, &error);
+    return frames;
+}
+
 }  // namespace testing_support

@@ -31,4 +31,8 @@ struct GifRead {
 // Empty when the file is not a GIF that giflib reads whole.
 std::optional<GifRead> readGif(const std::string& path);
 
+// Whether giflib reads the file whole, to its trailer, and how many frames it holds (0: it does
+// not), without drawing them: for long recordings.
+std::size_t gifFramesReadWhole(const std::string& path);
+
 }  // namespace testing_support

@@ -9,8 +9,8 @@
 //   MOTOGRAF_OUT        where the traces and pictures go (a fresh temporary folder)
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { availableParallelism, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -122,4 +122,31 @@ test('the command line gives the same exit codes and messages natively and in No
     }
   }
   assert.deepEqual(problems, []);
+});
+
+// A signal in the middle of a long recording ends the run in Node as natively: 128 + the signal,
+// the recording a GIF that reads to its end, nothing left beside it.
+test('SIGINT, SIGTERM and SIGHUP end a run in Node as its end does', { timeout: 120000 }, async () => {
+  const rotations = 'tc{wait 400}1{wait 1000}0.05{Enter}0{Enter}90{Enter}0.11{Enter}0.5{Enter}45{Enter}-0.17{Enter}1{Enter}30{Enter}n';
+  for (const [signal, number] of [['SIGINT', 2], ['SIGTERM', 15], ['SIGHUP', 1]]) {
+    const dir = mkdtempSync(join(OUT, `signal-${signal}-`));
+    const gif = join(dir, 'long.gif');
+    const child = spawn(process.execPath, [join(NODE_HOST, 'motograf.js'), '--headless', '--trace', join(dir, 'trace.txt'),
+      '--keys', `${rotations}{record ${gif}}{wait 3600000}x`], { stdio: ['ignore', 'ignore', 'pipe'] });
+    let stderr = '';
+    child.stderr.on('data', (d) => { stderr += d; });
+    // Once the recording has begun: its temporary file is there.
+    const began = Date.now();
+    while (!readdirSync(dir).some((f) => f.startsWith('.long.gif-')) && Date.now() - began < 30000) {
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    await new Promise((r) => setTimeout(r, 300));
+    child.kill(signal);
+    const [code] = await new Promise((done) => child.on('close', (...a) => done(a)));
+    assert.equal(code, 128 + number, `${signal}: ${stderr}`);
+    const info = spawnSync(join(NATIVE, 'tests/gif_info'), ['--whole', gif], { encoding: 'utf8' });
+    assert.equal(info.status, 0, `${signal}: ${info.stderr}`);
+    assert.deepEqual(readdirSync(dir).sort(), ['long.gif', 'trace.txt'], signal);
+    assert.ok(readFileSync(join(dir, 'trace.txt'), 'utf8').endsWith('\n'), `${signal}: the trace is cut`);
+  }
 });
