@@ -39,11 +39,13 @@ struct GlyphMask {
     // The columns from the left edge that the bands' windows cover: a window may stand out to
     // the right of the glyph, and a mask is copied whole only where all of them fit in the page.
     int copiedWidth = 0;
-    std::vector<Band> bands;
-    std::vector<std::uint8_t> bits;
 
 private:
-    int pitch_ = 0;
+    int pitch_ = 0;  // here, before the bands, so that what placing a mask reads lies together
+
+public:
+    std::vector<Band> bands;
+    std::vector<std::uint8_t> bits;
 };
 
 // A mask placed wholly inside a page, to be copied in.
