@@ -119,7 +119,7 @@ private:
 // Which mask: a glyph at a size, the carries of its columns and those of the font's rows that
 // its points use.
 struct MaskKey {
-    std::uint8_t size, code;
+    std::uint8_t size, code;  // size 1 to 10
     std::uint64_t columns, rows;
     friend bool operator==(const MaskKey&, const MaskKey&) = default;
 };
@@ -155,11 +155,11 @@ struct SizedGlyph {
     bool byStrokes = false;   // more distinct columns than carries can say: always drawn by its strokes
     int leftmost = 0, rightmost = 0;  // the bases of its first and last column: it lies within them and one further
     std::uint64_t rows = 0;   // the font's rows its points use
-    // The masks by phase, for the carried rows phaseRows: a text's glyphs share its rows, so most
-    // draws find their mask here.
+    // byPhase holds masks for the carried rows phaseRows only: a text's glyphs share its rows, so
+    // most draws find their mask there.
     std::uint64_t phaseRows = ~0ULL;
     Offsets columns;
-    std::array<AnchoredMask*, Offsets::kMost + 1> byPhase{};
+    std::array<AnchoredMask*, Offsets::kMost + 1> byPhase{};  // by the phase of the columns
     std::array<int, Offsets::kMost> units{};  // n = u - left of each column, ascending
     // The mask found last by its key: texts are drawn again where they were.
     std::pair<const MaskKey, AnchoredMask>* last = nullptr;
