@@ -11,6 +11,8 @@ set(MOTOGRAF_PC_SOURCES
   ${MOTOGRAF_ROOT}/pc/raster.cpp
   ${MOTOGRAF_ROOT}/pc/bitmap_font.cpp
   ${MOTOGRAF_ROOT}/pc/stroked_font.cpp
+  ${MOTOGRAF_ROOT}/pc/stroked_font_cache.cpp
+  ${MOTOGRAF_ROOT}/pc/stroked_font_masks.cpp
   ${MOTOGRAF_ROOT}/pc/adapter.cpp
   ${MOTOGRAF_ROOT}/pc/console.cpp
   ${MOTOGRAF_ROOT}/pc/machine.cpp

@@ -169,6 +169,35 @@ TEST(StrokedFont, MasksLetGoAndMadeAgainGiveTheSamePixels) {
     EXPECT_LT(forgetful.bytes(), std::size_t{64} << 10);
 }
 
+TEST(StrokedFont, ATextMovedByWholePixelsFindsEveryMaskItNeedsMadeAlready) {
+    // Masks are kept by where a glyph's points land relative to its anchor pixel, not by the
+    // place: moved by whole pixels, a text makes no new one. At sizes 4, 7 and 9 every advance and
+    // offset is a short binary fraction, so the moved pens have exactly the fractions they had;
+    // half a pixel over they do not, and new masks are made. Each text is drawn on two sets of
+    // rows first, so that the moved draws come after the other's and look their masks up anew.
+    const std::string glyphs = allGlyphs();
+    for (int size : {4, 7, 9}) {
+        pc::StrokedFont font;
+        Comparison page(font, 640, 480, 17);
+        for (std::size_t from = 0; from < glyphs.size();) {
+            std::string text;
+            while (from < glyphs.size() && pc::strokedWidth(text + glyphs[from], size) < 300) text += glyphs[from++];
+            page.afresh(static_cast<unsigned>(from));
+            page.draw(5.25, 100.5, text, size, 11);
+            page.draw(5.25, 300.75, text, size, 12);
+            const std::size_t made = font.masks();
+            page.draw(5.25 + 211, 100.5 + 150, text, size, 13);
+            page.draw(5.25 + 300, 300.75 + 60, text, size, 14);
+            page.draw(5.25 + 107, 100.5 - 37, text, size, 15);
+            if (::testing::Test::HasFatalFailure()) return;
+            EXPECT_EQ(font.masks(), made) << describe(5.25, 100.5, text, size);
+            page.draw(5.75 + 211, 100.5 + 150, text, size, 9);
+            if (::testing::Test::HasFatalFailure()) return;
+            EXPECT_GT(font.masks(), made) << describe(5.75, 100.5, text, size);
+        }
+    }
+}
+
 TEST(StrokedFont, BothWaysOfCopyingOnPagesOfChangingWidthAsItsStrokes) {
     // Each font keeps its masks from page to page, so a mask made for one width of page is
     // copied into pages of others; the byte-at-a-time copy is the one machines without the
