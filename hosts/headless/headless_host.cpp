@@ -26,6 +26,7 @@ bool isMark(ScriptItem::Kind k) {
 
 HeadlessHost::HeadlessHost(HeadlessOptions options)
     : items_(std::move(options.script.items)),
+      files_(std::move(options.script.files)),
       done_(items_.size(), false),
       finalShot_(std::move(options.finalShot)),
       wholeRunFile_(std::move(options.record)),
@@ -62,7 +63,7 @@ void HeadlessHost::endRecording(std::unique_ptr<Recorder>& slot, Micros t) {
 void HeadlessHost::reach(std::size_t item, Micros t) {
     switch (items_[item].kind) {
     case Kind::shot: shoot(item); return;
-    case Kind::record: startRecording(recording_, items_[item].file, t); break;
+    case Kind::record: startRecording(recording_, files_[items_[item].file], t); break;
     case Kind::endrecord: endRecording(recording_, t); break;
     default: break;
     }
@@ -154,7 +155,7 @@ void HeadlessHost::deliverKeys(Micros now) {
 void HeadlessHost::shoot(std::size_t item) {
     done_[item] = true;
     std::string error;
-    if (!writePng(items_[item].file, display_->picture(), error)) {
+    if (!writePng(files_[items_[item].file], display_->picture(), error)) {
         std::cerr << "cannot write the shot " << error << "\n";
         failures_.push_back(error);
     }

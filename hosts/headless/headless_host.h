@@ -72,6 +72,7 @@ private:
     const Display* display_ = nullptr;
     KeySink* keys_ = nullptr;
     std::vector<ScriptItem> items_;
+    std::vector<std::string> files_;  // of the shots and recordings
     std::vector<bool> done_;
     std::size_t head_ = 0;            // items before it are all done
     std::vector<std::size_t> pauses_; // the pauses and shots, in script order, each walked once

@@ -10,6 +10,8 @@
 
 namespace hosts {
 
+static_assert(sizeof(ScriptItem) <= 16, "a script is read in 16 bytes an item at most");
+
 namespace {
 
 std::string lower(std::string_view s) {
@@ -62,12 +64,28 @@ std::string scriptPlace(std::string_view text, std::size_t offset) {
 }
 
 std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
+    if (text.size() > kLongestScript)
+        return ScriptError{"the key script may be " + std::to_string(kLongestScript) + " bytes long at most, and this one has " +
+                           std::to_string(text.size())};
     KeyScript script;
+    // An item a byte at most: reserved once, the items never move.
+    script.items.reserve(text.size());
     Micros now = 0;
     bool recording = false;
     std::size_t i = 0;
-    const auto add = [&](ScriptItem::Kind kind, Key key = {}, std::string file = {}) {
-        script.items.push_back({kind, now, key, std::move(file)});
+    const auto add = [&](ScriptItem::Kind kind, Key key = {}, std::string_view file = {}) {
+        std::uint32_t index = 0;
+        if (!file.empty()) {
+            index = static_cast<std::uint32_t>(script.files.size());
+            script.files.emplace_back(file);
+        }
+        script.items.push_back({now, key, kind, index});
+    };
+    // The name in {shot FILE} and {record FILE}, without the blanks around it.
+    const auto fileName = [](std::string_view arg) {
+        while (!arg.empty() && arg.front() == ' ') arg.remove_prefix(1);
+        while (!arg.empty() && arg.back() == ' ') arg.remove_suffix(1);
+        return arg;
     };
     while (i < text.size()) {
         const char c = text[i];
@@ -86,21 +104,26 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
             if (word == "wait") {
                 long long ms = -1;
                 const auto r = std::from_chars(arg.data(), arg.data() + arg.size(), ms);
-                if (arg.empty() || r.ec != std::errc{} || r.ptr != arg.data() + arg.size() || ms < 0 || ms > 1'000'000'000)
+                // Digits only: no sign, not even on a zero.
+                if (arg.empty() || arg[0] < '0' || arg[0] > '9' || r.ec != std::errc{} || r.ptr != arg.data() + arg.size() ||
+                    ms > 1'000'000'000)
                     return ScriptError{"{wait MS} needs a whole number of milliseconds from 0 to 1000000000" + at(text, i)};
+                if (now / 1000 + ms > kLongestScriptMs)
+                    return ScriptError{"the waits of the key script add up to more than " + std::to_string(kLongestScriptMs) + " ms" +
+                                       at(text, i)};
                 now += static_cast<Micros>(ms) * 1000;
             } else if (word == "pause" && space == std::string_view::npos) {
                 add(ScriptItem::Kind::pause);
             } else if (word == "printscreen" && space == std::string_view::npos) {
                 return ScriptError{"{" + std::string(inner) + "} saves the picture in the window; a script writes it with {shot FILE}" + at(text, i)};
             } else if (word == "shot") {
-                if (arg.empty()) return ScriptError{"{shot FILE} needs a file name" + at(text, i)};
-                add(ScriptItem::Kind::shot, {}, std::string(arg));
+                if (fileName(arg).empty()) return ScriptError{"{shot FILE} needs a file name" + at(text, i)};
+                add(ScriptItem::Kind::shot, {}, fileName(arg));
             } else if (word == "record") {
-                if (arg.empty()) return ScriptError{"{record FILE} needs a file name" + at(text, i)};
+                if (fileName(arg).empty()) return ScriptError{"{record FILE} needs a file name" + at(text, i)};
                 if (recording) return ScriptError{"{record FILE} while a recording is open: end it with {endrecord} first" + at(text, i)};
                 recording = true;
-                add(ScriptItem::Kind::record, {}, std::string(arg));
+                add(ScriptItem::Kind::record, {}, fileName(arg));
             } else if (word == "endrecord" && space == std::string_view::npos) {
                 if (!recording) return ScriptError{"{endrecord} with no recording open: start one with {record FILE}" + at(text, i)};
                 recording = false;

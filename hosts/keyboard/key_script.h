@@ -14,13 +14,18 @@
 //               reaches the program (program time does not pass meanwhile)
 //   {wait MS}   script time moves on by MS milliseconds; later keys arrive then
 //   {shot FILE} the picture on view is written to FILE: when program time passes that point, or
-//               right before the first key written after it reaches the program
+//               right before the first key written after it reaches the program; blanks around
+//               FILE are not part of it
 //   {record FILE} ... {endrecord}
 //               what is on view from the one point to the other is recorded as an animated GIF
 //               in FILE (hosts/files/recorder.h); one recording at a time, and one still open ends
 //               with the run
 //   {{          a literal "{"
 // Names are not case-sensitive. Script time starts at 0. The table of keys is pc_keyboard.h.
+// A script is at most kLongestScript bytes long, and its waits add up to at most kLongestScriptMs:
+// a script of any length is read in memory in proportion to it (16 bytes an item, an item a byte
+// at most).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,17 +35,22 @@
 
 namespace hosts {
 
+inline constexpr std::size_t kLongestScript = 16u << 20;          // 16 MiB
+inline constexpr long long kLongestScriptMs = 1'000'000'000'000LL;  // some thirty years
+
 // One item of a script, in the order written.
 struct ScriptItem {
-    enum class Kind { key, pause, shot, record, endrecord };
-    Kind kind = Kind::key;
+    enum class Kind : std::uint8_t { key, pause, shot, record, endrecord };
     Micros time = 0;
-    Key key{};         // a key
-    std::string file;  // a shot, a recording
+    Key key{};                // a key
+    Kind kind = Kind::key;
+    std::uint32_t file = 0;   // a shot, a recording: its file, in KeyScript::files
 };
 
 struct KeyScript {
     std::vector<ScriptItem> items;
+    std::vector<std::string> files;  // the shots' and recordings' files
+    const std::string& file(const ScriptItem& item) const { return files[item.file]; }
 };
 
 struct ScriptError {

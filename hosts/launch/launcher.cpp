@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/launch/launcher.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -9,11 +11,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "hosts/core/signals.h"
 #include "hosts/files/output_file.h"
@@ -58,27 +58,41 @@ private:
     std::vector<File> files_;
 };
 
-// A key script file, whole. A folder, or anything else that cannot be read to its end, is
-// refused: read as empty, it would run the program with no keys at all.
+// A key script file, whole, and no longer than a script may be. A folder, or anything else that
+// cannot be read to its end, is refused: read as empty, it would run the program with no keys at
+// all. A pipe is read as a file is (--keys-file <(...)).
 bool readWhole(const std::string& path, std::string& text, std::string& why) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
         why = "it is a folder";
         return false;
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = errno != 0 ? std::strerror(errno) : "it cannot be opened";
-        return false;
+    text.clear();
+    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= kLongestScript) text.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+        if (text.size() > kLongestScript) {
+            why = "a key script may be " + std::to_string(kLongestScript) + " bytes long at most";
+            ::close(fd);
+            return false;
+        }
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) {
-        why = "it cannot be read";
-        return false;
-    }
-    text = s.str();
+    ::close(fd);
     return true;
 }
 
@@ -132,8 +146,8 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
     if (o.record && !output(*o.record, "recording", "the recording")) return fail(why);
     if (script)
         for (const auto& item : script->items) {
-            if (item.kind == ScriptItem::Kind::shot && !output(item.file, "shot", "a shot of the script")) return fail(why);
-            if (item.kind == ScriptItem::Kind::record && !output(item.file, "recording", "a recording of the script")) return fail(why);
+            if (item.kind == ScriptItem::Kind::shot && !output(script->file(item), "shot", "a shot of the script")) return fail(why);
+            if (item.kind == ScriptItem::Kind::record && !output(script->file(item), "recording", "a recording of the script")) return fail(why);
         }
 
     std::unique_ptr<OutputStream> trace;

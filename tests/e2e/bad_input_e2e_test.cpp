@@ -3,6 +3,9 @@
 // numbers, very long lines, floods of keys, keys without a character where a digit is wanted.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "tests/support/run.h"
 #include "tests/support/trace.h"
 
@@ -93,6 +96,33 @@ TEST(ExtendedKeys, WhereADigitIsWantedTheyAreShownAndIgnored) {
         if (c.name == "OutText") drawn.push_back(c.args[0]);
     const std::vector<std::string> expected = {"\"\\x00\"", "\";\"", "\"\\x00\"", "\"G\"", "\"2\""};
     EXPECT_EQ(drawn, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A long key script costs memory in proportion to its length, at most 17 bytes a byte (16 for its
+// items, one for the text itself) beside the program's own, and one longer than a script may be
+// is refused before it is read whole.
+TEST(LongScripts, AreReadInMemoryInProportionOrRefused) {
+    const std::string dir = testing_support::scratchDir();
+    const std::size_t ten = 10u << 20;
+    {
+        std::ofstream out(dir + "/ten.keys", std::ios::binary);
+        out << std::string(ten, 'x') << "{bogus}";
+        std::ofstream(dir + "/long.keys", std::ios::binary) << std::string(17u << 20, 'x');
+    }
+    const auto r = runProgram(kMotograf, {"--headless", "--keys-file", dir + "/ten.keys"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("unknown key name {bogus}"), std::string::npos) << r.err;
+    // What the program takes without a script (a few megabytes; more under the sanitizers) and
+    // the script's share.
+    const auto none = runProgram(kMotograf, {"--headless", "--keys", "{bogus}"});
+    EXPECT_LE(r.maxRssKb - none.maxRssKb, static_cast<long>(17 * ten / 1024 + 8 * 1024)) << r.maxRssKb << " KB against " << none.maxRssKb;
+    const auto refused = runProgram(kMotograf, {"--headless", "--keys-file", dir + "/long.keys"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("a key script may be 16777216 bytes long at most"), std::string::npos) << refused.err;
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ bool sameScript(const hosts::KeyScript& a, const hosts::KeyScript& b) {
     if (a.items.size() != b.items.size()) return false;
     for (std::size_t i = 0; i < a.items.size(); ++i) {
         const auto &x = a.items[i], &y = b.items[i];
-        if (x.kind != y.kind || x.time != y.time || !(x.key == y.key) || x.file != y.file) return false;
+        if (x.kind != y.kind || x.time != y.time || !(x.key == y.key) || a.file(x) != b.file(y)) return false;
     }
     return true;
 }
@@ -111,15 +111,16 @@ void checkShape(const hosts::KeyScript& s, std::string_view text) {
         FUZZ_CHECK(item.time >= last && item.time % 1000 == 0, show(text) + ": a time goes back or is not whole milliseconds");
         last = item.time;
         if (item.kind == Kind::shot || item.kind == Kind::record) {
-            FUZZ_CHECK(!item.file.empty(), show(text) + ": a shot or recording without a file name");
-            FUZZ_CHECK(item.file.find('}') == std::string::npos, show(text) + ": a file name with \"}\"");
+            FUZZ_CHECK(!s.file(item).empty(), show(text) + ": a shot or recording without a file name");
+            FUZZ_CHECK(s.file(item).find('}') == std::string::npos, show(text) + ": a file name with \"}\"");
+            FUZZ_CHECK(s.file(item).front() != ' ' && s.file(item).back() != ' ', show(text) + ": a file name with blanks around it");
             if (item.kind == Kind::record) {
                 FUZZ_CHECK(!recording, show(text) + ": a recording started while one is open");
                 recording = true;
             }
         } else if (item.kind == Kind::endrecord) {
             FUZZ_CHECK(recording, show(text) + ": a recording ended that was not open");
-            FUZZ_CHECK(item.file.empty() && item.key == hosts::Key{}, show(text) + ": {endrecord} carries something");
+            FUZZ_CHECK(item.file == 0 && item.key == hosts::Key{}, show(text) + ": {endrecord} carries something");
             recording = false;
         } else if (item.kind == Kind::pause) {
             FUZZ_CHECK(item.key == hosts::Key{}, show(text) + ": Pause carries a key");
@@ -148,9 +149,9 @@ std::string writeOut(const hosts::KeyScript& s, unsigned style) {
         if ((turn >> 16) % 5 == 0) out += (turn & 8) ? "\n" : "\r\n";
         moveTo(item.time);
         if (item.kind == Kind::shot) {
-            out += "{" + styled("shot", style >> 2) + " " + item.file + "}";
+            out += "{" + styled("shot", style >> 2) + " " + s.file(item) + "}";
         } else if (item.kind == Kind::record) {
-            out += "{" + styled("record", style >> 6) + " " + item.file + "}";
+            out += "{" + styled("record", style >> 6) + " " + s.file(item) + "}";
         } else if (item.kind == Kind::endrecord) {
             out += "{" + styled("endrecord", style >> 8) + "}";
         } else if (item.kind == Kind::pause) {

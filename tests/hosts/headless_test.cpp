@@ -44,7 +44,9 @@ TEST(KeyScript, CharactersNamesAndTimesInTheOrderWritten) {
         EXPECT_EQ(s.items[i].time, expected[i].time) << i;
         EXPECT_EQ(s.items[i].kind, expected[i].kind) << i;
         EXPECT_EQ(s.items[i].key, expected[i].key) << i;
-        EXPECT_EQ(s.items[i].file, expected[i].file) << i;
+        if (s.items[i].kind == Kind::shot || s.items[i].kind == Kind::record) {
+            EXPECT_EQ(s.file(s.items[i]), expected[i].file) << i;
+        }
     }
 }
 
@@ -65,13 +67,42 @@ TEST(KeyScript, MistakesAreNamedWithTheirLineAndColumn) {
                          Case{"{record}", "{record FILE} needs a file name"}, Case{"ab{endrecord}", "line 1, column 3"},
                          Case{"{endrecord}", "no recording open"}, Case{"{record a.gif}x{record b.gif}", "line 1, column 16"},
                          Case{"{record a.gif}x{record b.gif}", "while a recording is open"},
-                         Case{"{record a.gif}{endrecord}\n{endrecord}", "line 2, column 1"}, Case{"{endrecord now}", "unknown key name"}}) {
+                         Case{"{record a.gif}{endrecord}\n{endrecord}", "line 2, column 1"}, Case{"{endrecord now}", "unknown key name"},
+                         // No sign on a wait, not even on a zero; blanks alone are no file name.
+                         Case{"{wait -0}", "{wait MS}"}, Case{"{wait +5}", "{wait MS}"}, Case{"{wait  5}", "{wait MS}"},
+                         Case{"{shot  }", "{shot FILE} needs a file name"}, Case{"{record   }", "{record FILE} needs a file name"},
+                         // A carriage return ends a line as the line feed after it does: it is no column.
+                         Case{"ab\r{F13}", "line 1, column 3"}, Case{"ab\r\n{F13}", "line 2, column 1"},
+                         Case{"a\tb{F13}", "line 1, column 4"}}) {
         auto r = hosts::parseKeyScript(c.script);
         auto* e = std::get_if<hosts::ScriptError>(&r);
         ASSERT_NE(e, nullptr) << c.script;
         EXPECT_NE(e->message.find(c.says), std::string::npos) << e->message;
         EXPECT_NE(e->message.find(" at line "), std::string::npos) << e->message;
     }
+}
+
+TEST(KeyScript, BoundedInLengthAndInTime) {
+    const auto says = [](const std::string& text) {
+        const auto r = hosts::parseKeyScript(text);
+        const auto* e = std::get_if<hosts::ScriptError>(&r);
+        return e != nullptr ? e->message : std::string("(taken)");
+    };
+    // A million seconds a wait, a million of them: a thousand million seconds is some thirty years.
+    std::string longest;
+    for (int i = 0; i < 1000; ++i) longest += "{wait 1000000000}";
+    EXPECT_EQ(says(longest), "(taken)");
+    EXPECT_EQ(says(longest + "{wait 1}"), "the waits of the key script add up to more than 1000000000000 ms at line 1, column " +
+                                              std::to_string(longest.size() + 1) + " of the key script");
+    EXPECT_EQ(says(std::string(hosts::kLongestScript, 'x')), "(taken)");
+    EXPECT_EQ(says(std::string(hosts::kLongestScript + 1, 'x')),
+              "the key script may be 16777216 bytes long at most, and this one has 16777217");
+    // A Tab types itself; blanks around a file name are not part of it.
+    const auto r = hosts::parseKeyScript("\t{shot  a b.png  }");
+    const auto& s = std::get<KeyScript>(r);
+    ASSERT_EQ(s.items.size(), 2u);
+    EXPECT_EQ(s.items[0].key, (Key{9, 0}));
+    EXPECT_EQ(s.file(s.items[1]), "a b.png");
 }
 
 TEST(Shots, TakenWhenProgramTimePassesTheirPointWithThePictureThen) {
