@@ -29,7 +29,8 @@ void wakeOnSignal() {
 
 }  // namespace
 
-SdlHost::SdlHost(std::string title, double speed) : LiveHost(std::move(title), speed, std::make_unique<FolderFiles>()) {}
+SdlHost::SdlHost(std::string title, double speed, bool invisibleAllowed)
+    : LiveHost(std::move(title), speed, std::make_unique<FolderFiles>()), invisibleAllowed_(invisibleAllowed) {}
 
 SdlHost::~SdlHost() { closeEverything(); }
 
@@ -37,7 +38,7 @@ bool SdlHost::openGraphics() {
     if (video_.window() != nullptr) return true;
     if (triedOpening_) return false;
     triedOpening_ = true;
-    if (!video_.open(core_.title())) return false;
+    if (!video_.open(core_.title(), invisibleAllowed_)) return false;
     speaker_.open();
     signals::setWake(&wakeOnSignal);
     return true;

@@ -18,7 +18,8 @@ namespace hosts {
 class SdlHost final : public LiveHost {
 public:
     // `title` names the window ("MOTOGRAF"); program time runs `speed` times as fast as real time.
-    explicit SdlHost(std::string title, double speed = 1.0);
+    // An invisible video driver counts as a display only where `invisibleAllowed` (for tests).
+    explicit SdlHost(std::string title, double speed = 1.0, bool invisibleAllowed = false);
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
@@ -50,6 +51,7 @@ private:
 
     sdl::SdlVideo video_;
     sdl::SdlSpeaker speaker_;
+    bool invisibleAllowed_;
     bool triedOpening_ = false;
     std::string shownStatus_;
     int toneBeforePause_ = 0;

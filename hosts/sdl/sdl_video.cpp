@@ -70,7 +70,7 @@ bool rasterisedOnTheCpu(SDL_Renderer* renderer) {
 
 SdlVideo::~SdlVideo() { close(); }
 
-bool SdlVideo::open(const std::string& title) {
+bool SdlVideo::open(const std::string& title, bool invisibleAllowed) {
     SDL_LogSetOutputFunction(&discardLog, nullptr);
     // Everything that talks to the display libraries, which may complain on their own.
     QuietStderr quiet;
@@ -85,7 +85,7 @@ bool SdlVideo::open(const std::string& title) {
     started_ = true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (isInvisibleDriver(driver) && !environmentNames(driver)) {
+    if (isInvisibleDriver(driver) && !(invisibleAllowed && environmentNames(driver))) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }

@@ -25,9 +25,11 @@ public:
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;
 
-    // Opens the window, titled `title`. False when there is no display to show it on (or only
-    // an invisible one that nobody asked for); SDL's video is then shut again.
-    bool open(const std::string& title);
+    // Opens the window, titled `title`. False when there is no display to show it on, or only an
+    // invisible one (SDL's dummy and offscreen drivers, where nobody could press a key) unless
+    // `invisibleAllowed` (tests that drive the window themselves) and SDL_VIDEODRIVER names it;
+    // SDL's video is then shut again.
+    bool open(const std::string& title, bool invisibleAllowed);
     // Closes the window and SDL with it, once SDL was started.
     void close();
     SDL_Window* window() const { return window_; }

@@ -231,6 +231,14 @@ TEST_F(E2E, WithoutADisplayTheWindowCannotOpenAndTheProgramEndsWithOne) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
+    // SDL's invisible driver is no display either: a window nobody sees would never end.
+    testing_support::RunOptions o;
+    o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
+    o.setEnv = {{"SDL_VIDEODRIVER", "dummy"}};
+    o.timeoutSeconds = 20;
+    const auto dummy = runProgram(kMotograf, {}, o);
+    EXPECT_EQ(dummy.exitCode, 1);
+    EXPECT_EQ(dummy.err, "");
 }
 
 TEST_F(E2E, APausedAnimationResumesExactlyWhereItStopped) {

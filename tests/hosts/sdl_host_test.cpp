@@ -144,9 +144,11 @@ public:
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(640 * 480, 0);
     std::uint64_t version = 1;
     mutable int pictureCalls = 0;
+    mutable std::vector<std::pair<Clock::time_point, std::uint64_t>> shown;  // when each picture was taken, and which
 
     hosts::Picture picture() const override {
         ++pictureCalls;
+        shown.emplace_back(Clock::now(), version);
         hosts::Picture p;
         p.width = width;
         p.height = height;
@@ -253,7 +255,7 @@ protected:
 
     FakeDisplay display;
     FakeSink sink;
-    SdlHost host{"MOTOGRAF test"};
+    SdlHost host{"MOTOGRAF test", 1.0, true};
 };
 
 std::uint32_t argb(int index) {
@@ -440,20 +442,28 @@ TEST_F(SdlHostWindow, PresentsOnlyChangesAndAtMostOncePerRefresh) {
     t += 30000;
     EXPECT_EQ(display.pictureCalls, settled + 1);
 
-    // The program changes the picture every millisecond for 100 ms: a 60 Hz display shows
-    // at most about seven of those, and the last one is not lost.
-    const int before = display.pictureCalls;
+    // The program changes the picture every millisecond for 100 ms: the window shows at most one
+    // a display refresh (a 60 Hz one: some 15 ms apart, at least), and the last one is not lost.
+    // Nothing here counts on the machine's pace: a loaded one shows fewer, never closer together.
+    const std::size_t before = display.shown.size();
     for (int i = 0; i < 100; ++i, t += 1000) {
         ++display.version;
         host.passTime(t, t + 1000);
     }
-    host.passTime(t, t + 30000);
-    const int presents = display.pictureCalls - before;
-    EXPECT_GE(presents, 4);
-    EXPECT_LE(presents, 9);
+    const auto lastShown = [&] { return !display.shown.empty() && display.shown.back().second == display.version; };
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!lastShown() && Clock::now() < deadline) {
+        host.passTime(t, t + 5000);
+        t += 5000;
+    }
+    EXPECT_TRUE(lastShown()) << "the last picture was never shown";
+    const std::size_t presents = display.shown.size() - before;
+    EXPECT_GE(presents, 2u) << "nothing was shown while the picture changed";
+    for (std::size_t i = before + 1; i < display.shown.size(); ++i)
+        EXPECT_GE(display.shown[i].first - display.shown[i - 1].first, std::chrono::milliseconds(14)) << "two presents in one refresh";
     const int after = display.pictureCalls;
-    host.passTime(t + 30000, t + 60000);
-    EXPECT_EQ(display.pictureCalls, after);
+    host.passTime(t, t + 30000);
+    EXPECT_EQ(display.pictureCalls, after) << "nothing changed, nothing to present";
 }
 
 TEST_F(SdlHostWindow, ExposeRepaintsAnUnchangedPicture) {
@@ -601,7 +611,7 @@ TEST(SdlHostBeforeGraphics, TimePassesAndAKeyOpensTheWindow) {
     display.graphics = false;  // the text screen
     display.height = 400;
     FakeSink sink;
-    SdlHost host("MOTOGRAF test");
+    SdlHost host("MOTOGRAF test", 1.0, true);
     host.attach(display, sink);
 
     auto start = Clock::now();
@@ -654,10 +664,10 @@ ChildResult runInChild(const std::function<int()>& body) {
 
 constexpr int kOpened = 10, kNotOpened = 11, kOpenedAfterAll = 12;
 
-int openAndRun() {
+int openAndRun(bool invisibleAllowed) {
     FakeDisplay display;
     FakeSink sink;
-    SdlHost host("MOTOGRAF");
+    SdlHost host("MOTOGRAF", 1.0, invisibleAllowed);
     host.attach(display, sink);
     const bool opened = host.openGraphics();
     int code = kNotOpened;
@@ -679,6 +689,7 @@ TEST(SdlHostQuiet, NoDisplayFailsWithoutAWord) {
         const char* name;
         std::function<void()> setUp;
         int expected;
+        bool invisibleAllowed = true;
     };
     const auto noDisplay = [] {
         for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
@@ -700,12 +711,16 @@ TEST(SdlHostQuiet, NoDisplayFailsWithoutAWord) {
         {"the invisible driver asked for by name, sound card or not",
          [] { setenv("SDL_VIDEODRIVER", "dummy", 1); unsetenv("SDL_AUDIODRIVER"); },
          kOpened},
+        // The program's own window: where nobody could see it or press a key, it does not open.
+        {"the program's window on the invisible driver asked for by name",
+         [] { setenv("SDL_VIDEODRIVER", "dummy", 1); },
+         kNotOpened, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ChildResult r = runInChild([&] {
             c.setUp();
-            return openAndRun();
+            return openAndRun(c.invisibleAllowed);
         });
         if (r.exitCode == kOpenedAfterAll && c.expected == kNotOpened) {
             std::printf("[   NOTE   ] %s: this machine has a real screen; not checked\n", c.name);

@@ -41,6 +41,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         const int devnull = open("/dev/null", O_RDONLY);
         dup2(devnull, 0);  // like CI: no standard input
         for (const auto& v : unsetEnv) unsetenv(v.c_str());
+        for (const auto& [name, value] : options.setEnv) setenv(name.c_str(), value.c_str(), 1);
         if (options.fileSizeLimit > 0) {
             const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);

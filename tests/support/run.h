@@ -2,6 +2,7 @@
 #pragma once
 // Runs one of the built programs as a child process and collects what it says.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -17,6 +18,7 @@ struct RunResult {
 // What a child runs under, beside its arguments.
 struct RunOptions {
     std::vector<std::string> unsetEnv;  // variables removed from its environment
+    std::vector<std::pair<std::string, std::string>> setEnv;  // and set
     int timeoutSeconds = 60;
     long fileSizeLimit = 0;   // bytes a file may grow to (RLIMIT_FSIZE; a write beyond fails), 0: none
     long memoryLimit = 0;     // bytes of address space (RLIMIT_AS), 0: none
