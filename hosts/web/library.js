@@ -69,7 +69,9 @@ mergeInto(LibraryManager.library, {
       }
       // Timers count whole milliseconds and may round down: rounding up wakes the program once,
       // at or just after its deadline, instead of a little early and then again.
-      if (timeoutMs >= 0) timer = setTimeout(function() { wake(0); }, Math.ceil(timeoutMs));
+      // A timer longer than 2^31 - 1 ms would fire at once: such a wait wakes on time's way and
+      // waits again.
+      if (timeoutMs >= 0) timer = setTimeout(function() { wake(0); }, Math.min(Math.ceil(timeoutMs), 2147483647));
     },
 
     onFrame: function() {

@@ -55,8 +55,6 @@ const std::vector<std::pair<Key, std::string>>& namedKeys() {
     return table;
 }
 
-constexpr Micros kLongestWait = 1'000'000'000;
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -103,6 +101,9 @@ std::variant<std::vector<LinkKey>, ScriptError> parseLinkKeys(std::string_view t
     if (items.size() > kMostLinkKeys)
         return ScriptError{"a link types " + std::to_string(kMostLinkKeys) + " keys at most, and this script has " +
                            std::to_string(items.size())};
+    if (!items.empty() && items.back().time > kLongestLinkTime)
+        return ScriptError{"a link types its keys within " + std::to_string(kLongestLinkTime / 1000) +
+                           " ms, and this script's last comes at " + std::to_string(items.back().time / 1000) + " ms"};
     std::vector<LinkKey> keys;
     keys.reserve(items.size());
     for (const ScriptItem& i : items) keys.push_back({i.key, i.time});
@@ -111,6 +112,9 @@ std::variant<std::vector<LinkKey>, ScriptError> parseLinkKeys(std::string_view t
 
 std::variant<LinkQuery, ScriptError> parseLinkQuery(std::string_view search) {
     if (search.starts_with('?')) search.remove_prefix(1);
+    if (search.size() > kLongestLinkQuery)
+        return ScriptError{"the address of a link may ask " + std::to_string(kLongestLinkQuery) +
+                           " bytes at most after its \"?\", and this one asks " + std::to_string(search.size())};
     LinkQuery query;
     while (!search.empty()) {
         const std::size_t amp = search.find('&');
@@ -119,12 +123,22 @@ std::variant<LinkQuery, ScriptError> parseLinkQuery(std::string_view search) {
         if (part.empty()) continue;
         const std::size_t eq = part.find('=');
         const auto name = percentDecoded(part.substr(0, eq));
-        if (!name || (*name != "keys" && *name != "speed")) continue;
+        if (!name || (*name != "keys" && *name != "speed"))
+            return ScriptError{"the address of the link asks for \"" + (name ? *name : std::string(part.substr(0, eq))) +
+                               "\", which the program does not take: only keys and speed"};
+        const bool keys = *name == "keys";
         const auto value = percentDecoded(eq == std::string_view::npos ? std::string_view{} : part.substr(eq + 1));
         if (!value)
-            return ScriptError{"the " + *name + " of the link " + (*name == "keys" ? "are" : "is") +
+            return ScriptError{std::string(keys ? "the keys of the link are" : "the speed of the link is") +
                                " not a valid address: \"%\" must start the code of a character"};
-        (*name == "keys" ? query.keys : query.speeds).push_back(*value);
+        // Line breaks and Tabs are what a script may hold; no other character below the blank.
+        for (const char c : *value) {
+            const auto b = static_cast<unsigned char>(c);
+            if ((b < 0x20 && b != '\n' && b != '\r' && b != '\t') || b == 0x7F)
+                return ScriptError{std::string(keys ? "the keys" : "the speed") + " of the link hold a control character (code " +
+                                   std::to_string(b) + ")"};
+        }
+        (keys ? query.keys : query.speeds).push_back(*value);
     }
     return query;
 }
@@ -146,13 +160,13 @@ bool KeyRecorder::add(Key key, Micros ownTime) {
     const std::string text = scriptTextOf(key);
     if (text.empty()) return true;  // nothing a script could write: no key of the PC gave it
     const Micros ms = std::max<Micros>(ownTime, 0) / 1000;
-    // Rounded down, the key is there when the program looks for it. A wait is at most a
-    // thousand million milliseconds long, as the parser takes them.
+    // Rounded down, the key is there when the program looks for it. Within a link's ten
+    // minutes one wait is always enough.
     std::string wait;
-    if (looked_ && *looked_ < ownTime)
-        for (Micros left = ms - writtenMs_; left > 0; left -= std::min<Micros>(left, kLongestWait))
-            wait += "{wait " + std::to_string(std::min<Micros>(left, kLongestWait)) + "}";
-    if (keys_ >= kMostLinkKeys || script_.size() + wait.size() + text.size() > kLongestLinkScript) return false;
+    if (looked_ && *looked_ < ownTime && ms > writtenMs_) wait = "{wait " + std::to_string(ms - writtenMs_) + "}";
+    if (keys_ >= kMostLinkKeys || script_.size() + wait.size() + text.size() > kLongestLinkScript ||
+        (!wait.empty() && ms * 1000 > kLongestLinkTime))
+        return false;
     script_ += wait;
     script_ += text;
     if (!wait.empty()) writtenMs_ = ms;

@@ -20,6 +20,10 @@ namespace hosts::web {
 // make the page hold.
 constexpr std::size_t kMostLinkKeys = 10000;
 constexpr std::size_t kLongestLinkScript = 200000;  // bytes of script text
+constexpr Micros kLongestLinkTime = 600'000'000;   // ten minutes of program time to the last key
+// What a link's address asks after its "?", all of it: its keys, written as an address writes
+// them (a key may take up to three bytes there), and the rest.
+constexpr std::size_t kLongestLinkQuery = 3 * kLongestLinkScript + 1000;
 
 struct LinkKey {
     Key key;
@@ -29,20 +33,22 @@ struct LinkKey {
 
 // The keys of a link's script, in order. Refused, with a message that says what and where:
 // whatever the parser refuses, a script longer than kLongestLinkScript or with more than
-// kMostLinkKeys keys, and every item that is not a key or a {wait MS} ({shot FILE}, {Pause}).
+// kMostLinkKeys keys, keys later than kLongestLinkTime, and every item that is not a key or a
+// {wait MS} ({shot FILE}, {Pause}).
 std::variant<std::vector<LinkKey>, ScriptError> parseLinkKeys(std::string_view text);
 
 // What the address of a page asks of the program, from its query (location.search, with or
 // without the "?"): each speed=X as --speed X, each keys=SCRIPT as --keys SCRIPT, in order.
 // Names and values are percent-decoded; a "+" stays a "+" (the scripts write {Alt+B}), not a
-// blank as in a form's fields. Other names are left alone: they are not the program's.
+// blank as in a form's fields. The query is at most kLongestLinkQuery bytes; a name other than
+// these two, and a value with a control character other than a line break or a Tab, are refused.
 struct LinkQuery {
     std::vector<std::string> speeds;
     std::vector<std::string> keys;
     friend bool operator==(const LinkQuery&, const LinkQuery&) = default;
 };
-// Refused, with a message, where a value is not a valid address: a "%" that does not start the
-// code of a character, or codes that are not UTF-8.
+// Refused, with a message, also where a value is not a valid address: a "%" that does not start
+// the code of a character, or codes that are not UTF-8.
 std::variant<LinkQuery, ScriptError> parseLinkQuery(std::string_view search);
 
 // How a key script writes the key: the character itself ("{{" for "{"), or its name in braces

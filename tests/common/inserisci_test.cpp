@@ -40,7 +40,7 @@ TEST_F(Field, BoundsAreInclusive) {
     };
     for (const Case c : {Case{"-0.9{Enter}", -0.9_ext, 1}, Case{"0.9{Enter}", 0.9_ext, 1}, Case{"0.91{Enter}0{Enter}", 0, 2},
                          Case{"-0.91{Enter}-1{Enter}0.5{Enter}", 0.5_ext, 3}, Case{"-0.5{Enter}", -0.5_ext, 1},
-                         Case{"1e-1{Enter}", 0.1_ext, 1}}) {
+                         Case{"1e-1{Enter}", 0.1_ext, 1}, Case{"9e-1{Enter}", 0.9_ext, 1}, Case{"1e+1{Enter}0{Enter}", 0, 2}}) {
         start(c.typed);
         Real v;
         INSERISCI(v, -0.9_ext, 0.9_ext, 27, 3, 5);

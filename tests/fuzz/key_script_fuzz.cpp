@@ -89,7 +89,8 @@ void checkLink(const std::variant<hosts::KeyScript, hosts::ScriptError>& parsed,
     }
     const auto& items = std::get<hosts::KeyScript>(parsed).items;
     const bool onlyKeys = std::all_of(items.begin(), items.end(), [](const hosts::ScriptItem& i) { return i.kind == Kind::key; });
-    const bool fits = text.size() <= hosts::web::kLongestLinkScript && items.size() <= hosts::web::kMostLinkKeys;
+    const bool fits = text.size() <= hosts::web::kLongestLinkScript && items.size() <= hosts::web::kMostLinkKeys &&
+                      (items.empty() || items.back().time <= hosts::web::kLongestLinkTime);
     FUZZ_CHECK((keys != nullptr) == (onlyKeys && fits), show(text) + ": a link takes it wrongly");
     if (keys == nullptr) {
         const std::string& m = std::get<hosts::ScriptError>(link).message;

@@ -167,6 +167,24 @@ TEST(CommandLine, AcceptedForms) {
     EXPECT_TRUE(std::holds_alternative<hosts::Options>(hosts::parseCommandLine(3, traced)));
 }
 
+TEST(CommandLine, TheEndsOfEachRangeAreTakenAndJustBeyondThemNot) {
+    struct Case {
+        const char* option;
+        const char* value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"--speed", "0.1", true},  {"--speed", "10", true},     {"--speed", "1e1", true},   {"--speed", "0.099", false},
+        {"--speed", "10.01", false}, {"--speed", "1e+1", true}, {"--linger", "0", true},    {"--linger", "1000000000", true},
+        {"--linger", "1000000001", false},
+    };
+    for (const auto& c : cases) {
+        const char* argv[] = {"motograf", "--headless", c.option, c.value};
+        const auto r = hosts::parseCommandLine(4, argv);
+        EXPECT_EQ(std::holds_alternative<hosts::Options>(r), c.taken) << c.option << " " << c.value;
+    }
+}
+
 TEST(CommandLine, RefusedForms) {
     const std::vector<std::vector<const char*>> cases = {
         {"--keys", "1"},                       // needs --headless

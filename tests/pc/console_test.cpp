@@ -113,6 +113,7 @@ TEST(TypedLine, ReadingARealAndItsIOResult) {
         {"-0.5{Enter}", -0.5_ext, 0},  {"1e-1{Enter}", 0.1_ext, 0}, {"+3{Enter}", 3, 0},  {"12.{Enter}", 12, 0},
         {"   7  {Enter}", 7, 0},    {"1,5{Enter}", 0, 106},   {"abc{Enter}", 0, 106}, {"-{Enter}", 0, 106},
         {"1e{Enter}", 0, 106},      {"1e999{Enter}", 0, 106}, {"0.9{Enter}", 0.9_ext, 0},
+        {"1e+1{Enter}", 10, 0},     {"1E1{Enter}", 10, 0},    {"1e-0{Enter}", 1, 0},
         {"{Enter}{Enter}42{Enter}", 42, 0},  // line ends are skipped: empty lines wait for more
         {"9x{Backspace}{Enter}", 9, 0},      // Backspace erases a character
         {"55{Esc}6{Enter}", 6, 0},           // Esc erases what was typed

@@ -112,9 +112,10 @@ TEST(LinkQuery, TheAddressGivesTheSpeedAndTheKeysDecodedAndNothingElse) {
         {"speed=2&speed=3", {{"2", "3"}, {}}},
         // A "+" is a "+", as the scripts write it; braces come as codes.
         {"?keys=tc%7BAlt+B%7D", {{}, {"tc{Alt+B}"}}},
-        {"?keys=%C3%A0&x=1&fbclid=abc&&speed=1", {{"1"}, {"\u00E0"}}},
+        {"?keys=%C3%A0&&speed=1", {{"1"}, {"\u00E0"}}},
+        {"?keys=a%0Ab%0D%0A%09c", {{}, {"a\nb\r\n\tc"}}},  // a script written on several lines
         {"?keys", {{}, {""}}},
-        {"?%73peed=1", {{"1"}, {}}},
+        {"?%73peed=1", {{"1"}, {}}},  // names are decoded as values are
         {"?keys=a&keys=b", {{}, {"a", "b"}}},
     };
     for (const auto& c : cases) {
@@ -123,12 +124,28 @@ TEST(LinkQuery, TheAddressGivesTheSpeedAndTheKeysDecodedAndNothingElse) {
         ASSERT_TRUE(std::holds_alternative<LinkQuery>(r)) << std::get<ScriptError>(r).message;
         EXPECT_EQ(std::get<LinkQuery>(r), c.expected);
     }
-    for (const char* bad : {"?keys=50%", "?keys=%G1", "?keys=%4", "?keys=%FF", "?keys=%C3"}) {
-        SCOPED_TRACE(bad);
-        const auto r = parseLinkQuery(bad);
+    struct Refused {
+        std::string search;
+        std::string message;
+    };
+    const std::string notAnAddress = "the keys of the link are not a valid address: \"%\" must start the code of a character";
+    const Refused refused[] = {
+        {"?keys=50%", notAnAddress}, {"?keys=%G1", notAnAddress}, {"?keys=%4", notAnAddress}, {"?keys=%FF", notAnAddress},
+        {"?keys=%C3", notAnAddress},
+        {"?speed=1%00abc", "the speed of the link hold a control character (code 0)"},
+        {"?keys=tc%00{shot x.png}", "the keys of the link hold a control character (code 0)"},
+        {"?keys=tc%1B", "the keys of the link hold a control character (code 27)"},
+        {"?KEYS=tc", "the address of the link asks for \"KEYS\", which the program does not take: only keys and speed"},
+        {"?fbclid=abc&keys=tc", "the address of the link asks for \"fbclid\", which the program does not take: only keys and speed"},
+        {"?%6Beys=tc&%4Beys=x", "the address of the link asks for \"Keys\", which the program does not take: only keys and speed"},
+        {"?speed=" + std::string(hosts::web::kLongestLinkQuery, '1'),
+         "the address of a link may ask 601000 bytes at most after its \"?\", and this one asks 601006"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.search.substr(0, 40));
+        const auto r = parseLinkQuery(c.search);
         ASSERT_TRUE(std::holds_alternative<ScriptError>(r));
-        EXPECT_EQ(std::get<ScriptError>(r).message,
-                  "the keys of the link are not a valid address: \"%\" must start the code of a character");
+        EXPECT_EQ(std::get<ScriptError>(r).message, c.message);
     }
     // A long link is read whole, for the reader of key scripts to refuse by its own limits.
     const std::string longKeys(300'000, 'x');
@@ -167,13 +184,6 @@ TEST(KeyRecorder, AKeyWaitsOnlyWhereTheProgramLookedForOneBeforeIt) {
     EXPECT_EQ(std::get<std::vector<LinkKey>>(replayed), expected);
 }
 
-TEST(KeyRecorder, AWaitTooLongForOneItemIsWrittenAsSeveral) {
-    KeyRecorder r;
-    r.foundNone(0);
-    EXPECT_TRUE(r.add({'x', 0}, 2'500'000'000'000));  // 2.5 thousand million ms
-    EXPECT_EQ(r.script(), "{wait 1000000000}{wait 1000000000}{wait 500000000}x");
-}
-
 TEST(KeyRecorder, StopsWhereALinkWouldBeRefused) {
     KeyRecorder r;
     for (std::size_t i = 0; i < hosts::web::kMostLinkKeys; ++i) ASSERT_TRUE(r.add({'x', 0}, 0));
@@ -185,10 +195,35 @@ TEST(KeyRecorder, StopsWhereALinkWouldBeRefused) {
     Micros t = 0;
     for (;;) {
         waits.foundNone(t);
-        if (!waits.add({0, 72}, t += 1'000'000'000)) break;
+        if (!waits.add({0, 72}, t += 10'000)) break;
     }
     EXPECT_LE(waits.script().size(), hosts::web::kLongestLinkScript);
     EXPECT_EQ(refusal(waits.script()), "(taken)");
+
+    // To the byte: a script of exactly the longest a link takes is recorded whole, and its last
+    // key is the last a link may have: 10000 keys of "{wait 10}{Shift+Tab}", 20 bytes each.
+    ASSERT_EQ(scriptTextOf({0, 15}), "{Shift+Tab}");
+    KeyRecorder exact;
+    Micros at = 0;
+    for (std::size_t i = 0; i < hosts::web::kMostLinkKeys; ++i) {
+        exact.foundNone(at);
+        at += 10'000;
+        ASSERT_TRUE(exact.add({0, 15}, at)) << "stopped at key " << i << ", " << exact.script().size() << " bytes";
+    }
+    EXPECT_EQ(exact.script().size(), hosts::web::kLongestLinkScript);
+    EXPECT_EQ(refusal(exact.script()), "(taken)");
+
+    // Ten minutes of program time to the last key, and not a millisecond more.
+    KeyRecorder minutes;
+    for (Micros m = 1; m <= 10; ++m) {
+        minutes.foundNone(m * 60'000'000 - 1);
+        ASSERT_TRUE(minutes.add({'m', 0}, m * 60'000'000)) << m;
+    }
+    minutes.foundNone(600'000'001);
+    EXPECT_FALSE(minutes.add({'m', 0}, 600'001'000));
+    EXPECT_EQ(refusal(minutes.script()), "(taken)");
+    EXPECT_EQ(refusal(minutes.script() + "{wait 1}m"), "a link types its keys within 600000 ms, and this script's last comes at 600001 ms");
+    EXPECT_FALSE(exact.add({'x', 0}, at)) << "a byte more than a link takes";
 }
 
 }  // namespace
