@@ -5,7 +5,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { appendFileSync, cpSync, mkdtempSync, readFileSync } from 'node:fs';
+import { appendFileSync, cpSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -98,32 +98,147 @@ describe('installed and offline', { concurrency: true }, () => {
 
   // The build's worker is written again over a copy of the site with one file changed, as the
   // next build writes it.
-  test('a new build replaces the offline copy on the next visit', async () => {
-    const copy = join(mkdtempSync(join(tmpdir(), 'motograf-site-')), 'site');
+  function nextBuild(copy, change = '/* the next build */\n') {
+    appendFileSync(join(copy, 'site.css'), change);
+    const r = spawnSync('cmake', [`-DSITE=${copy}`, `-DTEMPLATE=${join(repo, 'hosts/web/sw.js.in')}`, '-P',
+                                  join(repo, 'hosts/web/service_worker.cmake')], { encoding: 'utf8' });
+    assert.equal(r.status, 0, r.stderr);
+    return readFileSync(join(copy, 'sw.js'), 'utf8').match(/var BUILD = '([0-9a-f]+)'/)[1];
+  }
+  function siteCopy(parent = mkdtempSync(join(tmpdir(), 'motograf-site-')), name = 'site') {
+    const copy = join(parent, name);
     cpSync(SITE, copy, { recursive: true });
+    return copy;
+  }
+  const buildOf = (name) => name.split(' ').pop();
+  async function builds(page) {
+    return (await page.evaluate(() => caches.keys())).map(buildOf).filter((b) => b !== 'builds').sort();
+  }
+  // The builds kept, once the worker of the newest has taken over (it lists them then).
+  async function waitForBuilds(page, expected) {
+    const listed = () => page.evaluate(async () => {
+      const name = (await caches.keys()).find((n) => n.endsWith(' builds'));
+      const list = name && await (await caches.open(name)).match('list');
+      return list ? list.json() : [];
+    });
+    let now = [];
+    for (let tries = 0; tries < 200; ++tries) {
+      now = await builds(page);
+      const active = await listed();
+      if (JSON.stringify(now) === JSON.stringify([...expected].sort()) && active.at(-1) === expected.at(-1)) return;
+      await page.waitForTimeout(50);
+    }
+    assert.deepEqual(now, [...expected].sort(), 'the builds kept offline');
+  }
+
+  test('a new build replaces the offline copy on the next visit, and the one before it goes with the next', async () => {
+    const copy = siteCopy();
     const second = await startSite(copy);
     try {
       const { page, context } = await second.open('/', { serviceWorker: true });
-      const [first] = await installed(page);
-      appendFileSync(join(copy, 'site.css'), '/* the next build */\n');
-      const r = spawnSync('cmake', [`-DSITE=${copy}`, `-DTEMPLATE=${join(repo, 'hosts/web/sw.js.in')}`, '-P',
-                                    join(repo, 'hosts/web/service_worker.cmake')], { encoding: 'utf8' });
-      assert.equal(r.status, 0, r.stderr);
+      const [first] = (await installed(page)).map(buildOf).filter((b) => b !== 'builds');
+      const next = nextBuild(copy);
       await page.reload();
-      let names = [first];
-      for (let tries = 0; tries < 200 && (names.length !== 1 || names[0] === first); ++tries) {
-        await page.waitForTimeout(50);
-        names = await page.evaluate(() => caches.keys());
-      }
-      assert.equal(names.length, 1, `one offline copy, not ${names}`);
-      assert.notEqual(names[0], first, 'a new one');
+      await waitForBuilds(page, [first, next]);
       await context.setOffline(true);
       await page.reload();
-      const css = await page.evaluate(() => fetch('site.css').then((response) => response.text()));
+      const css = await page.evaluate(() => fetch(document.querySelector('link[rel=stylesheet]').href).then((r) => r.text()));
       assert.match(css, /the next build/);
+      await context.setOffline(false);
+      const third = nextBuild(copy, '/* and the one after */\n');
+      await page.reload();
+      await waitForBuilds(page, [next, third]);
       assert.deepEqual(second.problems, []);
     } finally {
       await second.close();
+    }
+  });
+
+  // A deploy caught half-way: the new worker and the new page are there, one of the program's
+  // files is still the old one (or broken in transit). The build is not installed; the last
+  // whole one goes on, offline too.
+  test('a build served half-way is not installed and the last whole one keeps running', async () => {
+    const copy = siteCopy();
+    const own = await startSite(copy);
+    try {
+      const { page, context } = await own.open('/', { serviceWorker: true });
+      const [whole] = (await installed(page)).map(buildOf).filter((b) => b !== 'builds');
+      const wasm = readFileSync(join(copy, 'motograf.wasm'));
+      nextBuild(copy);
+      writeFileSync(join(copy, 'motograf.wasm'), Buffer.concat([wasm, Buffer.from([0])]));
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update().catch(() => {})));
+      await page.waitForTimeout(1500);
+      assert.deepEqual(await builds(page), [whole], 'a build that is not whole was kept');
+      await context.setOffline(true);
+      await page.goto(own.server.origin + '/#motograf');
+      await started(page);
+      await leaveTitle(page);
+      const css = await page.evaluate(() => fetch(document.querySelector('link[rel=stylesheet]').href).then((r) => r.text()));
+      assert.doesNotMatch(css, /the next build/, 'the page is not the last whole build');
+    } finally {
+      await own.close();
+    }
+  });
+
+  // A page open while a new build arrives goes on with its own build's files: what it asks for
+  // after the new worker has taken over (the reader of links, loaded when a link is made) is
+  // still its own.
+  test('a page open while a new build arrives never mixes the two', async () => {
+    const copy = siteCopy();
+    const own = await startSite(copy);
+    try {
+      const { page } = await own.open('/', { serviceWorker: true });
+      const [mine] = (await installed(page)).map(buildOf).filter((b) => b !== 'builds');
+      const before = readFileSync(join(copy, 'verifica.js'), 'utf8');
+      const next = nextBuild(copy);
+      appendFileSync(join(copy, 'verifica.js'), '// the next build\n');
+      nextBuild(copy, '');  // the worker of the build with that reader
+      const newer = readFileSync(join(copy, 'sw.js'), 'utf8').match(/var BUILD = '([0-9a-f]+)'/)[1];
+      assert.notEqual(newer, next);
+      // Another tab takes the new build, whose worker takes over every page of the site.
+      const other = await page.context().newPage();
+      await other.goto(own.server.origin + '/');
+      await waitForBuilds(page, [mine, newer]);
+      const reader = await page.evaluate(() => fetch(document.querySelector('script[src^="site.js"]').src.replace('site.js', 'verifica.js'))
+        .then((r) => r.text()));
+      assert.equal(reader, before, 'the open page got the new build\'s reader');
+      // And the page makes its link with its own build's reader.
+      await page.fill('#tasti-collegamento', 'tc4s{Enter}');
+      await page.click('#collegamento button[type=submit]');
+      await page.waitForSelector('#pronto', { state: 'visible' });
+    } finally {
+      await own.close();
+    }
+  });
+
+  // Two copies of the site on one origin, each in its own folder: each keeps its own offline
+  // files, and neither removes the other's.
+  test('two copies of the site on one origin each keep their own offline copy', async () => {
+    const parent = mkdtempSync(join(tmpdir(), 'motograf-sites-'));
+    const fisica = siteCopy(parent, 'fisica');
+    siteCopy(parent, 'prove');
+    nextBuild(fisica);  // another build in one of them
+    const both = await startSite(parent);
+    try {
+      const { page, context } = await both.open('/fisica/', { serviceWorker: true });
+      await installed(page);
+      const other = await context.newPage();
+      await other.goto(both.server.origin + '/prove/');
+      await installed(other);
+      await page.reload();
+      await other.reload();
+      const names = await page.evaluate(() => caches.keys());
+      assert.equal(names.filter((n) => n.includes('/fisica/ ') && !n.endsWith(' builds')).length, 1, names.join(', '));
+      assert.equal(names.filter((n) => n.includes('/prove/ ') && !n.endsWith(' builds')).length, 1, names.join(', '));
+      await context.setOffline(true);
+      for (const [p, folder] of [[page, 'fisica'], [other, 'prove']]) {
+        await p.goto(`${both.server.origin}/${folder}/#cinegraf`);
+        await started(p);
+        await leaveTitle(p);
+      }
+      assert.deepEqual(both.problems, []);
+    } finally {
+      await both.close();
     }
   });
 });

@@ -8,6 +8,11 @@
 
 (function () {
   var programs = ['motograf', 'cinegraf'];
+  // The build this page is (the offline copy's name for it, service_worker.cmake): every file
+  // the page asks for later is asked for as that build's, never another's. A single file has none.
+  var own = document.currentScript;
+  var BUILD = own && own.src ? new URL(own.src).searchParams.get('v') || '' : '';
+  function ofThisBuild(file) { return BUILD ? file + '?v=' + BUILD : file; }
   var single = typeof window.MOTOGRAF_SINGLE === 'string' ? window.MOTOGRAF_SINGLE : null;
   var chosen = single || location.hash.slice(1).toLowerCase();
   // Carried from the page of choice to the program and back, within the tab.
@@ -109,7 +114,7 @@
     if (!checker) {
       checker = new Promise(function (resolve, reject) {
         var script = document.createElement('script');
-        script.src = 'verifica.js';
+        script.src = ofThisBuild('verifica.js');
         script.onload = function () { window.MotografVerifica().then(resolve, reject); };
         script.onerror = function () { reject(new Error('verifica.js')); };
         document.head.appendChild(script);
@@ -206,6 +211,7 @@
       // The program reads the page's address itself: ?speed=X as --speed X, ?keys=... as the
       // keys of a link (hosts/web/link_keys.h).
       arguments: [],
+      locateFile: function (file) { return ofThisBuild(file); },
       onRuntimeInitialized: function () { if (recordingKeys) Module._motograf_record_keys(); },
       onMotografEnd: function (code) {
         // A program that could not start, or stopped on an error, has said why on its error output.
@@ -273,7 +279,7 @@
       if (embedded) {
         script.text = embedded.textContent;
       } else {
-        script.src = chosen + '.js';
+        script.src = ofThisBuild(chosen + '.js');
         script.onerror = function () { showEnd('Non è stato possibile caricare ' + script.src + '.'); };
       }
       document.body.appendChild(script);
