@@ -19,8 +19,9 @@ export function serve(folder) {
   const root = normalize(folder + sep);
   const requests = [];
   // A link's key script travels in the query: a long one needs a server that takes long
-  // addresses (Node's default is 16 KB of headers, many servers take 8 KB).
-  const server = createServer({ maxHeaderSize: 1 << 20 }, (req, res) => {
+  // addresses (Node's default is 16 KB of headers, many servers take 8 KB), and the tests send
+  // longer ones than a link may be, to see them refused.
+  const server = createServer({ maxHeaderSize: 4 << 20 }, (req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
     requests.push(path);
     let file = normalize(join(root, path));

@@ -273,6 +273,20 @@ describe('links', { concurrency: true }, () => {
     });
   }
 
+  // The title polls the keyboard for its eleven seconds, and then only waits: a link's keys come
+  // all the same, each at its time.
+  test('a link whose keys come while the program only polls, after a long wait, types them', async () => {
+    const script = '{wait 13000}t{wait 300}c';
+    const { page, context } = await site.open(link('motograf', script), { device: PHONE });
+    try {
+      await page.waitForFunction(() => window.motograf.status()?.linkKeys === 0, null, { timeout: 30000 });
+      await ready(page);
+      await assertShows(page, 'motograf', script, 'link-after-polling', { whole: true });
+    } finally {
+      await context.close();
+    }
+  });
+
   test("while a link types, the user's keys are not the program's", async () => {
     const { page, context } = await site.open(link('motograf', START + '{wait 3000}1'), { device: PHONE });
     try {
@@ -297,6 +311,14 @@ describe('links', { concurrency: true }, () => {
     { keys: '{wait 0}'.repeat(25001), message: 'the key script of a link may be 200000 bytes long at most, and this one has 200008' },
     { query: '?keys=12&keys=3', message: 'option --keys is given twice' },
     { query: '?keys=%E0%A4%A', message: 'the keys of the link are not a valid address: "%" must start the code of a character' },
+    { query: '?keys=tc%00{shot x.png}', message: 'the keys of the link hold a control character (code 0)' },
+    { query: '?speed=1%00abc', message: 'the speed of the link hold a control character (code 0)' },
+    { query: '?KEYS=tc', message: 'the address of the link asks for "KEYS", which the program does not take: only keys and speed' },
+    { query: '?%6Beys=tc&%4Beys=x', message: 'the address of the link asks for "Keys", which the program does not take: only keys and speed' },
+    { keys: '{wait 400}3{wait 500}1{wait 1000000000}x', message: "a link types its keys within 600000 ms, and this script's last comes at 1000000900 ms" },
+    { query: '?speed=' + '1'.repeat(1500000), message: 'the address of a link may ask 601000 bytes at most after its "?", and this one asks 1500006' },
+    { query: '?' + Array.from({ length: 6 }, () => 'keys=' + 'x'.repeat(190000)).join('&'),
+      message: 'the address of a link may ask 601000 bytes at most after its "?", and this one asks 1140035' },
   ];
   for (const c of refused) {
     test(`refused, with the reader's words: ${c.message.slice(0, 60)}`, async () => {
