@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "pc/x87.h"
+#include "pc/x87_decimal.h"
 
 #if !defined(MOTOGRAF_SOFT_X87) && defined(__EMSCRIPTEN__)
 #define MOTOGRAF_SOFT_X87 1
@@ -66,13 +67,7 @@ inline long long llround(long double x) { return std::llround(x); }
 
 // The program's decimal constants, 0.78_ext: everywhere, as a number is.
 #if MOTOGRAF_SOFT_X87
-template <char... C>
-consteval pc::X87 operator""_ext() {
-    constexpr char text[] = {C...};
-    constexpr pc::x87::Parsed p = pc::x87::parseDecimal(std::string_view(text, sizeof...(C)));
-    static_assert(p.ok, "not a decimal constant");
-    return p.value;
-}
+using pc::x87::literals::operator""_ext;
 #else
 constexpr long double operator""_ext(long double v) { return v; }
 constexpr long double operator""_ext(unsigned long long v) { return static_cast<long double>(v); }
