@@ -125,7 +125,7 @@ constexpr X87 fromBig(bool neg, const BigWhole& v, int exp2, bool sticky) {  // 
             if (v.bit(i)) (pos >= 64 ? hi : lo) |= 1ull << (pos % 64);
         }
     }
-    return roundPack(neg, top + exp2, hi, lo, sticky);
+    return roundPack({neg, top + exp2, hi, lo | (sticky ? 1 : 0)});
 }
 
 constexpr Parsed parseDecimal(std::string_view w) {
