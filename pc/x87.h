@@ -209,11 +209,12 @@ MOTOGRAF_X87_INLINE constexpr Unpacked round64(Unpacked u) {
     return u;
 }
 
-// Below the normal range the significand moves down to the smallest normal's exponent, gradual
-// underflow, and rounds there; from 2^16384 on, an infinity. (The parts come as words, not as an
-// Unpacked: WebAssembly hands structures to calls through memory, and the usual case, which
-// inlines roundPack, would make room for it on every call.)
-[[gnu::noinline]] constexpr X87 roundPackEdge(bool neg, int exp, std::uint64_t hi, std::uint64_t lo) {
+// The value to 64 bits and packed. Below the normal range the significand first moves down to
+// the smallest normal's exponent, gradual underflow, and rounds there; from 2^16384 on, an
+// infinity. Out of line, and given as words: WebAssembly hands structures to calls through
+// memory, and a caller that inlines the usual case (roundPackInline) would make room for one
+// on every call.
+[[gnu::noinline]] constexpr X87 roundPackWords(bool neg, int exp, std::uint64_t hi, std::uint64_t lo) {
     const std::uint16_t sign = neg ? 0x8000 : 0;
     if (hi == 0) return X87::fromBits(sign, 0);
     Unpacked u{neg, exp, hi, lo};
@@ -229,9 +230,12 @@ MOTOGRAF_X87_INLINE constexpr Unpacked round64(Unpacked u) {
 }
 
 // An exact result of the cores (or any value unpacked), rounded once to 64 bits and packed.
-MOTOGRAF_X87_INLINE constexpr X87 roundPack(Unpacked u) {
+constexpr X87 roundPack(Unpacked u) { return roundPackWords(u.neg, u.exp, u.hi, u.lo); }
+
+// The same with its usual case, a normal result, in place: the operations' own.
+MOTOGRAF_X87_INLINE constexpr X87 roundPackInline(Unpacked u) {
     const int biased = u.exp + kBias;
-    if (u.hi == 0 || biased <= 0 || biased >= 0x7ffe) return roundPackEdge(u.neg, u.exp, u.hi, u.lo);
+    if (u.hi == 0 || biased <= 0 || biased >= 0x7ffe) return roundPack(u);
     u = round64(u);
     return X87::fromBits(static_cast<std::uint16_t>((u.neg ? 0x8000 : 0) | (u.exp + kBias)), u.hi);
 }
@@ -243,7 +247,7 @@ MOTOGRAF_X87_INLINE constexpr X87 roundPack(Unpacked u) {
 
 // a - b for |a| > |b| > 0, b's exponent d below a's with bits of b below a's 128: with a third
 // word, since the difference may need them (d = 1: all 128 bits may cancel; from 2 on, one
-// bit). Out of line and given words, as roundPackEdge is: of 64-bit values only those more
+// bit). Out of line and given words, as roundPackWords is: of 64-bit values only those more
 // than 64 apart come here.
 [[gnu::noinline]] constexpr Unpacked differenceBeyond128(bool neg, int exp, std::uint64_t ahi, std::uint64_t alo, int d,
                                                          std::uint64_t bhi, std::uint64_t blo) {
@@ -437,7 +441,7 @@ MOTOGRAF_X87_INLINE constexpr bool bothNormal(X87 a, X87 b) {
     return ea - 1 < 0x7ffeu && eb - 1 < 0x7ffeu && ((a.significand() & b.significand()) >> 63) != 0;
 }
 
-// The operations' other cases take their operands as words, as roundPackEdge does.
+// The operations' other cases take their operands as words, as roundPackWords does.
 [[gnu::noinline]] constexpr X87 addSpecial(std::uint16_t sea, std::uint64_t ma, std::uint16_t seb, std::uint64_t mb) {
     const X87 a = X87::fromBits(sea, ma), b = X87::fromBits(seb, mb);
     if (!a.isFinite() || !b.isFinite()) {
@@ -452,7 +456,7 @@ MOTOGRAF_X87_INLINE constexpr bool bothNormal(X87 a, X87 b) {
 
 MOTOGRAF_X87_INLINE constexpr X87 add(X87 a, X87 b) {
     if (!bothNormal(a, b)) return addSpecial(a.signExponent(), a.significand(), b.signExponent(), b.significand());
-    return roundPack(sumOfNonZero(unpackNormal(a), unpackNormal(b)));
+    return roundPackInline(sumOfNonZero(unpackNormal(a), unpackNormal(b)));
 }
 
 [[gnu::noinline]] constexpr X87 mulSpecial(std::uint16_t sea, std::uint64_t ma, std::uint16_t seb, std::uint64_t mb) {
@@ -467,7 +471,7 @@ MOTOGRAF_X87_INLINE constexpr X87 add(X87 a, X87 b) {
 
 MOTOGRAF_X87_INLINE constexpr X87 mul(X87 a, X87 b) {
     if (!bothNormal(a, b)) return mulSpecial(a.signExponent(), a.significand(), b.signExponent(), b.significand());
-    return roundPack(productOfNonZero(unpackNormal(a), unpackNormal(b)));
+    return roundPackInline(productOfNonZero(unpackNormal(a), unpackNormal(b)));
 }
 
 constexpr X87 div(X87 a, X87 b) {

@@ -298,8 +298,11 @@ constexpr X87 COS8 = dec("4.77810092804389587579843296923533297E-14");
     return a;
 }
 [[gnu::always_inline]] inline Unpacked operator-(Unpacked a, Unpacked b) { return a + (-b); }
-// A result of the kernels packed (its 64 bits need no rounding).
-[[gnu::always_inline]] inline X87 value(Unpacked a) { return roundPack(bits64(a)); }
+// A result of the kernels packed: rounded already, and zero or normal.
+[[gnu::always_inline]] inline X87 value(Unpacked u) {
+    const std::uint16_t sign = u.neg ? 0x8000 : 0;
+    return X87::fromBits(u.hi == 0 ? sign : static_cast<std::uint16_t>(sign | (u.exp + x87::kBias)), u.hi);
+}
 
 constexpr Unpacked uOne = unpack(kOne);
 constexpr Unpacked uTableStart = unpack(kTableStart);
@@ -483,13 +486,13 @@ TableParts tableParts(Unpacked x, Unpacked y) {
 
 Unpacked sinFromTable(const TableParts& p) {
     const auto& t = kSinCos[p.index];
-    const Unpacked cosHi = t[0], sinHi = t[2], sinLo = t[3];
+    const Unpacked cosHi = unpack(t[0]), sinHi = unpack(t[2]), sinLo = unpack(t[3]);
     return sinHi + (sinLo + (sinHi * p.cosLm1) + (cosHi * p.sinL));
 }
 
 Unpacked cosFromTable(const TableParts& p) {
     const auto& t = kSinCos[p.index];
-    const Unpacked cosHi = t[0], cosLo = t[1], sinHi = t[2];
+    const Unpacked cosHi = unpack(t[0]), cosLo = unpack(t[1]), sinHi = unpack(t[2]);
     return cosHi + (cosLo - (sinHi * p.sinL - cosHi * p.cosLm1));
 }
 

@@ -54,8 +54,13 @@ def round64(num, scale):
     return exp, mant
 
 
+def x87(sign, exp, mant):
+    """An x87 value, mant * 2^(exp - 63), as its sign and biased exponent and its significand."""
+    return "X87::fromBits(0x%04x, 0x%016xu)" % ((0x8000 if sign else 0) | (exp + 16383), mant)
+
+
 def unpacked(sign, exp, hi, lo=0):
-    """A value as x87::Unpacked: (hi * 2^64 + lo) * 2^(exp - 127)."""
+    """A value of 128 bits as x87::Unpacked: (hi * 2^64 + lo) * 2^(exp - 127)."""
     return "{%s, %d, 0x%016xu%s}" % ("true" if sign else "false", exp, hi, ", 0x%016xu" % lo if lo else "")
 
 
@@ -65,12 +70,12 @@ def x87_pair(num, scale):
     hi_scaled = m << (scale + e - 63) if scale + e - 63 >= 0 else None
     assert hi_scaled is not None
     rest = num - hi_scaled
-    hi = unpacked(False, e, m)
+    hi = x87(False, e, m)
     if rest == 0:
-        lo = "{}"
+        lo = "X87()"
     else:
         le, lm = round64(abs(rest), scale)
-        lo = unpacked(rest < 0, le, lm)
+        lo = x87(rest < 0, le, lm)
     return hi, lo
 
 
@@ -159,7 +164,7 @@ def main():
     lines.append("inline constexpr std::uint64_t kHalfPi256[4] = {" + ", ".join("0x%016xu" % w for w in words64(half_pi, 4)) + "};")
     # The sine and cosine table.
     lines.append("// cos h, the rest of cos h, sin h, the rest of sin h, for h = 0.1484375 + i/128.")
-    lines.append("inline constexpr Unpacked kSinCos[83][4] = {")
+    lines.append("inline constexpr X87 kSinCos[83][4] = {")
     bits = 320
     for i in range(83):
         s, c = sin_cos(19 + i, 128, bits)
