@@ -245,31 +245,60 @@ MOTOGRAF_X87_INLINE constexpr X87 roundPackInline(Unpacked u) {
 // The exact result to 128 bits, the last bit set where anything was dropped (Unpacked). Zeros
 // and finite values only: the coprocessor's special operands are the operations' own.
 
-// a - b for |a| > |b| > 0, b's exponent d below a's with bits of b below a's 128: with a third
-// word, since the difference may need them (d = 1: all 128 bits may cancel; from 2 on, one
-// bit). Out of line and given words, as roundPackWords is: of 64-bit values only those more
-// than 64 apart come here.
-[[gnu::noinline]] constexpr Unpacked differenceBeyond128(bool neg, int exp, std::uint64_t ahi, std::uint64_t alo, int d,
-                                                         std::uint64_t bhi, std::uint64_t blo) {
-    // b in the words r2:r1:r0 that hold a as ahi:alo:0, what falls below them lost.
+// a + b, |a| >= |b|, with b's significand already under a's 128 bits as bhi:blo; `lost` says
+// whether non-zero bits of b fell below them (then the signs agree: sumFar takes the other
+// case), which makes the sum a little more than with blo alone.
+MOTOGRAF_X87_INLINE constexpr Unpacked sumAligned(Unpacked a, bool bneg, std::uint64_t bhi, std::uint64_t blo, bool lost) {
+    Unpacked r = a;
+    if (a.neg == bneg) {
+        r.lo = a.lo + blo;
+        const std::uint64_t c = r.lo < blo ? 1 : 0, h = a.hi + bhi;
+        r.hi = h + c;
+        r.lo |= lost ? 1 : 0;
+        if (h < bhi || r.hi < c) {  // a carry: one bit more
+            r.lo = (r.lo >> 1) | (r.hi << 63) | (r.lo & 1);
+            r.hi = (r.hi >> 1) | kTop;
+            ++r.exp;
+        }
+        return r;
+    }
+    r.lo = a.lo - blo;
+    r.hi = a.hi - bhi - (a.lo < blo ? 1 : 0);
+    if (r.hi == 0 && r.lo == 0) return {};  // exact cancellation: +0
+    r.exp -= normalize128(r.hi, r.lo);
+    return r;
+}
+
+// a + b, |a| >= |b| > 0, b's exponent d below a's, when b does not fit under a's 128 bits as it
+// is (of 64-bit values, only those 64 or more apart). Out of line and given words, as
+// roundPackWords is.
+[[gnu::noinline]] constexpr Unpacked sumFar(bool aneg, int aexp, std::uint64_t ahi, std::uint64_t alo, bool bneg, int d,
+                                            std::uint64_t bhi, std::uint64_t blo) {
+    const Unpacked a{aneg, aexp, ahi, alo};
+    std::uint64_t shi = bhi, slo = blo;
+    const bool lost = shiftRight128(shi, slo, d);
+    if (!lost || aneg == bneg) return sumAligned(a, bneg, shi, slo, lost);
+    // A difference that may need the bits lost (d = 1: all 128 bits may cancel; from 2 on, one
+    // bit): with a third word, b in r2:r1:r0 under a as ahi:alo:0, what falls below them lost
+    // again, which makes the difference a little less than with b0 alone: one unit less, and a
+    // little more than that in the last bit (a shift of one at most follows, d being > 64).
     std::uint64_t b2 = 0, b1 = bhi, b0 = blo;
-    bool lost = false;
+    bool beyond = false;
     if (d < 64) {
         b2 = bhi >> d;
         b1 = (bhi << (64 - d)) | (blo >> d);
         b0 = blo << (64 - d);
     } else {
-        lost = shiftRight128(b1, b0, d - 64);
+        beyond = shiftRight128(b1, b0, d - 64);
     }
-    // The lost part makes the difference a little less than with b0 alone: one unit less, and
-    // a little more than that in the last bit (a shift of one at most follows, d being > 64).
-    const std::uint64_t l = lost ? 1 : 0;
+    const std::uint64_t l = beyond ? 1 : 0;
     std::uint64_t r0 = 0 - b0 - l;
-    const std::uint64_t borrow0 = b0 != 0 || lost ? 1 : 0;
+    const std::uint64_t borrow0 = b0 != 0 || beyond ? 1 : 0;
     std::uint64_t r1 = alo - b1 - borrow0;
     const std::uint64_t borrow1 = alo < b1 || (alo == b1 && borrow0) ? 1 : 0;
     std::uint64_t r2 = ahi - b2 - borrow1;
     r0 |= l;
+    int exp = aexp;
     while (r2 == 0) {
         r2 = r1;
         r1 = r0;
@@ -283,7 +312,7 @@ MOTOGRAF_X87_INLINE constexpr X87 roundPackInline(Unpacked u) {
         r0 <<= s;
         exp -= s;
     }
-    return {neg, exp, r2, r1 | (r0 != 0 ? 1 : 0)};
+    return {aneg, exp, r2, r1 | (r0 != 0 ? 1 : 0)};
 }
 
 // a + b, neither zero (the operations' usual case enters here, having seen that). An exact
@@ -294,30 +323,15 @@ MOTOGRAF_X87_INLINE constexpr Unpacked sumOfNonZero(Unpacked a, Unpacked b) {
         a = b;
         b = t;
     }
-    // The smaller one under the larger one's 128 bits.
+    // Usually the smaller one fits under the larger one's 128 bits as it is.
     const int d = a.exp - b.exp;
     std::uint64_t bhi = b.hi, blo = b.lo;
-    const bool lost = shiftRight128(bhi, blo, d);
-    Unpacked r = a;
-    if (a.neg == b.neg) {
-        // What fell off is less than a unit of the last bit: the sum a little more than a + blo.
-        r.lo = a.lo + blo;
-        const std::uint64_t c = r.lo < blo ? 1 : 0, h = a.hi + bhi;
-        r.hi = h + c;
-        r.lo |= lost ? 1 : 0;
-        if (h < bhi || r.hi < c) {  // a carry: one bit more
-            r.lo = (r.lo >> 1) | (r.hi << 63) | (r.lo & 1);
-            r.hi = (r.hi >> 1) | kTop;
-            ++r.exp;
-        }
-        return r;
+    if (d != 0) {
+        if (d >= 64 || (blo << (64 - d)) != 0) return sumFar(a.neg, a.exp, a.hi, a.lo, b.neg, d, b.hi, b.lo);
+        blo = (blo >> d) | (bhi << (64 - d));
+        bhi >>= d;
     }
-    if (lost) return differenceBeyond128(a.neg, a.exp, a.hi, a.lo, d, b.hi, b.lo);
-    r.lo = a.lo - blo;
-    r.hi = a.hi - bhi - (a.lo < blo ? 1 : 0);
-    if (r.hi == 0 && r.lo == 0) return {};  // exact cancellation: +0
-    r.exp -= normalize128(r.hi, r.lo);
-    return r;
+    return sumAligned(a, b.neg, bhi, blo, false);
 }
 
 // a + b. Of two zeros, -0 only when both are.
