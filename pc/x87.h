@@ -22,10 +22,10 @@
 namespace pc {
 
 class X87;
-constexpr X87 operator+(X87 a, X87 b);
-constexpr X87 operator-(X87 a, X87 b);
-constexpr X87 operator*(X87 a, X87 b);
-constexpr X87 operator/(X87 a, X87 b);
+constexpr X87 operator+(const X87& a, const X87& b);
+constexpr X87 operator-(const X87& a, const X87& b);
+constexpr X87 operator*(const X87& a, const X87& b);
+constexpr X87 operator/(const X87& a, const X87& b);
 
 class X87 {
 public:
@@ -624,18 +624,18 @@ constexpr X87::operator double() const {
     return __builtin_bit_cast(double, sign | r);  // a carry into bit 52 makes the smallest normal
 }
 
-constexpr X87 operator+(X87 a, X87 b) { return x87::add(a, b); }
-constexpr X87 operator-(X87 a, X87 b) { return x87::add(a, x87::negate(b)); }
-constexpr X87 operator*(X87 a, X87 b) { return x87::mul(a, b); }
-constexpr X87 operator/(X87 a, X87 b) { return x87::div(a, b); }
+constexpr X87 operator+(const X87& a, const X87& b) { return x87::add(a, b); }
+constexpr X87 operator-(const X87& a, const X87& b) { return x87::add(a, x87::negate(b)); }
+constexpr X87 operator*(const X87& a, const X87& b) { return x87::mul(a, b); }
+constexpr X87 operator/(const X87& a, const X87& b) { return x87::div(a, b); }
 constexpr X87 operator-(X87 a) { return x87::negate(a); }
 constexpr X87 operator+(X87 a) { return a; }
-constexpr bool operator==(X87 a, X87 b) { return x87::equal(a, b); }
-constexpr bool operator!=(X87 a, X87 b) { return !x87::equal(a, b); }
-constexpr bool operator<(X87 a, X87 b) { return x87::less(a, b); }
-constexpr bool operator>(X87 a, X87 b) { return x87::less(b, a); }
-constexpr bool operator<=(X87 a, X87 b) { return x87::less(a, b) || x87::equal(a, b); }
-constexpr bool operator>=(X87 a, X87 b) { return x87::less(b, a) || x87::equal(a, b); }
+constexpr bool operator==(const X87& a, const X87& b) { return x87::equal(a, b); }
+constexpr bool operator!=(const X87& a, const X87& b) { return !x87::equal(a, b); }
+constexpr bool operator<(const X87& a, const X87& b) { return x87::less(a, b); }
+constexpr bool operator>(const X87& a, const X87& b) { return x87::less(b, a); }
+constexpr bool operator<=(const X87& a, const X87& b) { return x87::less(a, b) || x87::equal(a, b); }
+constexpr bool operator>=(const X87& a, const X87& b) { return x87::less(b, a) || x87::equal(a, b); }
 
 }  // namespace pc
 
