@@ -27,12 +27,12 @@ namespace pc {
 
 using Extended = X87;
 
-inline X87 sin(X87 x) { return x87::sin(x); }
-inline X87 cos(X87 x) { return x87::cos(x); }
-inline void sincos(X87 x, X87& s, X87& c) { x87::sincos(x, s, c); }
-inline X87 atan(X87 x) { return x87::atan(x); }
-inline X87 exp(X87 x) { return x87::exp(x); }
-inline X87 sqrt(X87 x) { return x87::sqrt(x); }
+inline X87 sin(const X87& x) { return x87::sin(x); }
+inline X87 cos(const X87& x) { return x87::cos(x); }
+inline void sincos(const X87& x, X87& s, X87& c) { x87::sincos(x, s, c); }
+inline X87 atan(const X87& x) { return x87::atan(x); }
+inline X87 exp(const X87& x) { return x87::exp(x); }
+inline X87 sqrt(const X87& x) { return x87::sqrt(x); }
 constexpr X87 fabs(X87 x) { return x87::fabs(x); }
 constexpr bool isnan(X87 x) { return x.isNan(); }
 constexpr bool isfinite(X87 x) { return x.isFinite(); }

@@ -561,15 +561,15 @@ constexpr std::int64_t toInt64(X87 x) {
 constexpr X87 fabs(X87 x) { return X87::fromBits(static_cast<std::uint16_t>(x.signExponent() & 0x7fff), x.significand()); }
 
 // The square root, rounded once (FSQRT).
-X87 sqrt(X87 x);
+X87 sqrt(const X87& x);
 // The C library's functions, as the native build computes them (pc/x87_math.cpp).
-X87 sin(X87 x);
-X87 cos(X87 x);
+X87 sin(const X87& x);
+X87 cos(const X87& x);
 // sin x and cos x together, each as sin and cos give it, with the reduction and the table's
 // remainder computed once.
-void sincos(X87 x, X87& s, X87& c);
-X87 atan(X87 x);
-X87 exp(X87 x);
+void sincos(const X87& x, X87& s, X87& c);
+X87 atan(const X87& x);
+X87 exp(const X87& x);
 
 }  // namespace x87
 

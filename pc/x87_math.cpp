@@ -24,7 +24,7 @@ namespace pc {
 
 namespace x87 {
 
-X87 sqrt(X87 x) {
+X87 sqrt(const X87& x) {
     if (x.isNan()) return quiet(x);
     if (x.isZero()) return x;
     if (x.signBit()) return X87::indefinite();
@@ -581,7 +581,7 @@ X87 twoToXMinus1(X87 f) {
 
 namespace x87 {
 
-X87 sin(X87 x) {
+X87 sin(const X87& x) {
     if (small(x)) return kernelSin(x, X87(), false);
     if (!x.isFinite()) return x - x;
     X87 y0, y1;
@@ -593,7 +593,7 @@ X87 sin(X87 x) {
     }
 }
 
-X87 cos(X87 x) {
+X87 cos(const X87& x) {
     if (small(x)) return kernelCos(x, X87());
     if (!x.isFinite()) return x - x;
     X87 y0, y1;
@@ -605,7 +605,7 @@ X87 cos(X87 x) {
     }
 }
 
-void sincos(X87 x, X87& s, X87& c) {
+void sincos(const X87& x, X87& s, X87& c) {
     if (small(x)) return kernelSinCos(x, X87(), s, c);
     if (!x.isFinite()) {
         s = c = x - x;
@@ -622,7 +622,7 @@ void sincos(X87 x, X87& s, X87& c) {
     }
 }
 
-X87 atan(X87 x) {
+X87 atan(const X87& x) {
     if (x.isNan()) return quiet(x);
     if (x.isZero()) return x;
     Unpacked r;
@@ -661,7 +661,8 @@ X87 atan(X87 x) {
     return roundPack(r);
 }
 
-X87 exp(X87 x) {
+X87 exp(const X87& arg) {
+    X87 x = arg;
     const int e = x.signExponent() & 0x7fff;
     if (e > 0x400d) {
         if (x.isNan()) return x + x;
