@@ -314,7 +314,7 @@ constexpr Unpacked uCOS[8] = {unpack(COS1), unpack(COS2), unpack(COS3), unpack(C
                               unpack(COS5), unpack(COS6), unpack(COS7), unpack(COS8)};
 
 // c[0] + z·(c[1] + z·(... + z·c[n-1])), from the inside out as written.
-Unpacked horner(Unpacked z, const Unpacked* c, int n) {
+Unpacked horner(const Unpacked& z, const Unpacked* c, int n) {
     Unpacked p = c[n - 1];
     for (int k = n - 2; k >= 0; --k) p = c[k] + z * p;
     return p;
@@ -418,7 +418,7 @@ constexpr Coefficients coefficients(const Unpacked (&c)[N]) {
 // 2^-53, the inner steps' errors shrunk by the factor z·c[2]/c[1] < 2^-19 of theirs; horner()'s
 // own q is within 2^-63 of the exact one. So q is within 2^-51 of horner()'s, relatively, and
 // 2^-50 is taken.
-Unpacked hornerRemainder(Unpacked z, const Unpacked* c, const Coefficients& k) {
+Unpacked hornerRemainder(const Unpacked& z, const Unpacked* c, const Coefficients& k) {
     if (z.hi == 0 || z.exp > -16) return horner(z, c, 5);
     const double zd = toDouble(z);
     double p = k.d[4];
@@ -434,7 +434,7 @@ Unpacked hornerRemainder(Unpacked z, const Unpacked* c, const Coefficients& k) {
 // 2^-52 (z cut to 53 bits) + 2·2^-53 + 2^-53 (the product z·p2) = 2^-50.7 relatively, shrunk by
 // z·c[2]/c[1] <= z/30 < 2^-10.4 in p1 = c[1] + z·p2; p1 and z·p1 in double-double, within
 // 2^-100; horner()'s own q within 2^-63 of the exact one. In all 2^-60.7; 2^-60 is taken.
-Unpacked hornerSmall(Unpacked z, const Unpacked* c, const Coefficients& k) {
+Unpacked hornerSmall(const Unpacked& z, const Unpacked* c, const Coefficients& k) {
     if (z.hi == 0 || z.exp > -6 || (z.exp == -6 && z.hi > 0xb504f333f9de6484u)) return horner(z, c, 8);  // 2^-5.5
     const DD zz = toDD(z);
     double p = k.d[7];
@@ -453,7 +453,7 @@ constexpr Coefficients kSIN = coefficients(uSIN), kCOS = coefficients(uCOS);
 
 // The table entry of x (x >= 0.1484375): its index, the whole part of 128·(x - 0.14453125) as
 // the coprocessor rounds the product, and h = 0.1484375 + index/128 = (19 + index)/128, exactly.
-int tableIndex(Unpacked x, Unpacked& h) {
+int tableIndex(const Unpacked& x, Unpacked& h) {
     Unpacked scaled = x - uTableStart;
     scaled.exp += 7;  // 128 times, exactly: 128 is a power of two
     const int index = scaled.hi == 0 || scaled.exp < 0 ? 0 : static_cast<int>(scaled.hi >> (63 - scaled.exp));
@@ -463,7 +463,7 @@ int tableIndex(Unpacked x, Unpacked& h) {
 }
 
 // sin(h + l) and cos(h + l) from the table: l's own sine and cosine less one.
-void remainderParts(Unpacked l, Unpacked& sinL, Unpacked& cosLm1) {
+void remainderParts(const Unpacked& l, Unpacked& sinL, Unpacked& cosLm1) {
     const Unpacked z = l * l;
     sinL = l * (uOne + z * hornerRemainder(z, uSSIN, kSSIN));
     cosLm1 = z * hornerRemainder(z, uSCOS, kSCOS);
@@ -476,7 +476,7 @@ struct TableParts {
     Unpacked sinL, cosLm1;
 };
 
-TableParts tableParts(Unpacked x, Unpacked y) {
+TableParts tableParts(const Unpacked& x, const Unpacked& y) {
     Unpacked h;
     TableParts t;
     t.index = tableIndex(x, h);
@@ -497,8 +497,8 @@ Unpacked cosFromTable(const TableParts& p) {
 }
 
 // Below 0.1484375 the polynomials in z = x·x, for 2^-33 <= |x|.
-Unpacked sinPolynomial(Unpacked x, Unpacked z) { return x + (x * (z * hornerSmall(z, uSIN, kSIN))); }
-Unpacked cosPolynomial(Unpacked z) { return uOne + (z * hornerSmall(z, uCOS, kCOS)); }
+Unpacked sinPolynomial(const Unpacked& x, const Unpacked& z) { return x + (x * (z * hornerSmall(z, uSIN, kSIN))); }
+Unpacked cosPolynomial(const Unpacked& z) { return uOne + (z * hornerSmall(z, uCOS, kCOS)); }
 
 // The remainder of the table is y - (h - |x|) for the cosine and for the sine of a reduced
 // argument, and |x| - h for the sine of an argument taken as it is: the same value (h - |x| is
