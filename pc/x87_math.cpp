@@ -121,7 +121,7 @@ constexpr HalfPiPieces kHalfPiPieces = halfPiPieces();
 // doubles made into the two extended parts. Doubles compute the same everywhere, so each step
 // gives the C library's value, its truncations included (they show for |x| beyond 2^26, where
 // fewer bits of the fraction are kept than an exact reduction has).
-int reducePio2(X87 x, X87& y0, X87& y1) {
+int reducePio2(const X87& x, X87& y0, X87& y1) {
     constexpr int kKept = 4;  // pieces of the product kept beyond the first, for 64-bit results
     const Unpacked p = unpack(x);
     const int e0 = p.exp - 23;  // x's first 24-bit piece is at 2^e0
@@ -503,7 +503,7 @@ Unpacked cosPolynomial(const Unpacked& z) { return uOne + (z * hornerSmall(z, uC
 // The remainder of the table is y - (h - |x|) for the cosine and for the sine of a reduced
 // argument, and |x| - h for the sine of an argument taken as it is: the same value (h - |x| is
 // exact, and y is +0 there), so one expression serves both.
-X87 kernelSin(X87 x, X87 y, bool withY) {
+X87 kernelSin(const X87& x, const X87& y, bool withY) {
     const X87 absx = x87::fabs(x);
     if (absx < kSmall) {
         if (absx < kTiny) return x;
@@ -529,7 +529,7 @@ X87 kernelCos(X87 x, X87 y) {
 
 // Both at once, each as kernelSin(x, y, true) and kernelCos(x, y) give it, the work they share
 // done once.
-void kernelSinCos(X87 x, X87 y, X87& s, X87& c) {
+void kernelSinCos(const X87& x, const X87& y, X87& s, X87& c) {
     const bool neg = x.signBit();
     const X87 absx = neg ? -x : x;
     if (absx < kSmall) {
