@@ -488,7 +488,7 @@ MOTOGRAF_X87_INLINE constexpr X87 mul(X87 a, X87 b) {
     return roundPackInline(productOfNonZero(unpackNormal(a), unpackNormal(b)));
 }
 
-constexpr X87 div(X87 a, X87 b) {
+constexpr X87 div(const X87& a, const X87& b) {
     const bool neg = a.signBit() != b.signBit();
     if (!a.isFinite() || !b.isFinite()) {
         if (a.isNan() || b.isNan()) return propagate(a, b);
