@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "pc/x87.h"
+#include "pc/x87_decimal.h"
 
 #if !defined(MOTOGRAF_SOFT_X87) && defined(__EMSCRIPTEN__)
 #define MOTOGRAF_SOFT_X87 1
@@ -26,12 +27,12 @@ namespace pc {
 
 using Extended = X87;
 
-inline X87 sin(X87 x) { return x87::sin(x); }
-inline X87 cos(X87 x) { return x87::cos(x); }
-inline void sincos(X87 x, X87& s, X87& c) { x87::sincos(x, s, c); }
-inline X87 atan(X87 x) { return x87::atan(x); }
-inline X87 exp(X87 x) { return x87::exp(x); }
-inline X87 sqrt(X87 x) { return x87::sqrt(x); }
+inline X87 sin(const X87& x) { return x87::sin(x); }
+inline X87 cos(const X87& x) { return x87::cos(x); }
+inline void sincos(const X87& x, X87& s, X87& c) { x87::sincos(x, s, c); }
+inline X87 atan(const X87& x) { return x87::atan(x); }
+inline X87 exp(const X87& x) { return x87::exp(x); }
+inline X87 sqrt(const X87& x) { return x87::sqrt(x); }
 constexpr X87 fabs(X87 x) { return x87::fabs(x); }
 constexpr bool isnan(X87 x) { return x.isNan(); }
 constexpr bool isfinite(X87 x) { return x.isFinite(); }
@@ -66,13 +67,7 @@ inline long long llround(long double x) { return std::llround(x); }
 
 // The program's decimal constants, 0.78_ext: everywhere, as a number is.
 #if MOTOGRAF_SOFT_X87
-template <char... C>
-consteval pc::X87 operator""_ext() {
-    constexpr char text[] = {C...};
-    constexpr pc::x87::Parsed p = pc::x87::parseDecimal(std::string_view(text, sizeof...(C)));
-    static_assert(p.ok, "not a decimal constant");
-    return p.value;
-}
+using pc::x87::literals::operator""_ext;
 #else
 constexpr long double operator""_ext(long double v) { return v; }
 constexpr long double operator""_ext(unsigned long long v) { return static_cast<long double>(v); }

@@ -10,18 +10,22 @@
 // precision there), pc::Extended is this type, so that the program computes bit for bit as on
 // the PC (pc/extended.h). It is compiled everywhere: natively the tests run it side by side with
 // the hardware.
+//
+// Every operation has the same three steps: the operands unpacked (Unpacked), the exact result
+// to 128 bits by one of the three cores (sum, product, quotient), and roundPack, the one
+// rounding to 64 bits. The functions of pc/x87_math.cpp work on the same unpacked values with
+// the same cores; decimal text is read in pc/x87_decimal.h.
 #include <bit>
 #include <concepts>
 #include <cstdint>
-#include <string_view>
 
 namespace pc {
 
 class X87;
-constexpr X87 operator+(X87 a, X87 b);
-constexpr X87 operator-(X87 a, X87 b);
-constexpr X87 operator*(X87 a, X87 b);
-constexpr X87 operator/(X87 a, X87 b);
+constexpr X87 operator+(const X87& a, const X87& b);
+constexpr X87 operator-(const X87& a, const X87& b);
+constexpr X87 operator*(const X87& a, const X87& b);
+constexpr X87 operator/(const X87& a, const X87& b);
 
 class X87 {
 public:
@@ -85,34 +89,50 @@ namespace x87 {
 // in registers (WebAssembly hands structures to calls through memory).
 #define MOTOGRAF_X87_INLINE [[gnu::always_inline]] inline
 
-// --- The parts of the arithmetic ----------------------------------------------------------------
-
 inline constexpr int kBias = 16383;
+// The top bit of a word: the integer bit of a significand, and one half as a fraction.
+inline constexpr std::uint64_t kTop = 1ull << 63;
 
 constexpr int clz64(std::uint64_t v) { return std::countl_zero(v); }
 
-// Shifts hi:lo, which is not 0, left until its top bit is set; returns by how much.
-MOTOGRAF_X87_INLINE constexpr int normalize128(std::uint64_t& hi, std::uint64_t& lo) {
-    const int s = hi != 0 ? clz64(hi) : 64 + clz64(lo);
-    if (s >= 64) {
-        hi = lo << (s - 64);
-        lo = 0;
-    } else if (s > 0) {
-        hi = (hi << s) | (lo >> (64 - s));
-        lo <<= s;
-    }
-    return s;
-}
+// --- The unpacked form ------------------------------------------------------------------------
 
-// 64 x 64 -> 128 bits, from 32-bit halves (WebAssembly has no wider multiply).
-struct U128 {
+// A value taken apart: (hi·2^64 + lo)·2^(exp-127), so that exp is the exponent of its top bit;
+// hi has its top bit set, or is 0 for a zero of sign neg. A value of the coprocessor's 64 bits
+// has lo = 0. A result of the cores, before it is rounded, has all 128 bits, with the last one
+// set when anything non-zero beyond them was dropped: the exact result then lies strictly
+// between the two neighbours of that odd value, where no halfway point of a rounding to 64
+// bits can be, so that rounding it rounds the exact result.
+struct Unpacked {
+    bool neg = false;
+    int exp = 0;
     std::uint64_t hi = 0, lo = 0;
 };
-MOTOGRAF_X87_INLINE constexpr U128 mul64(std::uint64_t a, std::uint64_t b) {
+
+// A normal value unpacked.
+MOTOGRAF_X87_INLINE constexpr Unpacked unpackNormal(X87 x) {
+    return {x.signBit(), (x.signExponent() & 0x7fff) - kBias, x.significand(), 0};
+}
+
+// x finite. A denormal gets an exponent below -16382 and its significand moved up.
+MOTOGRAF_X87_INLINE constexpr Unpacked unpack(X87 x) {
+    if ((x.signExponent() & 0x7fff) != 0) return unpackNormal(x);
+    // zero, a denormal, or the pseudo-denormal, whose integer bit is set
+    const std::uint64_t m = x.significand();
+    if (m == 0) return {x.signBit(), 0, 0, 0};
+    const int s = clz64(m);
+    return {x.signBit(), 1 - kBias - s, m << s, 0};
+}
+
+// --- Words ------------------------------------------------------------------------------------
+
+// 64 x 64 -> 128 bits, from 32-bit halves (WebAssembly has no wider multiply).
+MOTOGRAF_X87_INLINE constexpr void mul64(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
     const std::uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
     const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
     const std::uint64_t mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
-    return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xffffffffu)};
+    hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+    lo = (mid << 32) | (p00 & 0xffffffffu);
 }
 
 // (u1·2^64 + u0) / v for u1 < v and v with its top bit set; the remainder goes to r.
@@ -138,70 +158,276 @@ constexpr std::uint64_t div128by64(std::uint64_t u1, std::uint64_t u0, std::uint
     return q1 * b + q0;
 }
 
-// A finite non-zero value taken apart: mant·2^(exp-63) with the top bit of mant set, also for
-// the denormals, whose exponent is then below -16382.
-struct Parts {
-    bool neg = false;
-    int exp = 0;
-    std::uint64_t mant = 0;
-};
-constexpr Parts parts(X87 x) {
-    const int biased = x.signExponent() & 0x7fff;
-    Parts p{x.signBit(), biased - kBias, x.significand()};
-    if (biased == 0) {  // denormal (or the pseudo-denormal, whose integer bit is set)
-        const int s = clz64(p.mant);
-        p.mant <<= s;
-        p.exp = 1 - kBias - s;
+// hi:lo shifted right by n >= 0; returns whether anything non-zero fell off.
+MOTOGRAF_X87_INLINE constexpr bool shiftRight128(std::uint64_t& hi, std::uint64_t& lo, int n) {
+    std::uint64_t lost = 0;
+    if (n == 0) {
+    } else if (n < 64) {
+        lost = lo << (64 - n);
+        lo = (lo >> n) | (hi << (64 - n));
+        hi >>= n;
+    } else if (n < 128) {
+        lost = n == 64 ? lo : lo | (hi << (128 - n));
+        lo = n == 64 ? hi : hi >> (n - 64);
+        hi = 0;
+    } else {
+        lost = hi | lo;
+        hi = lo = 0;
     }
-    return p;
+    return lost != 0;
 }
 
-// The one rounding: hi·2^64 + lo (+ a little more when sticky), hi with its top bit set, times
-// 2^(exp-127), to 64 bits, nearest with ties to even; gradual underflow below 2^-16382, an
-// infinity at 2^16384 and beyond.
-constexpr X87 roundPack(bool neg, int exp, std::uint64_t hi, std::uint64_t lo, bool sticky) {
-    const std::uint16_t sign = neg ? 0x8000 : 0;
-    int biased = exp + kBias;
-    constexpr std::uint64_t halfway = 1ull << 63;
-    if (biased > 0 && biased < 0x7ffe) {  // the usual case: a normal result, no carry out of range
-        if (lo > halfway || (lo == halfway && (sticky || (hi & 1)))) {
-            if (++hi == 0) {
-                hi = halfway;
-                ++biased;
-            }
-        }
-        return X87::fromBits(static_cast<std::uint16_t>(sign | biased), hi);
+// Shifts hi:lo, which is not 0, left until its top bit is set; returns by how much.
+MOTOGRAF_X87_INLINE constexpr int normalize128(std::uint64_t& hi, std::uint64_t& lo) {
+    const int s = hi != 0 ? clz64(hi) : 64 + clz64(lo);
+    if (s >= 64) {
+        hi = lo << (s - 64);
+        lo = 0;
+    } else if (s > 0) {
+        hi = (hi << s) | (lo >> (64 - s));
+        lo <<= s;
     }
-    if (biased >= 0x7fff) return X87::infinity(neg);
-    if (biased <= 0) {
-        const int shift = 1 - biased;
-        if (shift >= 128) {
-            sticky = sticky || hi != 0 || lo != 0;
-            hi = lo = 0;
-        } else if (shift >= 64) {
-            const int s = shift - 64;
-            sticky = sticky || lo != 0 || (s != 0 && (hi << (64 - s)) != 0);
-            lo = s == 0 ? hi : hi >> s;
-            hi = 0;
-        } else {
-            sticky = sticky || (lo << (64 - shift)) != 0;
-            lo = (lo >> shift) | (hi << (64 - shift));
-            hi >>= shift;
-        }
-        biased = 0;
-    }
-    constexpr std::uint64_t half = 1ull << 63;
-    if (lo > half || (lo == half && (sticky || (hi & 1)))) {
-        ++hi;
-        if (hi == 0) {  // carried out: 2^64
-            hi = half;
-            ++biased;
-            if (biased >= 0x7fff) return X87::infinity(neg);
-        }
-    }
-    if (biased == 0 && (hi & half)) biased = 1;  // a denormal rounded up to the smallest normal
-    return X87::fromBits(static_cast<std::uint16_t>(sign | biased), hi);
+    return s;
 }
+
+// --- The one rounding -------------------------------------------------------------------------
+
+// Nearest with ties to even: whether `kept` goes up by one, given what is dropped below its last
+// place as a 64-bit fraction of that place (kTop is one half).
+MOTOGRAF_X87_INLINE constexpr bool roundsUp(std::uint64_t kept, std::uint64_t fraction) {
+    return fraction > kTop || (fraction == kTop && (kept & 1) != 0);
+}
+
+// u rounded to its top 64 bits; a carry out of them moves the exponent. The range is the
+// caller's (roundPack's, or the kernels', whose values are far inside it).
+MOTOGRAF_X87_INLINE constexpr Unpacked round64(Unpacked u) {
+    if (roundsUp(u.hi, u.lo) && ++u.hi == 0) {
+        u.hi = kTop;
+        ++u.exp;
+    }
+    u.lo = 0;
+    return u;
+}
+
+// The value to 64 bits and packed. Below the normal range the significand first moves down to
+// the smallest normal's exponent, gradual underflow, and rounds there; from 2^16384 on, an
+// infinity. Out of line, and given as words: WebAssembly hands structures to calls through
+// memory, and a caller that inlines the usual case (roundPackInline) would make room for one
+// on every call.
+[[gnu::noinline]] constexpr X87 roundPackWords(bool neg, int exp, std::uint64_t hi, std::uint64_t lo) {
+    const std::uint16_t sign = neg ? 0x8000 : 0;
+    if (hi == 0) return X87::fromBits(sign, 0);
+    Unpacked u{neg, exp, hi, lo};
+    if (u.exp + kBias <= 0) {
+        u.lo |= shiftRight128(u.hi, u.lo, 1 - kBias - u.exp) ? 1 : 0;
+        u.exp = 1 - kBias;
+    }
+    u = round64(u);
+    const int biased = u.exp + kBias;
+    if (biased >= 0x7fff) return X87::infinity(neg);
+    // A denormal keeps the exponent 0, unless the rounding carried it into the smallest normal.
+    return X87::fromBits(static_cast<std::uint16_t>(sign | ((u.hi & kTop) ? biased : 0)), u.hi);
+}
+
+// An exact result of the cores (or any value unpacked), rounded once to 64 bits and packed.
+constexpr X87 roundPack(Unpacked u) { return roundPackWords(u.neg, u.exp, u.hi, u.lo); }
+
+// The same with its usual case, a normal result, in place: the operations' own.
+MOTOGRAF_X87_INLINE constexpr X87 roundPackInline(Unpacked u) {
+    const int biased = u.exp + kBias;
+    if (u.hi == 0 || biased <= 0 || biased >= 0x7ffe) return roundPack(u);
+    u = round64(u);
+    return X87::fromBits(static_cast<std::uint16_t>((u.neg ? 0x8000 : 0) | (u.exp + kBias)), u.hi);
+}
+
+// --- The three cores ----------------------------------------------------------------------------
+//
+// The exact result to 128 bits, the last bit set where anything was dropped (Unpacked). Zeros
+// and finite values only: the coprocessor's special operands are the operations' own.
+
+// a + b, |a| >= |b|, with b's significand already under a's 128 bits as bhi:blo; `lost` says
+// whether non-zero bits of b fell below them (then the signs agree: sumFar takes the other
+// case), which makes the sum a little more than with blo alone.
+MOTOGRAF_X87_INLINE constexpr Unpacked sumAligned(Unpacked a, bool bneg, std::uint64_t bhi, std::uint64_t blo, bool lost) {
+    Unpacked r = a;
+    if (a.neg == bneg) {
+        r.lo = a.lo + blo;
+        const std::uint64_t c = r.lo < blo ? 1 : 0, h = a.hi + bhi;
+        r.hi = h + c;
+        r.lo |= lost ? 1 : 0;
+        if (h < bhi || r.hi < c) {  // a carry: one bit more
+            r.lo = (r.lo >> 1) | (r.hi << 63) | (r.lo & 1);
+            r.hi = (r.hi >> 1) | kTop;
+            ++r.exp;
+        }
+        return r;
+    }
+    r.lo = a.lo - blo;
+    r.hi = a.hi - bhi - (a.lo < blo ? 1 : 0);
+    if (r.hi == 0 && r.lo == 0) return {};  // exact cancellation: +0
+    r.exp -= normalize128(r.hi, r.lo);
+    return r;
+}
+
+// a + b, |a| >= |b| > 0, b's exponent d below a's, when b does not fit under a's 128 bits as it
+// is (of 64-bit values, only those 64 or more apart). Out of line and given words, as
+// roundPackWords is.
+[[gnu::noinline]] constexpr Unpacked sumFar(bool aneg, int aexp, std::uint64_t ahi, std::uint64_t alo, bool bneg, int d,
+                                            std::uint64_t bhi, std::uint64_t blo) {
+    const Unpacked a{aneg, aexp, ahi, alo};
+    std::uint64_t shi = bhi, slo = blo;
+    const bool lost = shiftRight128(shi, slo, d);
+    if (!lost || aneg == bneg) return sumAligned(a, bneg, shi, slo, lost);
+    // A difference that may need the bits lost (d = 1: all 128 bits may cancel; from 2 on, one
+    // bit): with a third word, b in r2:r1:r0 under a as ahi:alo:0, what falls below them lost
+    // again, which makes the difference a little less than with b0 alone: one unit less, and a
+    // little more than that in the last bit (a shift of one at most follows, d being > 64).
+    std::uint64_t b2 = 0, b1 = bhi, b0 = blo;
+    bool beyond = false;
+    if (d < 64) {
+        b2 = bhi >> d;
+        b1 = (bhi << (64 - d)) | (blo >> d);
+        b0 = blo << (64 - d);
+    } else {
+        beyond = shiftRight128(b1, b0, d - 64);
+    }
+    const std::uint64_t l = beyond ? 1 : 0;
+    std::uint64_t r0 = 0 - b0 - l;
+    const std::uint64_t borrow0 = b0 != 0 || beyond ? 1 : 0;
+    std::uint64_t r1 = alo - b1 - borrow0;
+    const std::uint64_t borrow1 = alo < b1 || (alo == b1 && borrow0) ? 1 : 0;
+    std::uint64_t r2 = ahi - b2 - borrow1;
+    r0 |= l;
+    int exp = aexp;
+    while (r2 == 0) {
+        r2 = r1;
+        r1 = r0;
+        r0 = 0;
+        exp -= 64;
+    }
+    const int s = clz64(r2);
+    if (s > 0) {
+        r2 = (r2 << s) | (r1 >> (64 - s));
+        r1 = (r1 << s) | (r0 >> (64 - s));
+        r0 <<= s;
+        exp -= s;
+    }
+    return {aneg, exp, r2, r1 | (r0 != 0 ? 1 : 0)};
+}
+
+// a + b, neither zero (the operations' usual case enters here, having seen that). An exact
+// cancellation is +0.
+MOTOGRAF_X87_INLINE constexpr Unpacked sumOfNonZero(Unpacked a, Unpacked b) {
+    if (a.exp < b.exp || (a.exp == b.exp && (a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo)))) {
+        const Unpacked t = a;
+        a = b;
+        b = t;
+    }
+    // Usually the smaller one fits under the larger one's 128 bits as it is.
+    const int d = a.exp - b.exp;
+    std::uint64_t bhi = b.hi, blo = b.lo;
+    if (d != 0) {
+        if (d >= 64 || (blo << (64 - d)) != 0) return sumFar(a.neg, a.exp, a.hi, a.lo, b.neg, d, b.hi, b.lo);
+        blo = (blo >> d) | (bhi << (64 - d));
+        bhi >>= d;
+    }
+    return sumAligned(a, b.neg, bhi, blo, false);
+}
+
+// a + b. Of two zeros, -0 only when both are.
+MOTOGRAF_X87_INLINE constexpr Unpacked sum(Unpacked a, Unpacked b) {
+    if (b.hi == 0) return a.hi != 0 ? a : Unpacked{a.neg && b.neg, 0, 0, 0};
+    if (a.hi == 0) return b;
+    return sumOfNonZero(a, b);
+}
+
+// a·b, neither zero.
+MOTOGRAF_X87_INLINE constexpr Unpacked productOfNonZero(Unpacked a, Unpacked b) {
+    // The 256 bits of (a.hi·2^64 + a.lo)(b.hi·2^64 + b.lo), word 3 the top: the four products
+    // of words, each carried into the word above. Where lo is 0, as in every operation on the
+    // coprocessor's values, all but the first product are 0 and the compiler leaves them out.
+    std::uint64_t w3 = 0, w2 = 0, hl1 = 0, hl0 = 0, lh1 = 0, lh0 = 0, ll1 = 0, w0 = 0;
+    mul64(a.hi, b.hi, w3, w2);
+    mul64(a.hi, b.lo, hl1, hl0);
+    mul64(a.lo, b.hi, lh1, lh0);
+    mul64(a.lo, b.lo, ll1, w0);
+    std::uint64_t w1 = hl0 + lh0, c = w1 < lh0 ? 1 : 0;
+    w1 += ll1;
+    c += w1 < ll1 ? 1 : 0;
+    w2 += hl1;
+    w3 += w2 < hl1 ? 1 : 0;
+    w2 += lh1;
+    w3 += w2 < lh1 ? 1 : 0;
+    w2 += c;
+    w3 += w2 < c ? 1 : 0;
+    int exp = a.exp + b.exp + 1;
+    if (!(w3 >> 63)) {
+        w3 = (w3 << 1) | (w2 >> 63);
+        w2 = (w2 << 1) | (w1 >> 63);
+        w1 <<= 1;
+        --exp;
+    }
+    return {a.neg != b.neg, exp, w3, w2 | ((w1 | w0) != 0 ? 1 : 0)};
+}
+
+// a·b.
+MOTOGRAF_X87_INLINE constexpr Unpacked product(Unpacked a, Unpacked b) {
+    if (a.hi == 0 || b.hi == 0) return {a.neg != b.neg, 0, 0, 0};
+    return productOfNonZero(a, b);
+}
+
+// The significands' quotient by a wide divisor, a bit at a time from the remainder
+// top:rhi:rlo (only the arc tangent divides by one); a's significand is the larger unless
+// shifted is set, when it has been doubled. The last bit is set when a remainder is left.
+[[gnu::noinline]] constexpr void wideQuotient(Unpacked a, Unpacked b, bool shifted, std::uint64_t& qhi, std::uint64_t& qlo) {
+    std::uint64_t rhi = a.hi, rlo = a.lo, top = 0;
+    if (shifted) {
+        top = rhi >> 63;
+        rhi = (rhi << 1) | (rlo >> 63);
+        rlo <<= 1;
+    }
+    for (int i = 0; i < 128; ++i) {
+        const bool fits = top != 0 || rhi > b.hi || (rhi == b.hi && rlo >= b.lo);
+        qhi = (qhi << 1) | (qlo >> 63);
+        qlo = (qlo << 1) | (fits ? 1 : 0);
+        if (fits) {
+            rhi = rhi - b.hi - (rlo < b.lo ? 1 : 0);
+            rlo -= b.lo;
+        }
+        top = rhi >> 63;
+        rhi = (rhi << 1) | (rlo >> 63);
+        rlo <<= 1;
+    }
+    qlo |= (top | rhi | rlo) != 0 ? 1 : 0;
+}
+
+// a / b, b not zero.
+constexpr Unpacked quotient(Unpacked a, Unpacked b) {
+    const bool neg = a.neg != b.neg;
+    if (a.hi == 0) return {neg, 0, 0, 0};
+    // The quotient of the significands lies in (1/2, 2): from 1 down when a's is the larger.
+    const bool one = a.hi > b.hi || (a.hi == b.hi && a.lo >= b.lo);
+    const int exp = a.exp - b.exp - (one ? 0 : 1);
+    std::uint64_t qhi = 0, qlo = 0;
+    if (b.lo != 0) {
+        wideQuotient(a, b, !one, qhi, qlo);
+        return {neg, exp, qhi, qlo};
+    }
+    // A divisor of 64 bits (every operation's): two steps of a word each, and the bit that the
+    // first quotient word lacks when it starts at 1.
+    std::uint64_t r = a.hi - (one ? b.hi : 0);
+    qhi = div128by64(r, a.lo, b.hi, r);
+    qlo = div128by64(r, 0, b.hi, r);
+    bool inexact = r != 0;
+    if (one) {
+        inexact = inexact || (qlo & 1) != 0;
+        qlo = (qhi << 63) | (qlo >> 1);
+        qhi = (qhi >> 1) | kTop;
+    }
+    return {neg, exp, qhi, qlo | (inexact ? 1 : 0)};
+}
+
+// --- The operations -----------------------------------------------------------------------------
 
 // A NaN operand comes back quieted; of two, the one with the larger significand.
 constexpr X87 quiet(X87 x) { return X87::fromBits(x.signExponent(), x.significand() | 0xc000000000000000u); }
@@ -222,155 +448,47 @@ MOTOGRAF_X87_INLINE constexpr bool magnitudeLess(X87 a, X87 b) {
     return ea != eb ? ea < eb : a.significand() < b.significand();
 }
 
-[[gnu::noinline]] constexpr X87 addGeneral(X87 a, X87 b) {
+// Both operands normal: the usual case, inline. The others (zeros, denormals, infinities, NaNs)
+// go out of line, as do results out of the normal range (roundPack).
+MOTOGRAF_X87_INLINE constexpr bool bothNormal(X87 a, X87 b) {
+    const unsigned ea = a.signExponent() & 0x7fffu, eb = b.signExponent() & 0x7fffu;
+    return ea - 1 < 0x7ffeu && eb - 1 < 0x7ffeu && ((a.significand() & b.significand()) >> 63) != 0;
+}
+
+// The operations' other cases take their operands as words, as roundPackWords does.
+[[gnu::noinline]] constexpr X87 addSpecial(std::uint16_t sea, std::uint64_t ma, std::uint16_t seb, std::uint64_t mb) {
+    const X87 a = X87::fromBits(sea, ma), b = X87::fromBits(seb, mb);
     if (!a.isFinite() || !b.isFinite()) {
         if (a.isNan() || b.isNan()) return propagate(a, b);
         if (a.isInf() && b.isInf()) return a.signBit() == b.signBit() ? a : X87::indefinite();
         return a.isInf() ? a : b;
     }
-    if (b.isZero()) {
-        if (a.isZero()) return X87::fromBits(a.signBit() && b.signBit() ? 0x8000 : 0, 0);
-        return a;
-    }
+    if (b.isZero()) return a.isZero() ? X87::fromBits(a.signBit() && b.signBit() ? 0x8000 : 0, 0) : a;
     if (a.isZero()) return b;
-    if (magnitudeLess(a, b)) {
-        const X87 t = a;
-        a = b;
-        b = t;
-    }
-    const Parts pa = parts(a), pb = parts(b);
-    const int d = pa.exp - pb.exp;
-    // The smaller one aligned under the larger one's 128 bits; what falls off is sticky.
-    std::uint64_t bhi = 0, blo = 0;
-    bool sticky = false;
-    if (d == 0) {
-        bhi = pb.mant;
-    } else if (d < 64) {
-        bhi = pb.mant >> d;
-        blo = pb.mant << (64 - d);
-    } else if (d < 128) {
-        blo = d == 64 ? pb.mant : pb.mant >> (d - 64);
-        sticky = d > 64 && (pb.mant << (128 - d)) != 0;
-    } else {
-        sticky = true;
-    }
-    int exp = pa.exp;
-    std::uint64_t hi = pa.mant, lo = 0;
-    if (pa.neg == pb.neg) {
-        lo = blo;
-        const std::uint64_t h = hi + bhi;
-        if (h < hi) {  // carry: one bit more
-            sticky = sticky || (lo & 1);
-            lo = (lo >> 1) | (h << 63);
-            hi = (h >> 1) | (1ull << 63);
-            ++exp;
-        } else {
-            hi = h;
-        }
-    } else {
-        // a - b, b slightly larger than blo when sticky: take one unit off and keep the sticky.
-        const std::uint64_t l = lo - blo - (sticky ? 1 : 0);
-        const std::uint64_t borrow = (lo < blo || (lo == blo && sticky)) ? 1 : 0;
-        lo = l;
-        hi = hi - bhi - borrow;
-        if (hi == 0 && lo == 0 && !sticky) return X87();  // exact cancellation: +0
-        exp -= normalize128(hi, lo);
-    }
-    return roundPack(pa.neg, exp, hi, lo, sticky);
-}
-
-[[gnu::noinline]] constexpr X87 mulGeneral(X87 a, X87 b) {
-    const bool neg = a.signBit() != b.signBit();
-    if (!a.isFinite() || !b.isFinite()) {
-        if (a.isNan() || b.isNan()) return propagate(a, b);
-        if (a.isZero() || b.isZero()) return X87::indefinite();
-        return X87::infinity(neg);
-    }
-    if (a.isZero() || b.isZero()) return X87::fromBits(neg ? 0x8000 : 0, 0);
-    const Parts pa = parts(a), pb = parts(b);
-    U128 p = mul64(pa.mant, pb.mant);
-    int exp = pa.exp + pb.exp + 1;
-    if (!(p.hi >> 63)) {
-        p.hi = (p.hi << 1) | (p.lo >> 63);
-        p.lo <<= 1;
-        --exp;
-    }
-    return roundPack(neg, exp, p.hi, p.lo, false);
-}
-
-// The usual case inline: both operands normal, the result normal. Everything else (zeros,
-// denormals, infinities, NaNs, exponents far apart, results out of the normal range) goes the
-// general way above, which gives the same result for these too.
-MOTOGRAF_X87_INLINE constexpr bool isNormal(X87 x) {
-    const unsigned e = x.signExponent() & 0x7fffu;
-    return e - 1 < 0x7ffeu && (x.significand() >> 63) != 0;
-}
-
-// Rounds hi:lo (+ sticky) to 64 bits at a biased exponent well inside the range.
-MOTOGRAF_X87_INLINE constexpr X87 roundNormal(std::uint16_t sign, int biased, std::uint64_t hi, std::uint64_t lo, bool sticky) {
-    constexpr std::uint64_t halfway = 1ull << 63;
-    if (lo > halfway || (lo == halfway && (sticky || (hi & 1)))) {
-        if (++hi == 0) {
-            hi = halfway;
-            ++biased;
-        }
-    }
-    return X87::fromBits(static_cast<std::uint16_t>(sign | biased), hi);
+    return roundPack(sum(unpack(a), unpack(b)));
 }
 
 MOTOGRAF_X87_INLINE constexpr X87 add(X87 a, X87 b) {
-    if (isNormal(a) && isNormal(b)) {
-        if (magnitudeLess(a, b)) {
-            const X87 t = a;
-            a = b;
-            b = t;
-        }
-        int ea = a.signExponent() & 0x7fff;
-        const int d = ea - (b.signExponent() & 0x7fff);
-        if (d < 64) {
-            const std::uint64_t ma = a.significand(), mb = b.significand();
-            const std::uint64_t bhi = mb >> d, blo = d == 0 ? 0 : mb << (64 - d);
-            const std::uint16_t sign = a.signExponent() & 0x8000;
-            std::uint64_t hi = 0, lo = 0;
-            bool sticky = false;
-            if ((a.signExponent() ^ b.signExponent()) & 0x8000) {
-                lo = 0 - blo;
-                hi = ma - bhi - (blo != 0 ? 1 : 0);
-                if (hi == 0 && lo == 0) return X87();  // exact cancellation: +0
-                ea -= normalize128(hi, lo);
-            } else {
-                hi = ma + bhi;
-                lo = blo;
-                if (hi < ma) {  // carry: one bit more
-                    sticky = (lo & 1) != 0;
-                    lo = (lo >> 1) | (hi << 63);
-                    hi = (hi >> 1) | (1ull << 63);
-                    ++ea;
-                }
-            }
-            if (ea > 0 && ea < 0x7ffe) return roundNormal(sign, ea, hi, lo, sticky);
-        }
+    if (!bothNormal(a, b)) return addSpecial(a.signExponent(), a.significand(), b.signExponent(), b.significand());
+    return roundPackInline(sumOfNonZero(unpackNormal(a), unpackNormal(b)));
+}
+
+[[gnu::noinline]] constexpr X87 mulSpecial(std::uint16_t sea, std::uint64_t ma, std::uint16_t seb, std::uint64_t mb) {
+    const X87 a = X87::fromBits(sea, ma), b = X87::fromBits(seb, mb);
+    if (!a.isFinite() || !b.isFinite()) {
+        if (a.isNan() || b.isNan()) return propagate(a, b);
+        if (a.isZero() || b.isZero()) return X87::indefinite();
+        return X87::infinity(a.signBit() != b.signBit());
     }
-    return addGeneral(a, b);
+    return roundPack(product(unpack(a), unpack(b)));
 }
 
 MOTOGRAF_X87_INLINE constexpr X87 mul(X87 a, X87 b) {
-    if (isNormal(a) && isNormal(b)) {
-        U128 p = mul64(a.significand(), b.significand());
-        int biased = (a.signExponent() & 0x7fff) + (b.signExponent() & 0x7fff) - kBias + 1;
-        if (!(p.hi >> 63)) {
-            p.hi = (p.hi << 1) | (p.lo >> 63);
-            p.lo <<= 1;
-            --biased;
-        }
-        if (biased > 0 && biased < 0x7ffe) {
-            return roundNormal(static_cast<std::uint16_t>((a.signExponent() ^ b.signExponent()) & 0x8000), biased, p.hi, p.lo, false);
-        }
-    }
-    return mulGeneral(a, b);
+    if (!bothNormal(a, b)) return mulSpecial(a.signExponent(), a.significand(), b.signExponent(), b.significand());
+    return roundPackInline(productOfNonZero(unpackNormal(a), unpackNormal(b)));
 }
 
-constexpr X87 div(X87 a, X87 b) {
+constexpr X87 div(const X87& a, const X87& b) {
     const bool neg = a.signBit() != b.signBit();
     if (!a.isFinite() || !b.isFinite()) {
         if (a.isNan() || b.isNan()) return propagate(a, b);
@@ -378,18 +496,7 @@ constexpr X87 div(X87 a, X87 b) {
         return a.isInf() ? X87::infinity(neg) : X87::fromBits(neg ? 0x8000 : 0, 0);
     }
     if (b.isZero()) return a.isZero() ? X87::indefinite() : X87::infinity(neg);
-    if (a.isZero()) return X87::fromBits(neg ? 0x8000 : 0, 0);
-    const Parts pa = parts(a), pb = parts(b);
-    std::uint64_t r = pa.mant;
-    const bool one = r >= pb.mant;
-    if (one) r -= pb.mant;
-    std::uint64_t r1 = 0, r2 = 0;
-    const std::uint64_t q1 = div128by64(r, 0, pb.mant, r1);
-    const std::uint64_t q2 = div128by64(r1, 0, pb.mant, r2);
-    if (one) {
-        return roundPack(neg, pa.exp - pb.exp, (q1 >> 1) | (1ull << 63), (q1 << 63) | (q2 >> 1), (q2 & 1) || r2 != 0);
-    }
-    return roundPack(neg, pa.exp - pb.exp - 1, q1, q2, r2 != 0);
+    return roundPack(quotient(unpack(a), unpack(b)));
 }
 
 // Comparisons; a NaN is unordered with everything.
@@ -406,82 +513,63 @@ constexpr bool less(X87 a, X87 b) {
     return a.signBit() ? magnitudeLess(b, a) : magnitudeLess(a, b);
 }
 
+// --- Other widths -------------------------------------------------------------------------------
+
 // Whole numbers: nearest with ties to even (the default rounding of FRNDINT), towards zero, and
 // nearest with ties away from zero; each gives a value with no fraction, keeping the sign of zero.
 enum class ToWhole { nearestEven, towardZero, nearestAway };
 constexpr X87 whole(X87 x, ToWhole how) {
     if (!x.isFinite() || x.isZero()) return x;
-    const Parts p = parts(x);
-    if (p.exp >= 63) return x;
-    std::uint64_t w = 0;
-    bool up = false;
-    if (p.exp < 0) {
-        // |x| < 1: the whole part is 0; only a half or more can round to 1.
-        up = how == ToWhole::nearestEven ? p.exp == -1 && p.mant > (1ull << 63)
-             : how == ToWhole::nearestAway ? p.exp == -1
-                                          : false;
-    } else {
-        const int shift = 63 - p.exp;
-        w = shift == 0 ? p.mant : p.mant >> shift;
-        const std::uint64_t frac = shift == 0 ? 0 : p.mant << (64 - shift);
-        constexpr std::uint64_t half = 1ull << 63;
-        up = how == ToWhole::nearestEven   ? (frac > half || (frac == half && (w & 1)))
-             : how == ToWhole::nearestAway ? frac >= half
-                                           : false;
-    }
-    if (up) ++w;
-    if (w == 0) return X87::fromBits(p.neg ? 0x8000 : 0, 0);
-    const int s = clz64(w);
-    return X87::fromBits(static_cast<std::uint16_t>((p.neg ? 0x8000 : 0) | (63 - s + kBias)), w << s);
+    const Unpacked u = unpack(x);
+    if (u.exp >= 63) return x;
+    // The whole part, and the fraction as a 64-bit fraction of one (of a fraction far below one
+    // half, only that it is below).
+    const int shift = 63 - u.exp;  // the significand's bits below the point, 1 to 63 + 16445
+    const std::uint64_t w = shift < 64 ? u.hi >> shift : 0;
+    const std::uint64_t fraction = shift < 64 ? u.hi << (64 - shift) : shift == 64 ? u.hi : 1;
+    const bool up = how == ToWhole::nearestEven   ? roundsUp(w, fraction)
+                    : how == ToWhole::nearestAway ? fraction >= kTop
+                                                  : false;
+    const X87 r = w + (up ? 1 : 0);
+    if (r.isZero()) return X87::fromBits(u.neg ? 0x8000 : 0, 0);
+    return u.neg ? negate(r) : r;
 }
 
 // x rounded to `bits` significant bits (1 to 64), halves to even; 0, infinities and NaNs as
 // they are. The stored real keeps 40 of them.
 constexpr X87 roundSignificand(X87 x, int bits) {
     if (!x.isFinite() || x.isZero() || bits >= 64) return x;
-    const Parts p = parts(x);
-    const int drop = 64 - bits;
-    const std::uint64_t kept = p.mant >> drop, rest = p.mant << bits, half = 1ull << 63;
-    std::uint64_t r = kept;
-    int exp = p.exp;
-    if (rest > half || (rest == half && (kept & 1))) {
-        if (++r == (1ull << bits)) {
-            r >>= 1;
-            ++exp;
-        }
+    Unpacked u = unpack(x);
+    const std::uint64_t kept = u.hi >> (64 - bits);
+    u.hi = (kept + (roundsUp(kept, u.hi << bits) ? 1 : 0)) << (64 - bits);
+    if (u.hi == 0) {  // carried out of the top bit
+        u.hi = kTop;
+        ++u.exp;
     }
-    return roundPack(p.neg, exp, r << drop, 0, false);
+    return roundPack(u);
 }
 
 // A value with no fraction and |x| < 2^63 as a 64-bit whole number.
 constexpr std::int64_t toInt64(X87 x) {
     if (x.isZero()) return 0;
-    const Parts p = parts(x);
-    if (p.exp < 0) return 0;
-    const std::uint64_t mag = p.mant >> (63 - p.exp);
-    return p.neg ? static_cast<std::int64_t>(0 - mag) : static_cast<std::int64_t>(mag);
+    const Unpacked u = unpack(x);
+    if (u.exp < 0) return 0;
+    const std::uint64_t mag = u.hi >> (63 - u.exp);
+    return u.neg ? static_cast<std::int64_t>(0 - mag) : static_cast<std::int64_t>(mag);
 }
 
 constexpr X87 fabs(X87 x) { return X87::fromBits(static_cast<std::uint16_t>(x.signExponent() & 0x7fff), x.significand()); }
 
 // The square root, rounded once (FSQRT).
-X87 sqrt(X87 x);
+X87 sqrt(const X87& x);
 // The C library's functions, as the native build computes them (pc/x87_math.cpp).
-X87 sin(X87 x);
-X87 cos(X87 x);
+X87 sin(const X87& x);
+X87 cos(const X87& x);
 // sin x and cos x together, each as sin and cos give it, with the reduction and the table's
 // remainder computed once.
-void sincos(X87 x, X87& s, X87& c);
-X87 atan(X87 x);
-X87 exp(X87 x);
-
-// Decimal text: an optional sign, digits with an optional point, an optional exponent, rounded
-// once to the nearest x87 value, as the compiler and strtold read them. Empty on anything else.
-struct Parsed {
-    bool ok = false;
-    X87 value;
-};
-constexpr Parsed parseDecimal(std::string_view text);
+void sincos(const X87& x, X87& s, X87& c);
+X87 atan(const X87& x);
+X87 exp(const X87& x);
 
 }  // namespace x87
 
@@ -512,255 +600,42 @@ constexpr X87::X87(double d) {
 
 constexpr X87::operator double() const {
     const std::uint64_t sign = signBit() ? 1ull << 63 : 0;
+    constexpr std::uint64_t kInfinity = 0x7ff0000000000000u;
     if (!isFinite()) {
-        if (isInf()) return __builtin_bit_cast(double, sign | 0x7ff0000000000000u);
+        if (isInf()) return __builtin_bit_cast(double, sign | kInfinity);
         return __builtin_bit_cast(double, sign | 0x7ff8000000000000u | ((m_ >> 11) & 0xfffffffffffffu));
     }
     if (isZero()) return __builtin_bit_cast(double, sign);
-    const x87::Parts p = x87::parts(*this);
-    if (p.exp > 1023) return __builtin_bit_cast(double, sign | 0x7ff0000000000000u);
-    // Bits kept: 53 for a normal double, fewer below 2^-1022.
-    const int drop = p.exp >= -1022 ? 11 : 11 + (-1022 - p.exp);
-    std::uint64_t kept = 0;
-    bool up = false;
-    if (drop >= 65) {
-        kept = 0;
-    } else if (drop == 64) {
-        up = p.mant > (1ull << 63);
-    } else {
-        kept = p.mant >> drop;
-        const std::uint64_t rest = p.mant << (64 - drop), half = 1ull << 63;
-        up = rest > half || (rest == half && (kept & 1));
+    const x87::Unpacked u = x87::unpack(*this);
+    if (u.exp > 1023) return __builtin_bit_cast(double, sign | kInfinity);
+    // Bits kept: 53 for a normal double, fewer below 2^-1022, none from 2^-1075 down (a value
+    // there is below half the smallest denormal, or is that half with a significand of 2^63,
+    // which goes to 0, the even one).
+    const int drop = u.exp >= -1022 ? 11 : 11 + (-1022 - u.exp);
+    const std::uint64_t kept = drop >= 64 ? 0 : u.hi >> drop;
+    const std::uint64_t fraction = drop >= 65 ? 1 : drop == 64 ? u.hi : u.hi << (64 - drop);
+    const std::uint64_t r = kept + (x87::roundsUp(kept, fraction) ? 1 : 0);
+    if (u.exp >= -1022) {
+        // A carry out of the 53 bits moves the exponent.
+        const int e = u.exp + static_cast<int>(r >> 53);
+        if (e > 1023) return __builtin_bit_cast(double, sign | kInfinity);
+        return __builtin_bit_cast(double, sign | (static_cast<std::uint64_t>(e + 1023) << 52) | ((r >> (r >> 53)) & 0xfffffffffffffu));
     }
-    if (up) ++kept;
-    if (p.exp >= -1022) {
-        int e = p.exp;
-        if (kept >> 53) {
-            kept >>= 1;
-            ++e;
-        }
-        if (e > 1023) return __builtin_bit_cast(double, sign | 0x7ff0000000000000u);
-        return __builtin_bit_cast(double, sign | (static_cast<std::uint64_t>(e + 1023) << 52) | (kept & 0xfffffffffffffu));
-    }
-    return __builtin_bit_cast(double, sign | kept);  // a carry into bit 52 makes the smallest normal
+    return __builtin_bit_cast(double, sign | r);  // a carry into bit 52 makes the smallest normal
 }
 
-constexpr X87 operator+(X87 a, X87 b) { return x87::add(a, b); }
-constexpr X87 operator-(X87 a, X87 b) { return x87::add(a, x87::negate(b)); }
-constexpr X87 operator*(X87 a, X87 b) { return x87::mul(a, b); }
-constexpr X87 operator/(X87 a, X87 b) { return x87::div(a, b); }
+constexpr X87 operator+(const X87& a, const X87& b) { return x87::add(a, b); }
+constexpr X87 operator-(const X87& a, const X87& b) { return x87::add(a, x87::negate(b)); }
+constexpr X87 operator*(const X87& a, const X87& b) { return x87::mul(a, b); }
+constexpr X87 operator/(const X87& a, const X87& b) { return x87::div(a, b); }
 constexpr X87 operator-(X87 a) { return x87::negate(a); }
 constexpr X87 operator+(X87 a) { return a; }
-constexpr bool operator==(X87 a, X87 b) { return x87::equal(a, b); }
-constexpr bool operator!=(X87 a, X87 b) { return !x87::equal(a, b); }
-constexpr bool operator<(X87 a, X87 b) { return x87::less(a, b); }
-constexpr bool operator>(X87 a, X87 b) { return x87::less(b, a); }
-constexpr bool operator<=(X87 a, X87 b) { return x87::less(a, b) || x87::equal(a, b); }
-constexpr bool operator>=(X87 a, X87 b) { return x87::less(b, a) || x87::equal(a, b); }
-
-// --- Decimal text -------------------------------------------------------------------------------
-
-namespace x87 {
-
-// A whole number of up to kLimbs·32 bits, for reading decimal text exactly. Only the limbs in
-// use are worked on, so a short constant costs little when the compiler reads it.
-class BigWhole {
-public:
-    static constexpr int kLimbs = 680;  // 10^6053 · 2^130: 1100 digits at the bottom of the range
-
-    constexpr bool isZero() const { return n_ == 0; }
-    constexpr int bits() const {
-        if (n_ == 0) return 0;
-        const std::uint32_t top = w_[n_ - 1];
-        return 32 * n_ - (clz64(top) - 32);
-    }
-    constexpr bool bit(int i) const {
-        const int limb = i / 32;
-        return limb < n_ && ((w_[limb] >> (i % 32)) & 1);
-    }
-    constexpr bool anyBelow(int i) const {  // a bit set below bit i
-        for (int k = 0; k < n_ && 32 * k < i; ++k) {
-            const std::uint32_t mask = 32 * (k + 1) <= i ? 0xffffffffu : ((1u << (i - 32 * k)) - 1);
-            if (w_[k] & mask) return true;
-        }
-        return false;
-    }
-    // this = this * m + a
-    constexpr bool mulAdd(std::uint32_t m, std::uint32_t a) {
-        std::uint64_t carry = a;
-        for (int k = 0; k < n_; ++k) {
-            const std::uint64_t t = static_cast<std::uint64_t>(w_[k]) * m + carry;
-            w_[k] = static_cast<std::uint32_t>(t);
-            carry = t >> 32;
-        }
-        if (carry) {
-            if (n_ == kLimbs) return false;
-            w_[n_++] = static_cast<std::uint32_t>(carry);
-        }
-        return true;
-    }
-    constexpr bool shiftLeft(int s) {
-        const int limbs = s / 32, b = s % 32;
-        if (n_ == 0) return true;
-        if (n_ + limbs + 1 > kLimbs) return false;
-        for (int k = n_ + limbs; k >= 0; --k) {
-            const int from = k - limbs;
-            const std::uint32_t hi = from >= 0 && from < n_ ? w_[from] : 0;
-            const std::uint32_t lo = from - 1 >= 0 && from - 1 < n_ ? w_[from - 1] : 0;
-            w_[k] = b == 0 ? hi : static_cast<std::uint32_t>((hi << b) | (lo >> (32 - b)));
-        }
-        n_ += limbs + 1;
-        trim();
-        return true;
-    }
-    constexpr void shiftRight(int s) {
-        const int limbs = s / 32, b = s % 32;
-        for (int k = 0; k < n_; ++k) {
-            const int from = k + limbs;
-            const std::uint32_t lo = from < n_ ? w_[from] : 0, hi = from + 1 < n_ ? w_[from + 1] : 0;
-            w_[k] = b == 0 ? lo : static_cast<std::uint32_t>((lo >> b) | (hi << (32 - b)));
-        }
-        trim();
-    }
-    constexpr bool lessThan(const BigWhole& o) const {
-        if (n_ != o.n_) return n_ < o.n_;
-        for (int k = n_ - 1; k >= 0; --k)
-            if (w_[k] != o.w_[k]) return w_[k] < o.w_[k];
-        return false;
-    }
-    constexpr void subtract(const BigWhole& o) {  // this >= o
-        std::int64_t borrow = 0;
-        for (int k = 0; k < n_; ++k) {
-            std::int64_t t = static_cast<std::int64_t>(w_[k]) - (k < o.n_ ? o.w_[k] : 0) - borrow;
-            borrow = t < 0;
-            if (t < 0) t += std::int64_t{1} << 32;
-            w_[k] = static_cast<std::uint32_t>(t);
-        }
-        trim();
-    }
-    // The 64 bits from bit `top` down (top >= 63).
-    constexpr std::uint64_t bitsFrom(int top) const {
-        std::uint64_t v = 0;
-        for (int i = top; i > top - 64; --i) v = (v << 1) | (bit(i) ? 1 : 0);
-        return v;
-    }
-
-private:
-    constexpr void trim() {
-        while (n_ > 0 && w_[n_ - 1] == 0) --n_;
-    }
-    std::uint32_t w_[kLimbs] = {};
-    int n_ = 0;
-};
-
-constexpr X87 fromBig(bool neg, const BigWhole& v, int exp2, bool sticky) {  // v·2^exp2, rounded once
-    if (v.isZero()) return X87::fromBits(neg ? 0x8000 : 0, 0);
-    const int top = v.bits() - 1;
-    std::uint64_t hi = 0, lo = 0;
-    if (top >= 127) {
-        hi = v.bitsFrom(top);
-        lo = v.bitsFrom(top - 64);
-        sticky = sticky || v.anyBelow(top - 127);
-    } else {
-        // Few bits: all of them, moved up to the top.
-        for (int i = top; i >= 0; --i) {
-            const int pos = 127 - (top - i);
-            if (v.bit(i)) (pos >= 64 ? hi : lo) |= 1ull << (pos % 64);
-        }
-    }
-    return roundPack(neg, top + exp2, hi, lo, sticky);
-}
-
-constexpr Parsed parseDecimal(std::string_view w) {
-    std::size_t i = 0;
-    bool neg = false;
-    if (i < w.size() && (w[i] == '+' || w[i] == '-')) neg = w[i++] == '-';
-    // value = digits·10^exp10, digits holding the first kMaxDigits significant digits, exactly:
-    // more than any line of the program can hold. A non-zero digit beyond them is kept as one
-    // more digit 1, which rounds the same way unless the digits dropped end exactly on the
-    // halfway point of two neighbours, which takes more than 1100 digits.
-    constexpr int kMaxDigits = 1100;
-    BigWhole digits;
-    long exp10 = 0;
-    int kept = 0;
-    bool seen = false, tail = false;
-    auto digit = [&](char c, bool afterPoint) {
-        seen = true;
-        if (kept == 0 && c == '0') {
-            if (afterPoint) --exp10;
-        } else if (kept < kMaxDigits) {
-            digits.mulAdd(10, static_cast<std::uint32_t>(c - '0'));
-            ++kept;
-            if (afterPoint) --exp10;
-        } else {
-            tail = tail || c != '0';
-            if (!afterPoint) ++exp10;
-        }
-    };
-    while (i < w.size() && w[i] >= '0' && w[i] <= '9') digit(w[i++], false);
-    if (i < w.size() && w[i] == '.') {
-        ++i;
-        while (i < w.size() && w[i] >= '0' && w[i] <= '9') digit(w[i++], true);
-    }
-    if (!seen) return {};
-    if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
-        ++i;
-        bool eneg = false;
-        if (i < w.size() && (w[i] == '+' || w[i] == '-')) eneg = w[i++] == '-';
-        if (i == w.size() || w[i] < '0' || w[i] > '9') return {};
-        long e = 0;
-        while (i < w.size() && w[i] >= '0' && w[i] <= '9') {
-            if (e < 100000000) e = e * 10 + (w[i] - '0');
-            ++i;
-        }
-        exp10 += eneg ? -e : e;
-    }
-    if (i != w.size()) return {};
-    if (digits.isZero()) return {true, X87::fromBits(neg ? 0x8000 : 0, 0)};
-    if (tail) {
-        digits.mulAdd(10, 1);
-        ++kept;
-        --exp10;
-    }
-    // Far outside the range the result is known without the arithmetic.
-    const long magnitude = exp10 + kept;  // 10^(magnitude-1) <= value < 10^magnitude
-    if (magnitude > 4934) return {true, X87::infinity(neg)};
-    if (magnitude < -4952) return {true, X87::fromBits(neg ? 0x8000 : 0, 0)};
-    // Times 10^k, nine digits at a time.
-    auto timesTenTo = [](BigWhole& v, long k) {
-        for (; k >= 9; k -= 9) v.mulAdd(1000000000u, 0);
-        std::uint32_t rest = 1;
-        for (; k > 0; --k) rest *= 10;
-        v.mulAdd(rest, 0);
-    };
-    if (exp10 >= 0) {
-        timesTenTo(digits, exp10);
-        return {true, fromBig(neg, digits, 0, false)};
-    }
-    // digits / 10^-exp10: a quotient of about 130 bits, and whether a remainder is left.
-    BigWhole den;
-    den.mulAdd(1, 1);
-    timesTenTo(den, -exp10);
-    const int shift = den.bits() - digits.bits() + 130;
-    if (shift > 0) digits.shiftLeft(shift);
-    // Long division, a bit at a time, from the top bits that are still below the divisor.
-    const int total = digits.bits(), start = total - (den.bits() - 1);
-    BigWhole rem = digits, quotient;
-    rem.shiftRight(start);
-    for (int b = start - 1; b >= 0; --b) {
-        rem.shiftLeft(1);
-        if (digits.bit(b)) rem.mulAdd(1, 1);
-        const bool fits = !rem.lessThan(den);
-        if (fits) rem.subtract(den);
-        if (!quotient.isZero() || fits) {
-            quotient.shiftLeft(1);
-            if (fits) quotient.mulAdd(1, 1);
-        }
-    }
-    return {true, fromBig(neg, quotient, shift > 0 ? -shift : 0, !rem.isZero())};
-}
-
-}  // namespace x87
+constexpr bool operator==(const X87& a, const X87& b) { return x87::equal(a, b); }
+constexpr bool operator!=(const X87& a, const X87& b) { return !x87::equal(a, b); }
+constexpr bool operator<(const X87& a, const X87& b) { return x87::less(a, b); }
+constexpr bool operator>(const X87& a, const X87& b) { return x87::less(b, a); }
+constexpr bool operator<=(const X87& a, const X87& b) { return x87::less(a, b) || x87::equal(a, b); }
+constexpr bool operator>=(const X87& a, const X87& b) { return x87::less(b, a) || x87::equal(a, b); }
 
 }  // namespace pc
 

@@ -24,64 +24,54 @@ namespace pc {
 
 namespace x87 {
 
-X87 sqrt(X87 x) {
+X87 sqrt(const X87& x) {
     if (x.isNan()) return quiet(x);
     if (x.isZero()) return x;
     if (x.signBit()) return X87::indefinite();
     if (x.isInf()) return x;
-    const Parts p = parts(x);
+    const Unpacked p = unpack(x);
     // x = N·2^(2k) with N of 127 or 128 bits; its root is 64 bits wide.
     const bool odd = (p.exp & 1) != 0;
-    const std::uint64_t nhi = odd ? p.mant : p.mant >> 1, nlo = odd ? 0 : p.mant << 63;
+    const std::uint64_t nhi = odd ? p.hi : p.hi >> 1, nlo = odd ? 0 : p.hi << 63;
     // A first root from the double's, then Newton's step, then the last unit by hand.
     const double guess = std::sqrt(static_cast<double>(nhi)) * 4294967296.0;
     std::uint64_t s = guess >= 18446744073709549568.0 ? ~0ull : static_cast<std::uint64_t>(guess);
-    if (s < (1ull << 63)) s = 1ull << 63;
+    if (s < kTop) s = kTop;
     std::uint64_t rem = 0;
     if (nhi < s) {
         const std::uint64_t q = div128by64(nhi, nlo, s, rem);
-        const std::uint64_t sum = s / 2 + q / 2 + (s & q & 1);
-        s = sum < (1ull << 63) ? (1ull << 63) : sum;
+        const std::uint64_t mean = s / 2 + q / 2 + (s & q & 1);
+        s = mean < kTop ? kTop : mean;
     } else {
         s = ~0ull;
     }
-    auto square = [](std::uint64_t v) { return mul64(v, v); };
-    auto above = [&](U128 a) { return a.hi > nhi || (a.hi == nhi && a.lo > nlo); };
-    while (above(square(s))) --s;
-    while (s != ~0ull && !above(square(s + 1))) ++s;
-    // The root lies in [s, s+1); it rounds up when N - s² > s (an exact half cannot occur).
-    const U128 sq = square(s);
-    const std::uint64_t rlo = nlo - sq.lo, rhi = nhi - sq.hi - (nlo < sq.lo ? 1 : 0);
-    const bool up = rhi != 0 || rlo > s;
-    const int exp = p.exp >> 1;
-    if (up) {
-        if (s == ~0ull) return X87::fromBits(static_cast<std::uint16_t>(exp + 1 + kBias), 1ull << 63);
-        ++s;
-    }
-    return X87::fromBits(static_cast<std::uint16_t>(exp + kBias), s);
+    std::uint64_t sqhi = 0, sqlo = 0;
+    auto above = [&](std::uint64_t v) {  // v² > N
+        mul64(v, v, sqhi, sqlo);
+        return sqhi > nhi || (sqhi == nhi && sqlo > nlo);
+    };
+    while (above(s)) --s;
+    while (s != ~0ull && !above(s + 1)) ++s;
+    // The root lies in [s, s+1) and is never s + 1/2: its fraction is above one half exactly
+    // when N - s² > s. That is all the rounding needs of it (as an Unpacked's lo: above one
+    // half, or below it and not 0).
+    mul64(s, s, sqhi, sqlo);
+    const std::uint64_t rlo = nlo - sqlo, rhi = nhi - sqhi - (nlo < sqlo ? 1 : 0);
+    const std::uint64_t fraction = rhi != 0 || rlo > s ? kTop | 1 : rlo != 0 ? 1 : 0;
+    return roundPack({false, p.exp >> 1, s, fraction});
 }
 
 }  // namespace x87
 
 namespace {
 
-using x87::Parts;
-using x87::U128;
-using x87::mul64;
-
-struct Bits {
-    std::uint16_t se;
-    std::uint64_t m;
-    constexpr operator X87() const { return X87::fromBits(se, m); }  // NOLINT: implicit on purpose
-};
-
-// A wide real for the exact parts: (hi·2^64 + lo)·2^(exp-127), hi with its top bit set, or 0
-// when hi is 0. Its operations cut off below the 128 bits, about 2^-127 of the value.
-struct Wide {
-    int exp = 0;
-    std::uint64_t hi = 0, lo = 0;
-    bool neg = false;
-};
+using x87::kTop;
+using x87::product;
+using x87::quotient;
+using x87::roundPack;
+using x87::sum;
+using x87::unpack;
+using x87::Unpacked;
 
 #include "pc/x87_tables.inc"
 
@@ -91,135 +81,8 @@ consteval X87 dec(std::string_view text) {
     return p.value;
 }
 
-Wide wide(X87 x) {
-    if (x.isZero()) return {};
-    const Parts p = x87::parts(x);
-    return {p.exp, p.mant, 0, p.neg};
-}
-
-X87 narrow(const Wide& w) {
-    if (w.hi == 0) return X87::fromBits(w.neg ? 0x8000 : 0, 0);
-    return x87::roundPack(w.neg, w.exp, w.hi, w.lo, false);
-}
-
-Wide normalized(bool neg, int exp, std::uint64_t hi, std::uint64_t lo) {
-    if (hi == 0 && lo == 0) return {};
-    const int s = x87::normalize128(hi, lo);
-    return {exp - s, hi, lo, neg};
-}
-
-Wide mulW(const Wide& a, const Wide& b) {
-    if (a.hi == 0 || b.hi == 0) return {};
-    const U128 hh = mul64(a.hi, b.hi), hl = mul64(a.hi, b.lo), lh = mul64(a.lo, b.hi);
-    const std::uint64_t ll = mul64(a.lo, b.lo).hi;
-    // The 256-bit product's upper 192 bits: hh.hi : hh.lo : mid.
-    std::uint64_t mid = hl.lo, carry = 0;
-    mid += lh.lo;
-    carry += mid < lh.lo;
-    mid += ll;
-    carry += mid < ll;
-    std::uint64_t lo = hh.lo, hi = hh.hi;
-    lo += hl.hi;
-    hi += lo < hl.hi;
-    lo += lh.hi;
-    hi += lo < lh.hi;
-    lo += carry;
-    hi += lo < carry;
-    int exp = a.exp + b.exp + 1;
-    if (!(hi >> 63)) {
-        hi = (hi << 1) | (lo >> 63);
-        lo = (lo << 1) | (mid >> 63);
-        --exp;
-    }
-    return {exp, hi, lo, a.neg != b.neg};
-}
-
-Wide addW(Wide a, Wide b) {
-    if (b.hi == 0) return a;
-    if (a.hi == 0) return b;
-    if (a.exp < b.exp || (a.exp == b.exp && (a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo)))) {
-        const Wide t = a;
-        a = b;
-        b = t;
-    }
-    const int d = a.exp - b.exp;
-    std::uint64_t bhi = 0, blo = 0;
-    if (d == 0) {
-        bhi = b.hi;
-        blo = b.lo;
-    } else if (d < 64) {
-        bhi = b.hi >> d;
-        blo = (b.lo >> d) | (b.hi << (64 - d));
-    } else if (d < 128) {
-        blo = d == 64 ? b.hi : b.hi >> (d - 64);
-    }
-    if (a.neg == b.neg) {
-        std::uint64_t lo = a.lo + blo;
-        const std::uint64_t c0 = lo < blo ? 1 : 0;
-        std::uint64_t hi = a.hi + bhi;
-        bool carry = hi < bhi;
-        hi += c0;
-        carry = carry || hi < c0;
-        if (carry) {
-            lo = (lo >> 1) | (hi << 63);
-            hi = (hi >> 1) | (1ull << 63);
-            return {a.exp + 1, hi, lo, a.neg};
-        }
-        return {a.exp, hi, lo, a.neg};
-    }
-    const std::uint64_t lo = a.lo - blo;
-    const std::uint64_t hi = a.hi - bhi - (a.lo < blo ? 1 : 0);
-    return normalized(a.neg, a.exp, hi, lo);
-}
-
-Wide negW(Wide a) {
-    a.neg = !a.neg;
-    return a;
-}
-
-Wide fromWhole(std::uint64_t v) {
-    if (v == 0) return {};
-    const int s = x87::clz64(v);
-    return {63 - s, v << s, 0, false};
-}
-
-// a / k for a small whole k.
-Wide divSmall(const Wide& a, std::uint64_t k) {
-    if (a.hi == 0) return {};
-    // a / k = (a·2^s) / kn with kn = k·2^s normalized; the quotient of (hi:lo:0) by kn has
-    // 129 bits at most (q1 is 0 or 1).
-    const int s = x87::clz64(k);
-    const std::uint64_t kn = k << s;
-    std::uint64_t r = 0;
-    const std::uint64_t q1 = x87::div128by64(0, a.hi, kn, r);
-    const std::uint64_t q2 = x87::div128by64(r, a.lo, kn, r);
-    const std::uint64_t q3 = x87::div128by64(r, 0, kn, r);
-    if (q1 != 0) return {a.exp - 63 + s, (1ull << 63) | (q2 >> 1), (q2 << 63) | (q3 >> 1), a.neg};
-    return {a.exp - 64 + s, q2, q3, a.neg};
-}
-
-Wide divW(const Wide& a, const Wide& b) {  // a / b, a bit at a time
-    if (a.hi == 0) return {};
-    // r = a's significand, d = b's: 128 bits each; the quotient of r/d is in (1/2, 2).
-    std::uint64_t rhi = a.hi, rlo = a.lo, top = 0;
-    std::uint64_t qhi = 0, qlo = 0;
-    for (int i = 0; i < 128; ++i) {
-        const bool fits = top != 0 || rhi > b.hi || (rhi == b.hi && rlo >= b.lo);
-        qhi = (qhi << 1) | (qlo >> 63);
-        qlo = (qlo << 1) | (fits ? 1 : 0);
-        if (fits) {
-            const std::uint64_t l = rlo - b.lo;
-            rhi = rhi - b.hi - (rlo < b.lo ? 1 : 0);
-            rlo = l;
-            top = 0;
-        }
-        top = rhi >> 63;
-        rhi = (rhi << 1) | (rlo >> 63);
-        rlo <<= 1;
-    }
-    // q = (qhi:qlo)·2^-127 times 2^(a.exp - b.exp)
-    return normalized(a.neg != b.neg, a.exp - b.exp, qhi, qlo);
-}
+// 2^k as a double, for exact scalings (|k| well inside the double's range).
+constexpr double twoTo(int k) { return __builtin_bit_cast(double, static_cast<std::uint64_t>(1023 + k) << 52); }
 
 // --- Argument reduction -------------------------------------------------------------------------
 
@@ -250,9 +113,6 @@ constexpr HalfPiPieces halfPiPieces() {
 }
 constexpr HalfPiPieces kHalfPiPieces = halfPiPieces();
 
-// 2^k as a double, for the exact scalings of the reduction (|k| well inside the double's range).
-double twoTo(int k) { return __builtin_bit_cast(double, static_cast<std::uint64_t>(1023 + k) << 52); }
-
 // x = n·pi/2 + y0 + y1, |y0 + y1| <= pi/4 (x finite, |x| >= 1/2): n, and the reduced argument in
 // two parts, as the C library computes them. It follows the reduction of fdlibm (Sun
 // Microsystems, 1993) that the C library uses for extended precision: the product of x with
@@ -261,12 +121,12 @@ double twoTo(int k) { return __builtin_bit_cast(double, static_cast<std::uint64_
 // doubles made into the two extended parts. Doubles compute the same everywhere, so each step
 // gives the C library's value, its truncations included (they show for |x| beyond 2^26, where
 // fewer bits of the fraction are kept than an exact reduction has).
-int reducePio2(X87 x, X87& y0, X87& y1) {
+int reducePio2(const X87& x, X87& y0, X87& y1) {
     constexpr int kKept = 4;  // pieces of the product kept beyond the first, for 64-bit results
-    const Parts p = x87::parts(x);
+    const Unpacked p = unpack(x);
     const int e0 = p.exp - 23;  // x's first 24-bit piece is at 2^e0
-    const double xs[3] = {static_cast<double>(p.mant >> 40), static_cast<double>((p.mant >> 16) & 0xffffff),
-                          static_cast<double>((p.mant << 8) & 0xffffff)};
+    const double xs[3] = {static_cast<double>(p.hi >> 40), static_cast<double>((p.hi >> 16) & 0xffffff),
+                          static_cast<double>((p.hi << 8) & 0xffffff)};
     // The pieces of 2/pi from jv - 2 on: the earlier ones make multiples of 8 with x.
     const int jv = (e0 - 3) / 24 > 0 ? (e0 - 3) / 24 : 0;
     int q0 = e0 - 24 * (jv + 1);  // the weight of q[0] (q[i] at 2^(q0 - 24i))
@@ -425,110 +285,37 @@ constexpr X87 COS6 = dec("2.08767569877762248667431926878073669E-09");
 constexpr X87 COS7 = dec("-1.14707451049343817400420280514614892E-11");
 constexpr X87 COS8 = dec("4.77810092804389587579843296923533297E-14");
 
-// A value of the kernels unpacked, m·2^(e-63) with m's top bit set, or zero when m is 0. In the
-// kernels every value is zero or normal, far from both ends of the exponent range, so their
-// arithmetic is the coprocessor's with nothing but the rounding to 64 bits to do, and stays in
-// registers (docs/web.md: a sine's cost in the browser).
-struct Reg {
-    std::uint64_t m = 0;
-    int e = 0;
-    bool neg = false;
-};
-
-constexpr Reg reg(X87 x) {
-    if (x.isZero()) return {0, 0, x.signBit()};
-    const Parts p = x87::parts(x);
-    return {p.mant, p.exp, p.neg};
-}
-
-constexpr X87 value(Reg r) {
-    const std::uint16_t sign = r.neg ? 0x8000 : 0;
-    if (r.m == 0) return X87::fromBits(sign, 0);
-    return X87::fromBits(static_cast<std::uint16_t>(sign | (r.e + x87::kBias)), r.m);
-}
-
-[[gnu::always_inline]] inline Reg rounded(std::uint64_t hi, std::uint64_t lo, bool sticky, int e, bool neg) {
-    constexpr std::uint64_t half = 1ull << 63;
-    if (lo > half || (lo == half && (sticky || (hi & 1)))) {
-        if (++hi == 0) {
-            hi = half;
-            ++e;
-        }
-    }
-    return {hi, e, neg};
-}
-
-[[gnu::always_inline]] inline Reg operator*(Reg a, Reg b) {
-    const bool neg = a.neg != b.neg;
-    if (a.m == 0 || b.m == 0) return {0, 0, neg};
-    U128 p = mul64(a.m, b.m);
-    int e = a.e + b.e + 1;
-    if (!(p.hi >> 63)) {
-        p.hi = (p.hi << 1) | (p.lo >> 63);
-        p.lo <<= 1;
-        --e;
-    }
-    return rounded(p.hi, p.lo, false, e, neg);
-}
-
-[[gnu::always_inline]] inline Reg operator-(Reg a) {
+// The kernels compute with the coprocessor's own operations on unpacked values: every value in
+// them is zero or normal, far from both ends of the exponent range, so an operation is its core
+// and the rounding to 64 bits, and the values stay in registers (docs/web.md: a sine's cost in
+// the browser). Their values have 64 bits: with lo written as 0 the compiler leaves out the
+// cores' work on it.
+[[gnu::always_inline]] inline Unpacked bits64(Unpacked a) { return {a.neg, a.exp, a.hi, 0}; }
+[[gnu::always_inline]] inline Unpacked operator+(Unpacked a, Unpacked b) { return x87::round64(sum(bits64(a), bits64(b))); }
+[[gnu::always_inline]] inline Unpacked operator*(Unpacked a, Unpacked b) { return x87::round64(product(bits64(a), bits64(b))); }
+[[gnu::always_inline]] inline Unpacked operator-(Unpacked a) {
     a.neg = !a.neg;
     return a;
 }
-
-[[gnu::always_inline]] inline Reg operator+(Reg a, Reg b) {
-    if (b.m == 0) return a.m == 0 ? Reg{0, 0, a.neg && b.neg} : a;
-    if (a.m == 0) return b;
-    if (a.e < b.e || (a.e == b.e && a.m < b.m)) {
-        const Reg t = a;
-        a = b;
-        b = t;
-    }
-    const int d = a.e - b.e;
-    if (d >= 66) return a;  // below a quarter of a's last place: a, to nearest
-    std::uint64_t bhi = 0, blo = 0;
-    bool sticky = false;
-    if (d == 0) {
-        bhi = b.m;
-    } else if (d < 64) {
-        bhi = b.m >> d;
-        blo = b.m << (64 - d);
-    } else {
-        blo = b.m >> (d - 64);
-        sticky = d == 65 && (b.m & 1);
-    }
-    std::uint64_t hi = a.m, lo = 0;
-    int e = a.e;
-    if (a.neg == b.neg) {
-        lo = blo;
-        hi += bhi;
-        if (hi < bhi) {
-            sticky = sticky || (lo & 1);
-            lo = (lo >> 1) | (hi << 63);
-            hi = (hi >> 1) | (1ull << 63);
-            ++e;
-        }
-        return rounded(hi, lo, sticky, e, a.neg);
-    }
-    lo = 0 - blo - (sticky ? 1 : 0);
-    hi = hi - bhi - ((blo != 0 || sticky) ? 1 : 0);
-    if (hi == 0 && lo == 0 && !sticky) return {0, 0, false};
-    const int s = x87::normalize128(hi, lo);
-    return rounded(hi, lo, sticky, e - s, a.neg);
+[[gnu::always_inline]] inline Unpacked operator-(Unpacked a, Unpacked b) { return a + (-b); }
+// A result of the kernels packed: rounded already, and zero or normal.
+[[gnu::always_inline]] inline X87 value(Unpacked u) {
+    const std::uint16_t sign = u.neg ? 0x8000 : 0;
+    return X87::fromBits(u.hi == 0 ? sign : static_cast<std::uint16_t>(sign | (u.exp + x87::kBias)), u.hi);
 }
 
-[[gnu::always_inline]] inline Reg operator-(Reg a, Reg b) { return a + (-b); }
-
-constexpr Reg rOne = reg(kOne);
-constexpr Reg rTableStart = reg(kTableStart);
-constexpr Reg rSCOS[5] = {reg(SCOS1), reg(SCOS2), reg(SCOS3), reg(SCOS4), reg(SCOS5)};
-constexpr Reg rSSIN[5] = {reg(SSIN1), reg(SSIN2), reg(SSIN3), reg(SSIN4), reg(SSIN5)};
-constexpr Reg rSIN[8] = {reg(SIN1), reg(SIN2), reg(SIN3), reg(SIN4), reg(SIN5), reg(SIN6), reg(SIN7), reg(SIN8)};
-constexpr Reg rCOS[8] = {reg(COS1), reg(COS2), reg(COS3), reg(COS4), reg(COS5), reg(COS6), reg(COS7), reg(COS8)};
+constexpr Unpacked uOne = unpack(kOne);
+constexpr Unpacked uTableStart = unpack(kTableStart);
+constexpr Unpacked uSCOS[5] = {unpack(SCOS1), unpack(SCOS2), unpack(SCOS3), unpack(SCOS4), unpack(SCOS5)};
+constexpr Unpacked uSSIN[5] = {unpack(SSIN1), unpack(SSIN2), unpack(SSIN3), unpack(SSIN4), unpack(SSIN5)};
+constexpr Unpacked uSIN[8] = {unpack(SIN1), unpack(SIN2), unpack(SIN3), unpack(SIN4),
+                              unpack(SIN5), unpack(SIN6), unpack(SIN7), unpack(SIN8)};
+constexpr Unpacked uCOS[8] = {unpack(COS1), unpack(COS2), unpack(COS3), unpack(COS4),
+                              unpack(COS5), unpack(COS6), unpack(COS7), unpack(COS8)};
 
 // c[0] + z·(c[1] + z·(... + z·c[n-1])), from the inside out as written.
-Reg horner(Reg z, const Reg* c, int n) {
-    Reg p = c[n - 1];
+Unpacked horner(const Unpacked& z, const Unpacked* c, int n) {
+    Unpacked p = c[n - 1];
     for (int k = n - 2; k >= 0; --k) p = c[k] + z * p;
     return p;
 }
@@ -542,7 +329,7 @@ Reg horner(Reg z, const Reg* c, int n) {
 // from that: when no value within the bound rounds otherwise, that is horner()'s result to the
 // last bit; when one might, horner() itself decides (a few calls in a hundred at most).
 
-// hi + lo, |lo| no more than half a unit of hi's last place.
+// hi + lo in hardware doubles, |lo| no more than half a unit of hi's last place.
 struct DD {
     double hi = 0, lo = 0;
 };
@@ -561,25 +348,23 @@ struct DD {
     return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
 }
 
-constexpr double twoToC(int k) { return __builtin_bit_cast(double, static_cast<std::uint64_t>(1023 + k) << 52); }
-
 // A value of the kernels as a double, rounded, and as a double-double, exactly (53 + 11 bits).
-constexpr double toDouble(Reg r) {
-    const double v = static_cast<double>(r.m) * twoToC(r.e - 63);
-    return r.neg ? -v : v;
+constexpr double toDouble(Unpacked u) {
+    const double v = static_cast<double>(u.hi) * twoTo(u.exp - 63);
+    return u.neg ? -v : v;
 }
-constexpr DD toDD(Reg r) {
-    const double s = r.neg ? -twoToC(r.e - 63) : twoToC(r.e - 63);
-    return {static_cast<double>(r.m & ~0x7ffull) * s, static_cast<double>(r.m & 0x7ffull) * s};
+constexpr DD toDD(Unpacked u) {
+    const double s = u.neg ? -twoTo(u.exp - 63) : twoTo(u.exp - 63);
+    return {static_cast<double>(u.hi & ~0x7ffull) * s, static_cast<double>(u.hi & 0x7ffull) * s};
 }
 
 // c + Q rounded to 64 bits as the coprocessor rounds it, for a Q that is known only to lie
 // within err of q: false when some value there would round to another result, or when the sum
 // is not one of the cases this handles (|Q| below a quarter of |c|, the result in c's binade or
 // the one below it, not at their edges).
-[[gnu::always_inline]] inline bool roundedSum(Reg c, DD q, double err, Reg& out) {
+[[gnu::always_inline]] inline bool roundedSum(Unpacked c, DD q, double err, Unpacked& out) {
     // Q in units of c's last place (exact scalings), made to count towards |c|.
-    const double scale = twoTo(63 - c.e);
+    const double scale = twoTo(63 - c.exp);
     double th = q.hi * scale, tl = q.lo * scale;
     if (c.neg) {
         th = -th;
@@ -594,23 +379,22 @@ constexpr DD toDD(Reg r) {
     const std::int64_t n = static_cast<std::int64_t>(whole) + static_cast<std::int64_t>(more);
     // c + Q = (s + f) units, s = c's significand + n.
     const std::uint64_t mag = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    if (mag >= (c.m >> 2) || (n >= 0 && mag >= ~c.m)) return false;
-    const std::uint64_t s = n < 0 ? c.m - mag : c.m + mag;
-    constexpr std::uint64_t top = 1ull << 63;
-    if (s >= top) {  // c's binade, unless the bound reaches the binade below or above
-        if (s == ~0ull || (s == top && !(f > et))) return false;
+    if (mag >= (c.hi >> 2) || (n >= 0 && mag >= ~c.hi)) return false;
+    const std::uint64_t s = n < 0 ? c.hi - mag : c.hi + mag;
+    if (s >= kTop) {  // c's binade, unless the bound reaches the binade below or above
+        if (s == ~0ull || (s == kTop && !(f > et))) return false;
         const double d = f - 0.5;
         if (!(std::fabs(d) > et)) return false;
-        out = {s + (d > 0 ? 1 : 0), c.e, c.neg};
+        out = {c.neg, c.exp, s + (d > 0 ? 1 : 0)};
         return true;
     }
     // The binade below, in units of half the size (up to its top, 2^64 halves: c's binade's
     // first value), unless the bound reaches c's binade.
-    if (s == top - 1 && !(f + et < 1)) return false;
+    if (s == kTop - 1 && !(f + et < 1)) return false;
     const double g = 2 * f, gw = std::floor(g), d = (g - gw) - 0.5;
     if (!(std::fabs(d) > 2 * et)) return false;
     const std::uint64_t r = 2 * s + static_cast<std::uint64_t>(gw) + (d > 0 ? 1 : 0);  // 0: 2^64
-    out = r == 0 ? Reg{top, c.e, c.neg} : Reg{r, c.e - 1, c.neg};
+    out = r == 0 ? Unpacked{c.neg, c.exp, kTop} : Unpacked{c.neg, c.exp - 1, r};
     return true;
 }
 
@@ -620,7 +404,7 @@ struct Coefficients {
     DD dd[8];
 };
 template <int N>
-constexpr Coefficients coefficients(const Reg (&c)[N]) {
+constexpr Coefficients coefficients(const Unpacked (&c)[N]) {
     Coefficients k{};
     for (int i = 0; i < N; ++i) {
         k.d[i] = toDouble(c[i]);
@@ -634,13 +418,13 @@ constexpr Coefficients coefficients(const Reg (&c)[N]) {
 // 2^-53, the inner steps' errors shrunk by the factor z·c[2]/c[1] < 2^-19 of theirs; horner()'s
 // own q is within 2^-63 of the exact one. So q is within 2^-51 of horner()'s, relatively, and
 // 2^-50 is taken.
-Reg hornerRemainder(Reg z, const Reg* c, const Coefficients& k) {
-    if (z.m == 0 || z.e > -16) return horner(z, c, 5);
+Unpacked hornerRemainder(const Unpacked& z, const Unpacked* c, const Coefficients& k) {
+    if (z.hi == 0 || z.exp > -16) return horner(z, c, 5);
     const double zd = toDouble(z);
     double p = k.d[4];
     for (int i = 3; i >= 1; --i) p = k.d[i] + zd * p;
     const double q = zd * p;
-    Reg out;
+    Unpacked out;
     if (roundedSum(c[0], {q, 0}, std::fabs(q) * 0x1p-50, out)) return out;
     return horner(z, c, 5);
 }
@@ -650,8 +434,8 @@ Reg hornerRemainder(Reg z, const Reg* c, const Coefficients& k) {
 // 2^-52 (z cut to 53 bits) + 2·2^-53 + 2^-53 (the product z·p2) = 2^-50.7 relatively, shrunk by
 // z·c[2]/c[1] <= z/30 < 2^-10.4 in p1 = c[1] + z·p2; p1 and z·p1 in double-double, within
 // 2^-100; horner()'s own q within 2^-63 of the exact one. In all 2^-60.7; 2^-60 is taken.
-Reg hornerSmall(Reg z, const Reg* c, const Coefficients& k) {
-    if (z.m == 0 || z.e > -6 || (z.e == -6 && z.m > 0xb504f333f9de6484u)) return horner(z, c, 8);  // 2^-5.5
+Unpacked hornerSmall(const Unpacked& z, const Unpacked* c, const Coefficients& k) {
+    if (z.hi == 0 || z.exp > -6 || (z.exp == -6 && z.hi > 0xb504f333f9de6484u)) return horner(z, c, 8);  // 2^-5.5
     const DD zz = toDD(z);
     double p = k.d[7];
     for (int i = 6; i >= 2; --i) p = k.d[i] + zz.hi * p;
@@ -659,75 +443,74 @@ Reg hornerSmall(Reg z, const Reg* c, const Coefficients& k) {
     p1 = twoSum(p1.hi, p1.lo + k.dd[1].lo);
     DD q = twoProd(zz.hi, p1.hi);
     q = twoSum(q.hi, q.lo + (zz.hi * p1.lo + zz.lo * p1.hi));
-    Reg out;
+    Unpacked out;
     if (roundedSum(c[0], q, std::fabs(q.hi) * 0x1p-60, out)) return out;
     return horner(z, c, 8);
 }
 
-constexpr Coefficients kSSIN = coefficients(rSSIN), kSCOS = coefficients(rSCOS);
-constexpr Coefficients kSIN = coefficients(rSIN), kCOS = coefficients(rCOS);
+constexpr Coefficients kSSIN = coefficients(uSSIN), kSCOS = coefficients(uSCOS);
+constexpr Coefficients kSIN = coefficients(uSIN), kCOS = coefficients(uCOS);
 
 // The table entry of x (x >= 0.1484375): its index, the whole part of 128·(x - 0.14453125) as
 // the coprocessor rounds the product, and h = 0.1484375 + index/128 = (19 + index)/128, exactly.
-int tableIndex(Reg x, Reg& h) {
-    const Reg d = x - rTableStart;
-    const Reg scaled = {d.m, d.e + 7, d.neg};  // r128 * d, exactly: 128 is a power of two
-    const int index = scaled.m == 0 || scaled.e < 0 ? 0 : static_cast<int>(scaled.m >> (63 - scaled.e));
-    const auto n = static_cast<std::uint64_t>(19 + index);
-    const int s = x87::clz64(n);
-    h = {n << s, 63 - s - 7, false};
+int tableIndex(const Unpacked& x, Unpacked& h) {
+    Unpacked scaled = x - uTableStart;
+    scaled.exp += 7;  // 128 times, exactly: 128 is a power of two
+    const int index = scaled.hi == 0 || scaled.exp < 0 ? 0 : static_cast<int>(scaled.hi >> (63 - scaled.exp));
+    h = unpack(X87(19 + index));
+    h.exp -= 7;
     return index;
 }
 
 // sin(h + l) and cos(h + l) from the table: l's own sine and cosine less one.
-void remainderParts(Reg l, Reg& sinL, Reg& cosLm1) {
-    const Reg z = l * l;
-    sinL = l * (rOne + z * hornerRemainder(z, rSSIN, kSSIN));
-    cosLm1 = z * hornerRemainder(z, rSCOS, kSCOS);
+void remainderParts(const Unpacked& l, Unpacked& sinL, Unpacked& cosLm1) {
+    const Unpacked z = l * l;
+    sinL = l * (uOne + z * hornerRemainder(z, uSSIN, kSSIN));
+    cosLm1 = z * hornerRemainder(z, uSCOS, kSCOS);
 }
 
 // What sin and cos of one argument above 0.1484375 share: the table entry and the remainder's
 // own sine and cosine less one. x >= 0; y is the reduced argument's second part, or +0.
 struct TableParts {
     int index;
-    Reg sinL, cosLm1;
+    Unpacked sinL, cosLm1;
 };
 
-TableParts tableParts(Reg x, Reg y) {
-    Reg h;
+TableParts tableParts(const Unpacked& x, const Unpacked& y) {
+    Unpacked h;
     TableParts t;
     t.index = tableIndex(x, h);
     remainderParts(y - (h - x), t.sinL, t.cosLm1);
     return t;
 }
 
-Reg sinFromTable(const TableParts& p) {
+Unpacked sinFromTable(const TableParts& p) {
     const auto& t = kSinCos[p.index];
-    const Reg cosHi = reg(t[0]), sinHi = reg(t[2]), sinLo = reg(t[3]);
+    const Unpacked cosHi = unpack(t[0]), sinHi = unpack(t[2]), sinLo = unpack(t[3]);
     return sinHi + (sinLo + (sinHi * p.cosLm1) + (cosHi * p.sinL));
 }
 
-Reg cosFromTable(const TableParts& p) {
+Unpacked cosFromTable(const TableParts& p) {
     const auto& t = kSinCos[p.index];
-    const Reg cosHi = reg(t[0]), cosLo = reg(t[1]), sinHi = reg(t[2]);
+    const Unpacked cosHi = unpack(t[0]), cosLo = unpack(t[1]), sinHi = unpack(t[2]);
     return cosHi + (cosLo - (sinHi * p.sinL - cosHi * p.cosLm1));
 }
 
 // Below 0.1484375 the polynomials in z = x·x, for 2^-33 <= |x|.
-Reg sinPolynomial(Reg x, Reg z) { return x + (x * (z * hornerSmall(z, rSIN, kSIN))); }
-Reg cosPolynomial(Reg z) { return rOne + (z * hornerSmall(z, rCOS, kCOS)); }
+Unpacked sinPolynomial(const Unpacked& x, const Unpacked& z) { return x + (x * (z * hornerSmall(z, uSIN, kSIN))); }
+Unpacked cosPolynomial(const Unpacked& z) { return uOne + (z * hornerSmall(z, uCOS, kCOS)); }
 
 // The remainder of the table is y - (h - |x|) for the cosine and for the sine of a reduced
 // argument, and |x| - h for the sine of an argument taken as it is: the same value (h - |x| is
 // exact, and y is +0 there), so one expression serves both.
-X87 kernelSin(X87 x, X87 y, bool withY) {
+X87 kernelSin(const X87& x, const X87& y, bool withY) {
     const X87 absx = x87::fabs(x);
     if (absx < kSmall) {
         if (absx < kTiny) return x;
-        const Reg rx = reg(x);
-        return value(sinPolynomial(rx, rx * rx));
+        const Unpacked ux = unpack(x);
+        return value(sinPolynomial(ux, ux * ux));
     }
-    const X87 z = value(sinFromTable(tableParts(reg(absx), withY ? reg(x < 0 ? -y : y) : Reg{})));
+    const X87 z = value(sinFromTable(tableParts(unpack(absx), withY ? unpack(x < 0 ? -y : y) : Unpacked{})));
     return x < 0 ? -z : z;
 }
 
@@ -738,15 +521,15 @@ X87 kernelCos(X87 x, X87 y) {
     }
     if (x < kSmall) {
         if (x < kTiny) return kOne;
-        const Reg rx = reg(x);
-        return value(cosPolynomial(rx * rx));
+        const Unpacked ux = unpack(x);
+        return value(cosPolynomial(ux * ux));
     }
-    return value(cosFromTable(tableParts(reg(x), reg(y))));
+    return value(cosFromTable(tableParts(unpack(x), unpack(y))));
 }
 
 // Both at once, each as kernelSin(x, y, true) and kernelCos(x, y) give it, the work they share
 // done once.
-void kernelSinCos(X87 x, X87 y, X87& s, X87& c) {
+void kernelSinCos(const X87& x, const X87& y, X87& s, X87& c) {
     const bool neg = x.signBit();
     const X87 absx = neg ? -x : x;
     if (absx < kSmall) {
@@ -755,12 +538,12 @@ void kernelSinCos(X87 x, X87 y, X87& s, X87& c) {
             c = kOne;
             return;
         }
-        const Reg rx = reg(x), z = rx * rx;
-        s = value(sinPolynomial(rx, z));
+        const Unpacked ux = unpack(x), z = ux * ux;
+        s = value(sinPolynomial(ux, z));
         c = value(cosPolynomial(z));
         return;
     }
-    const TableParts p = tableParts(reg(absx), reg(neg ? -y : y));
+    const TableParts p = tableParts(unpack(absx), unpack(neg ? -y : y));
     const X87 sa = value(sinFromTable(p));
     s = neg ? -sa : sa;
     c = value(cosFromTable(p));
@@ -773,29 +556,32 @@ bool small(X87 x) {
 }
 
 // --- Arc tangent and the power of two, from the exact values ---------------------------------------
+//
+// Both are summed from their series in the cores' 128 bits, each step exact but for the last of
+// them, and rounded once at the end.
 
 constexpr X87 kLog2e = X87::fromBits(0x3fff, 0xb8aa3b295c17f0bcu);  // FLDL2E, rounded to nearest
 constexpr X87 kLog2eHigh = X87::fromBits(0x3fff, 0xb8aa000000000000u);
 constexpr X87 kLog2eLow = X87::fromBits(0x3fed, 0xeca5705fc2eefa20u);
 
-// 2^f - 1 for |f| <= 1, as F2XM1: e^(f ln 2) - 1 summed in wide precision and rounded once.
+// 2^f - 1 for |f| <= 1, as F2XM1: e^(f ln 2) - 1 = u + u²/2! + ..., u = f ln 2.
 X87 twoToXMinus1(X87 f) {
     if (f.isZero()) return f;
-    const Wide u = mulW(wide(f), kLn2Wide);
-    Wide sum = u, term = u;
+    const Unpacked u = product(unpack(f), kLn2Wide);
+    Unpacked total = u, term = u;
     for (std::uint64_t k = 2; k < 60; ++k) {
-        term = divSmall(mulW(term, u), k);
-        if (term.hi == 0 || term.exp < sum.exp - 130) break;
-        sum = addW(sum, term);
+        term = quotient(product(term, u), unpack(X87(k)));
+        if (term.hi == 0 || term.exp < total.exp - 130) break;
+        total = sum(total, term);
     }
-    return narrow(sum);
+    return roundPack(total);
 }
 
 }  // namespace
 
 namespace x87 {
 
-X87 sin(X87 x) {
+X87 sin(const X87& x) {
     if (small(x)) return kernelSin(x, X87(), false);
     if (!x.isFinite()) return x - x;
     X87 y0, y1;
@@ -807,7 +593,7 @@ X87 sin(X87 x) {
     }
 }
 
-X87 cos(X87 x) {
+X87 cos(const X87& x) {
     if (small(x)) return kernelCos(x, X87());
     if (!x.isFinite()) return x - x;
     X87 y0, y1;
@@ -819,7 +605,7 @@ X87 cos(X87 x) {
     }
 }
 
-void sincos(X87 x, X87& s, X87& c) {
+void sincos(const X87& x, X87& s, X87& c) {
     if (small(x)) return kernelSinCos(x, X87(), s, c);
     if (!x.isFinite()) {
         s = c = x - x;
@@ -836,25 +622,27 @@ void sincos(X87 x, X87& s, X87& c) {
     }
 }
 
-X87 atan(X87 x) {
-    if (x.isNan()) return x87::quiet(x);
+X87 atan(const X87& x) {
+    if (x.isNan()) return quiet(x);
     if (x.isZero()) return x;
-    Wide r;
+    Unpacked r;
     if (x.isInf()) {
         r = kHalfPiWide;
     } else {
-        Wide a = wide(x87::fabs(x));
-        const bool inverted = a.exp >= 0 && !(a.exp == 0 && a.hi == (1ull << 63) && a.lo == 0);
-        if (inverted) a = divW(fromWhole(1), a);
+        const Unpacked one = unpack(X87(1));
+        Unpacked a = unpack(x87::fabs(x));
+        const bool inverted = a.exp >= 0 && !(a.exp == 0 && a.hi == kTop && a.lo == 0);
+        if (inverted) a = quotient(one, a);
         // atan a = atan(k/8) + atan t, t = (a - k/8) / (1 + a·k/8), |t| < 1/16.
-        const X87 eight = narrow(mulW(a, fromWhole(8)));
-        const std::uint64_t k = static_cast<std::uint64_t>(x87::toInt64(x87::whole(eight, x87::ToWhole::nearestEven)));
-        const Wide c = divSmall(fromWhole(k), 8);
-        Wide t = a;
-        if (k != 0) t = divW(addW(a, negW(c)), addW(fromWhole(1), mulW(a, c)));
+        const X87 eight = roundPack({a.neg, a.exp + 3, a.hi, a.lo});
+        const std::uint64_t k = static_cast<std::uint64_t>(toInt64(whole(eight, ToWhole::nearestEven)));
+        Unpacked c = unpack(X87(k));
+        c.exp -= 3;
+        Unpacked t = a;
+        if (k != 0) t = quotient(sum(a, -c), sum(one, product(a, c)));
         // atan t = t (1 - t²/3 + t⁴/5 - ...), to 2^-130.
-        const Wide s = mulW(t, t);
-        Wide poly = {};
+        const Unpacked s = product(t, t);
+        Unpacked poly = {};
         int terms = 1;
         if (t.hi != 0) {
             // t^(2n) < 2^-130 from n = 130 / (-2 exp(t)) on.
@@ -862,18 +650,19 @@ X87 atan(X87 x) {
             terms = e > 0 ? 2 + 130 / (2 * e) : 40;
         }
         for (int n = terms; n >= 0; --n) {
-            const Wide inv = divSmall(fromWhole(1), static_cast<std::uint64_t>(2 * n + 1));
-            poly = n == terms ? inv : addW(inv, negW(mulW(s, poly)));
+            const Unpacked inv = quotient(one, unpack(X87(2 * n + 1)));
+            poly = n == terms ? inv : sum(inv, -product(s, poly));
         }
-        r = mulW(t, poly);
-        if (k != 0) r = addW(kAtanEighths[k], r);
-        if (inverted) r = addW(kHalfPiWide, negW(r));
+        r = product(t, poly);
+        if (k != 0) r = sum(kAtanEighths[k], r);
+        if (inverted) r = sum(kHalfPiWide, -r);
     }
     r.neg = x.signBit();
-    return narrow(r);
+    return roundPack(r);
 }
 
-X87 exp(X87 x) {
+X87 exp(const X87& arg) {
+    X87 x = arg;
     const int e = x.signExponent() & 0x7fff;
     if (e > 0x400d) {
         if (x.isNan()) return x + x;
@@ -882,14 +671,14 @@ X87 exp(X87 x) {
     } else if (e < 0x3fbc) {
         return kOne + x;
     }
-    const X87 i = x87::whole(x * kLog2e, x87::ToWhole::nearestEven);
-    const X87 xi = x87::whole(x, x87::ToWhole::nearestEven);
+    const X87 i = whole(x * kLog2e, ToWhole::nearestEven);
+    const X87 xi = whole(x, ToWhole::nearestEven);
     const X87 b = kLog2eHigh * xi - i;
     const X87 f = (b + kLog2eHigh * (x - xi)) + kLog2eLow * x;
-    const X87 w = kOne + twoToXMinus1(f);
+    Unpacked w = unpack(kOne + twoToXMinus1(f));
     // FSCALE: w·2^i, rounded where it leaves the range.
-    const Parts p = x87::parts(w);
-    return x87::roundPack(false, p.exp + static_cast<int>(x87::toInt64(i)), p.mant, 0, false);
+    w.exp += static_cast<int>(toInt64(i));
+    return roundPack(w);
 }
 
 }  // namespace x87

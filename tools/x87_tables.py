@@ -55,7 +55,13 @@ def round64(num, scale):
 
 
 def x87(sign, exp, mant):
-    return "{0x%04x, 0x%016xu}" % ((0x8000 if sign else 0) | (exp + 16383), mant)
+    """An x87 value, mant * 2^(exp - 63), as its sign and biased exponent and its significand."""
+    return "X87::fromBits(0x%04x, 0x%016xu)" % ((0x8000 if sign else 0) | (exp + 16383), mant)
+
+
+def unpacked(sign, exp, hi, lo=0):
+    """A value of 128 bits as x87::Unpacked: (hi * 2^64 + lo) * 2^(exp - 127)."""
+    return "{%s, %d, 0x%016xu%s}" % ("true" if sign else "false", exp, hi, ", 0x%016xu" % lo if lo else "")
 
 
 def x87_pair(num, scale):
@@ -66,7 +72,7 @@ def x87_pair(num, scale):
     rest = num - hi_scaled
     hi = x87(False, e, m)
     if rest == 0:
-        lo = "{0x0000, 0x0000000000000000u}"
+        lo = "X87()"
     else:
         le, lm = round64(abs(rest), scale)
         lo = x87(rest < 0, le, lm)
@@ -158,7 +164,7 @@ def main():
     lines.append("inline constexpr std::uint64_t kHalfPi256[4] = {" + ", ".join("0x%016xu" % w for w in words64(half_pi, 4)) + "};")
     # The sine and cosine table.
     lines.append("// cos h, the rest of cos h, sin h, the rest of sin h, for h = 0.1484375 + i/128.")
-    lines.append("inline constexpr Bits kSinCos[83][4] = {")
+    lines.append("inline constexpr X87 kSinCos[83][4] = {")
     bits = 320
     for i in range(83):
         s, c = sin_cos(19 + i, 128, bits)
@@ -166,20 +172,20 @@ def main():
         sh, sl = x87_pair(s, bits)
         lines.append("    {%s, %s, %s, %s}," % (ch, cl, sh, sl))
     lines.append("};")
-    # atan(k/8) and pi/2 and ln 2 to 128 bits: (exponent, hi, lo) with value = hi:lo * 2^(exp-127).
+    # atan(k/8) and pi/2 and ln 2 to 128 bits.
     def q128(num, scale):
         top = num.bit_length()
         m = num >> (top - 128) if top > 128 else num << (128 - top)
         exp = top - 1 - scale
-        return "{%d, 0x%016xu, 0x%016xu}" % (exp, m >> 64, m & ((1 << 64) - 1))
+        return unpacked(False, exp, m >> 64, m & ((1 << 64) - 1))
     lines.append("// atan(k/8), k = 1..8, to 128 bits.")
-    lines.append("inline constexpr Wide kAtanEighths[9] = {")
-    lines.append("    {0, 0, 0},")
+    lines.append("inline constexpr Unpacked kAtanEighths[9] = {")
+    lines.append("    {},")
     for k in range(1, 9):
         lines.append("    %s," % q128(arctan(k, 8, bits), bits))
     lines.append("};")
-    lines.append("inline constexpr Wide kHalfPiWide = %s;" % q128(pi >> 1, P))
-    lines.append("inline constexpr Wide kLn2Wide = %s;" % q128(ln2(bits), bits))
+    lines.append("inline constexpr Unpacked kHalfPiWide = %s;" % q128(pi >> 1, P))
+    lines.append("inline constexpr Unpacked kLn2Wide = %s;" % q128(ln2(bits), bits))
     lines.append("// NOLINTEND")
     print("\n".join(lines))
 

@@ -14,39 +14,39 @@
 namespace pc {
 namespace {
 
-bool same(Reg a, Reg b) { return a.m == b.m && (a.m == 0 || (a.e == b.e && a.neg == b.neg)); }
+bool same(Unpacked a, Unpacked b) { return a.hi == b.hi && a.lo == b.lo && (a.hi == 0 || (a.exp == b.exp && a.neg == b.neg)); }
 
 // z as the kernels form it: the square of a 64-bit value, up to the polynomial's bound, every
 // tenth one far smaller.
-Reg drawSquare(std::mt19937_64& g, double zMax, long i) {
+Unpacked drawSquare(std::mt19937_64& g, double zMax, long i) {
     const double u = std::uniform_real_distribution<double>(0, 1)(g);
     double l = u * std::sqrt(zMax);
     if (i % 10 == 0) l = std::ldexp(l, -static_cast<int>(g() % 40));
-    Reg r = reg(X87(l));
-    r.m ^= g() & 0x7ff;
+    Unpacked r = unpack(X87(l));
+    r.hi ^= g() & 0x7ff;
     return r * r;
 }
 
 TEST(X87Kernels, PolynomialsThroughDoublesAreTheExactSteps) {
     struct Case {
         const char* name;
-        const Reg* c;
+        const Unpacked* c;
         int n;
         const Coefficients& k;
         double zMax;  // the kernels' largest z for the polynomial
     };
     const Case cases[] = {
-        {"sin of the table's remainder", rSSIN, 5, kSSIN, 0x1p-16},
-        {"cos of the table's remainder", rSCOS, 5, kSCOS, 0x1p-16},
-        {"sin below 0.1484375", rSIN, 8, kSIN, 0.1484375 * 0.1484375},
-        {"cos below 0.1484375", rCOS, 8, kCOS, 0.1484375 * 0.1484375},
+        {"sin of the table's remainder", uSSIN, 5, kSSIN, 0x1p-16},
+        {"cos of the table's remainder", uSCOS, 5, kSCOS, 0x1p-16},
+        {"sin below 0.1484375", uSIN, 8, kSIN, 0.1484375 * 0.1484375},
+        {"cos below 0.1484375", uCOS, 8, kCOS, 0.1484375 * 0.1484375},
     };
     std::mt19937_64 g(11);
     for (const Case& c : cases) {
         long mismatches = 0;
         for (long i = 0; i < 300000; ++i) {
-            const Reg z = drawSquare(g, c.zMax, i);
-            const Reg fast = c.n == 5 ? hornerRemainder(z, c.c, c.k) : hornerSmall(z, c.c, c.k);
+            const Unpacked z = drawSquare(g, c.zMax, i);
+            const Unpacked fast = c.n == 5 ? hornerRemainder(z, c.c, c.k) : hornerSmall(z, c.c, c.k);
             if (!same(fast, horner(z, c.c, c.n)) && mismatches++ < 3) ADD_FAILURE() << c.name << " at z = " << toDouble(z);
         }
         EXPECT_EQ(mismatches, 0) << c.name;
@@ -56,18 +56,18 @@ TEST(X87Kernels, PolynomialsThroughDoublesAreTheExactSteps) {
 // c + Q for a Q known exactly (no bound): whenever the rounding is decided, it is the exact sum's,
 // at the ends of c's binade and of the one below, at halves and near them, for both signs.
 TEST(X87Kernels, RoundedSumIsTheCoprocessorsSumWhereItDecides) {
-    const Reg constants[] = {rOne, reg(SCOS1), reg(SSIN1), reg(COS2), reg(X87(0.75)), {~0ull, 0, false}, {(1ull << 63) + 1, -3, true}};
+    const Unpacked constants[] = {uOne, unpack(SCOS1), unpack(SSIN1), unpack(COS2), unpack(X87(0.75)), {false, 0, ~0ull}, {true, -3, (1ull << 63) + 1}};
     std::mt19937_64 g(12);
     long decided = 0;
-    for (const Reg& c : constants) {
+    for (const Unpacked& c : constants) {
         for (long i = 0; i < 200000; ++i) {
             // Q from a few units of c's last place to an eighth of c, either sign, often a whole or
             // half number of units (exact halves and their neighbours).
             const int below = 2 + static_cast<int>(g() % 60);
             std::uint64_t m = g() | (1ull << 63);
             if (i % 3 == 0) m &= ~0ull << (g() % 64);
-            const Reg q = {m, c.e - below, (g() & 1) != 0};
-            Reg out;
+            const Unpacked q = {(g() & 1) != 0, c.exp - below, m};
+            Unpacked out;
             if (!roundedSum(c, toDD(q), 0, out)) continue;
             ++decided;
             EXPECT_TRUE(same(out, c + q)) << toDouble(c) << " + " << toDouble(q);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <random>
 
 #include "tests/pc/x87_parity.h"
 
@@ -64,6 +65,97 @@ TEST(X87, TheProgramsConstantsHaveTheirNativeValues) {
         EXPECT_TRUE(p.ok && same(c.native, p.value)) << c.text << ": " << show(c.native) << " natively, " << show(hard(p.value));
     }
     EXPECT_TRUE(same(std::numbers::pi_v<long double>, pc::x87::parseDecimal("3.141592653589793238462643383279502884").value));
+}
+
+// The cores' 128 bits, which only the arc tangent and the exponential use in full and the
+// hardware has not: each result against exact whole-number arithmetic, its last bit set exactly
+// when the exact result lies beyond it.
+namespace exact {
+
+__extension__ typedef unsigned __int128 u128;  // not ISO C++, but both compilers have it
+struct U256 {  // hi·2^128 + lo
+    u128 hi = 0, lo = 0;
+};
+u128 words(std::uint64_t hi, std::uint64_t lo) { return (u128{hi} << 64) | lo; }
+U256 times(u128 a, u128 b) {
+    const u128 a1 = a >> 64, a0 = static_cast<std::uint64_t>(a), b1 = b >> 64, b0 = static_cast<std::uint64_t>(b);
+    const u128 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const u128 mid = (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
+    return {p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64), (mid << 64) | static_cast<std::uint64_t>(p00)};
+}
+U256 plus(U256 v, u128 x) { return {v.hi + ((v.lo + x) < x ? 1 : 0), v.lo + x}; }
+bool less(U256 a, U256 b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; }
+U256 shiftedLeft(u128 v, int n) {  // 0 < n < 128
+    return {v >> (128 - n), v << n};
+}
+// v's top 128 bits from bit `top` down, the last one set if any bit below them is.
+u128 top128(U256 v, int top) {
+    const int drop = top - 127;  // 0 to 128
+    const u128 kept = drop == 0 ? v.lo : drop == 128 ? v.hi : (v.hi << (128 - drop)) | (v.lo >> drop);
+    const u128 rest = drop == 0 ? 0 : drop == 128 ? v.lo : v.lo << (128 - drop);
+    return kept | (rest != 0 ? 1 : 0);
+}
+int topBit(U256 v) {
+    for (int i = 255; i >= 0; --i)
+        if (((i >= 128 ? v.hi >> (i - 128) : v.lo >> i) & 1) != 0) return i;
+    return -1;
+}
+bool is(const pc::x87::Unpacked& u, bool neg, int exp, u128 sig) {
+    return u.neg == neg && u.exp == exp && words(u.hi, u.lo) == sig;
+}
+
+}  // namespace exact
+
+TEST(X87, TheCoresAreExactTo128Bits) {
+    using pc::x87::Unpacked;
+    std::mt19937_64 g(8);
+    auto draw = [&](int i) {  // every third one of 64 bits, as the operations' values are
+        Unpacked u{(g() & 1) != 0, static_cast<int>(g() % 40) - 20, g() | (1ull << 63), i % 3 == 0 ? 0 : g()};
+        if (i % 7 == 0) u.lo &= ~0ull << (g() % 64);  // exact results among them
+        return u;
+    };
+    long bad = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const Unpacked a = draw(i);
+        Unpacked b = draw(i / 3);
+        if (i % 5 == 0) b = {!a.neg, a.exp - static_cast<int>(g() % 3), a.hi, a.lo ^ (g() >> (g() % 64))};  // cancellation
+        const exact::u128 sa = exact::words(a.hi, a.lo), sb = exact::words(b.hi, b.lo);
+
+        const exact::U256 p = exact::times(sa, sb);
+        const int pt = exact::topBit(p);
+        bad += !exact::is(pc::x87::product(a, b), a.neg != b.neg, a.exp + b.exp + (pt - 254), exact::top128(p, pt));
+
+        // a / b: the odd quotient q of a jam brackets a·2^k strictly between (q-1)·b and (q+1)·b.
+        const Unpacked q = pc::x87::quotient(a, b);
+        const int k = sa >= sb ? 127 : 128;
+        const exact::U256 n = k == 128 ? exact::U256{sa, 0} : exact::shiftedLeft(sa, k);
+        const exact::u128 sq = exact::words(q.hi, q.lo);
+        const exact::U256 below = exact::times(sq - (sq & 1), sb), above = exact::plus(exact::plus(below, sb), sb);
+        const bool bracketed = (sq & 1) == 0 ? !exact::less(below, n) && !exact::less(n, below)
+                                             : exact::less(below, n) && exact::less(n, above);
+        bad += !(q.neg == (a.neg != b.neg) && q.exp == a.exp - b.exp - (k - 127) && (q.hi >> 63) != 0 && bracketed);
+
+        // a + b, exponents at most 127 apart: exact in 256 bits, the larger at bits 254 to 127.
+        const bool aLarger = a.exp > b.exp || (a.exp == b.exp && sa >= sb);
+        const Unpacked& l = aLarger ? a : b;
+        const Unpacked& m = aLarger ? b : a;
+        const int d = l.exp - m.exp;
+        if (d > 127) continue;
+        const exact::U256 x = exact::shiftedLeft(exact::words(l.hi, l.lo), 127);
+        const exact::U256 y = d == 127 ? exact::U256{0, exact::words(m.hi, m.lo)} : exact::shiftedLeft(exact::words(m.hi, m.lo), 127 - d);
+        exact::U256 r;
+        if (l.neg == m.neg) {
+            r.lo = x.lo + y.lo;
+            r.hi = x.hi + y.hi + (r.lo < x.lo ? 1 : 0);
+        } else {
+            r.lo = x.lo - y.lo;
+            r.hi = x.hi - y.hi - (x.lo < y.lo ? 1 : 0);
+        }
+        const Unpacked s = pc::x87::sum(a, b);
+        const int st = exact::topBit(r);
+        bad += st < 0 ? !(s.hi == 0 && s.lo == 0 && !s.neg) : !exact::is(s, l.neg, l.exp + (st - 254), exact::top128(r, st));
+    }
+    EXPECT_EQ(bad, 0);
 }
 
 TEST(X87Functions, SineAndCosineAreTheCLibrarys) { expectNoMismatch(sineCosine(kOps / 6, 5)); }
