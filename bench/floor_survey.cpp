@@ -47,8 +47,11 @@ Outcome survey(const rod::RodProblem& p) {
     };
     std::vector<Frame> f;
     f.reserve(kSteps + 2);
-    m.run([&] { f.push_back({m.XC, m.YIASTA, m.YFASTA, m.PAR, !f.empty() && m.TEMPO == 0}); },
-          [&] { return static_cast<long>(f.size()) >= kSteps; });
+    m.run(
+        [&] {
+            f.push_back({m.XC, m.YIASTA, m.YFASTA, m.PAR, !f.empty() && m.TEMPO == 0});
+        },
+        [&] { return static_cast<long>(f.size()) >= kSteps; });
     Outcome o;
     // The last step has no next one to bounce in.
     for (std::size_t i = 1; i + 1 < f.size(); ++i) {

@@ -38,8 +38,7 @@ void BM_KeyScript(benchmark::State& state) {
                 platform::Delay(1);
                 ++taken;
             }
-        } catch (const hosts::ProgramExit&) {
-        }
+        } catch (const hosts::ProgramExit&) {}
         if (taken != n) state.SkipWithError("keys lost");
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));

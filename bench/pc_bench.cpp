@@ -19,9 +19,7 @@ namespace {
 using namespace platform;
 
 struct Bench {
-    Bench(Whole driver, Whole mode) : machine(host) {
-        InitGraph(driver, mode, "");
-    }
+    Bench(Whole driver, Whole mode) : machine(host) { InitGraph(driver, mode, ""); }
     hosts::HeadlessHost host{hosts::HeadlessOptions{}};
     pc::Machine machine;
 };
@@ -119,5 +117,3 @@ void BM_WholeIndex(benchmark::State& state) {
 BENCHMARK(BM_WholeIndex);
 
 }  // namespace
-
-

@@ -14,8 +14,8 @@ void INSERISCI(Real& VARIABILE, Real MIN, Real MAX, Whole X, Whole Y, Whole COL,
         Whole io = 0;
         do {
             // The box covers its cells and, both corners being filled, one pixel more each way.
-            Bar(static_cast<Whole>((X - 1) * 8), static_cast<Whole>((Y - 1) * 14),
-                static_cast<Whole>((X - 1 + style.cells) * 8), static_cast<Whole>(Y * 14));
+            Bar(static_cast<Whole>((X - 1) * 8), static_cast<Whole>((Y - 1) * 14), static_cast<Whole>((X - 1 + style.cells) * 8),
+                static_cast<Whole>(Y * 14));
             GotoXY(static_cast<std::uint8_t>(X), static_cast<std::uint8_t>(Y));
             ReadReal(VARIABILE);
             io = IOResult();  // taken once: reading it clears it

@@ -13,14 +13,14 @@ struct FieldStyle {
     struct Pages {
         platform::Whole typedOn, leftOn;
     };
-    std::optional<Pages> pages;  // none: the active page is left as it is
+    std::optional<Pages> pages;    // none: the active page is left as it is
     void (*rejected)() = nullptr;  // called for each entry not taken, as a tone; none: in silence
 };
 
 // The numeric input field: reads a real typed at text cell (X, Y) into VARIABILE and returns
 // only when it lies within [MIN, MAX]. A box of colour COL is drawn behind the field first; a
 // rejected entry, malformed or out of range, makes the field start over, with no message.
-void INSERISCI(platform::Real& VARIABILE, platform::Real MIN, platform::Real MAX, platform::Whole X,
-               platform::Whole Y, platform::Whole COL, const FieldStyle& style = {});
+void INSERISCI(platform::Real& VARIABILE, platform::Real MIN, platform::Real MAX, platform::Whole X, platform::Whole Y,
+               platform::Whole COL, const FieldStyle& style = {});
 
 }  // namespace common

@@ -6,6 +6,7 @@ namespace demos {
 using namespace platform;
 
 // clang-format off
+// clang-format off
 const Real BipendoloModelli::L[96] = {
     0.25_ext, 2,    4,    0,     0,    0,    0,     4,    0,    0,    1,    2.03_ext,
     0.4_ext,  1,    1.4_ext, -1.5_ext, 1.4_ext, 1.5_ext, -1.4_ext, 1.5_ext, 1.4_ext, 1.5_ext, 2,    3,
@@ -16,6 +17,7 @@ const Real BipendoloModelli::L[96] = {
     0.53_ext, 1.8_ext, 1.5_ext, -0.7_ext, 1.4_ext, -0.7_ext, -1.3_ext, -0.7_ext, 1.5_ext, 0.8_ext, 0.53_ext, 0.51_ext,
     0.25_ext, 1,    2,    -0.65_ext, 3,   -1.8_ext, 0.25_ext, -1,   1,    0.65_ext, 1,    1.03_ext,
 };
+// clang-format on
 // clang-format on
 
 void BipendoloModelli::LEGGI(Whole V) {

@@ -35,12 +35,12 @@ private:
     void pointAt(platform::Whole n, platform::Whole& x, platform::Whole& y) const;
 
     char& CC;
-    platform::Real P;       // pitch as typed
+    platform::Real P;  // pitch as typed
     platform::Whole PASSO = 0;
-    platform::Real GIRI;    // turns as typed
-    platform::Real V;       // velocity ratio of the second wheel as typed
+    platform::Real GIRI;  // turns as typed
+    platform::Real V;     // velocity ratio of the second wheel as typed
     platform::Whole W = 0;
-    platform::Real Z;       // angle per frame
+    platform::Real Z;  // angle per frame
     platform::Whole I = 0, J = 0, APP = 0;
     platform::Whole XC = 320, YC = 0, XR1 = 0, YR1 = 0, XR2 = 0, YR2 = 0;
     platform::Whole ZERO = 0, UNO = 1;

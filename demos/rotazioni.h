@@ -27,7 +27,7 @@ private:
     void openScreen();
     void form();
     void question(const char* text);  // the question box over the picture
-    bool answer();                     // true for s/S, false for n/N; other keys are ignored
+    bool answer();                    // true for s/S, false for n/N; other keys are ignored
     void derive();
     void takeCirclePictures();
     void setUpAnimation();  // what follows the form: derive, the pictures, the first pages
@@ -35,9 +35,9 @@ private:
     void trajectory();
     void frameAt(platform::Extended n, platform::Extended& x, platform::Extended& y) const;
 
-    platform::Real W1, W2, W3;              // angular velocities, radians per frame
-    platform::Real ALFA1, ALFA2, ALFA3;     // phases, typed in multiples of pi
-    platform::Real RA1, RA2, RA3;           // arm lengths as typed
+    platform::Real W1, W2, W3;           // angular velocities, radians per frame
+    platform::Real ALFA1, ALFA2, ALFA3;  // phases, typed in multiples of pi
+    platform::Real RA1, RA2, RA3;        // arm lengths as typed
     platform::Whole RAG1 = 0, RAG2 = 0, RAG3 = 0;
     platform::Whole R1X = 0, R2X = 0, R3X = 0, R1Y = 0, R2Y = 0, R3Y = 0;
     // The frame counter is 32 bits wide: frame numbers never wrap in a run, however long.

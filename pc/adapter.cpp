@@ -24,12 +24,14 @@ constexpr GraphicsMode kModes[] = {
 }  // namespace
 
 const std::array<hosts::Rgb, 16>& egaPalette() {
+    // clang-format off
     static const std::array<hosts::Rgb, 16> kPalette = {{
         {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
         {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
         {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
         {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
     }};
+    // clang-format on
     return kPalette;
 }
 
@@ -95,22 +97,22 @@ int Adapter::graphResult() {
 
 std::string Adapter::errorMessage(int code) {
     switch (code) {
-        case 0: return "No error";
-        case -1: return "Graphics not initialised";
-        case -2: return "Graphics hardware not detected";
-        case -3: return "Device driver file not found";
-        case -4: return "Invalid device driver file";
-        case -5: return "Not enough memory to load driver";
-        case -6: return "Out of memory in scan fill";
-        case -7: return "Out of memory in flood fill";
-        case -8: return "Font file not found";
-        case -9: return "Not enough memory to load font";
-        case -10: return "Invalid graphics mode for selected driver";
-        case -11: return "Graphics error";
-        case -12: return "Graphics I/O error";
-        case -13: return "Invalid font file";
-        case -14: return "Invalid font number";
-        default: return "Graphics error (" + std::to_string(code) + ")";
+    case 0: return "No error";
+    case -1: return "Graphics not initialised";
+    case -2: return "Graphics hardware not detected";
+    case -3: return "Device driver file not found";
+    case -4: return "Invalid device driver file";
+    case -5: return "Not enough memory to load driver";
+    case -6: return "Out of memory in scan fill";
+    case -7: return "Out of memory in flood fill";
+    case -8: return "Font file not found";
+    case -9: return "Not enough memory to load font";
+    case -10: return "Invalid graphics mode for selected driver";
+    case -11: return "Graphics error";
+    case -12: return "Graphics I/O error";
+    case -13: return "Invalid font file";
+    case -14: return "Invalid font number";
+    default: return "Graphics error (" + std::to_string(code) + ")";
     }
 }
 
@@ -287,8 +289,7 @@ void Adapter::fillPoly(const std::vector<IntPoint>& points) {
     if (!ready()) return;
     if (points.size() < 2) return;
     fillPolygon(active(), points, fillPattern(fillStyle_), fillColor_);
-    for (std::size_t i = 0; i + 1 < points.size(); ++i)
-        strokeLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) strokeLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
     if (points.front().x != points.back().x || points.front().y != points.back().y)
         strokeLine(points.back().x, points.back().y, points.front().x, points.front().y);
     touch();

@@ -44,7 +44,7 @@ public:
     const GraphicsMode& mode() const { return mode_; }
 
     // --- results ---
-    int graphResult();             // last error, cleared by reading
+    int graphResult();  // last error, cleared by reading
     void setResult(int code) { result_ = code; }
     static std::string errorMessage(int code);
 
@@ -61,7 +61,10 @@ public:
     int visualPage() const { return visual_; }
     void setTextStyle(unsigned font, unsigned direction, unsigned size);
     void setTextJustify(unsigned horizontal, unsigned vertical);
-    void moveTo(int x, int y) { cpX_ = x; cpY_ = y; }
+    void moveTo(int x, int y) {
+        cpX_ = x;
+        cpY_ = y;
+    }
     int cpX() const { return cpX_; }
     int cpY() const { return cpY_; }
     bool strokedFontAvailable = true;  // the font "file" can be loaded

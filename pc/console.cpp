@@ -40,9 +40,7 @@ void Console::textColor(unsigned color) {
     attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | (color & 0x0F) | ((color & 0x10) ? 0x80 : 0));
 }
 
-void Console::textBackground(unsigned color) {
-    attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((color & 0x07) << 4));
-}
+void Console::textBackground(unsigned color) { attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((color & 0x07) << 4)); }
 
 int Console::ioResult() {
     const int r = ioResult_;

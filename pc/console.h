@@ -34,7 +34,7 @@ class Console {
 public:
     static constexpr int kColumns = 80, kRows = 25, kCellWidth = 8, kCellHeight = 14;
     static constexpr std::size_t kMaxLine = 127;  // characters a typed line holds
-    static constexpr int kBadNumber = 106;         // I/O result of a word that is not a number
+    static constexpr int kBadNumber = 106;        // I/O result of a word that is not a number
 
     explicit Console(Machine& machine) : machine_(machine) {}
 

@@ -6,6 +6,7 @@
 namespace pc::cp437 {
 namespace {
 
+// clang-format off
 constexpr std::array<char32_t, 256> kTable = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -40,6 +41,7 @@ constexpr std::array<char32_t, 256> kTable = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 }  // namespace
 
@@ -60,11 +62,19 @@ std::optional<char32_t> nextUtf8(std::string_view& text) {
     const auto b0 = static_cast<unsigned char>(text[0]);
     int len = 0;
     char32_t c = 0;
-    if (b0 < 0x80) { len = 1; c = b0; }
-    else if ((b0 & 0xE0) == 0xC0) { len = 2; c = b0 & 0x1F; }
-    else if ((b0 & 0xF0) == 0xE0) { len = 3; c = b0 & 0x0F; }
-    else if ((b0 & 0xF8) == 0xF0) { len = 4; c = b0 & 0x07; }
-    else return std::nullopt;
+    if (b0 < 0x80) {
+        len = 1;
+        c = b0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        len = 2;
+        c = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3;
+        c = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4;
+        c = b0 & 0x07;
+    } else return std::nullopt;
     if (text.size() < static_cast<std::size_t>(len)) return std::nullopt;
     for (int i = 1; i < len; ++i) {
         const auto b = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);

@@ -17,7 +17,7 @@ struct StrokePoint {
 };
 struct StrokeGlyph {
     bool present;
-    std::int8_t left, right;  // the glyph's extent; its advance is right - left
+    std::int8_t left, right;     // the glyph's extent; its advance is right - left
     std::uint16_t first, count;  // its points in kTriplexPoints
 };
 extern const StrokeGlyph kTriplex[256];

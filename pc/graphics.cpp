@@ -67,10 +67,8 @@ void put(std::ostream& o, const Text& t) {
 void put(std::ostream& o, const std::string& s) { put(o, Text::fromBytes(s)); }
 void put(std::ostream& o, bool b) { o << (b ? "true" : "false"); }
 template <typename T>
-    requires std::is_integral_v<T>
-void put(std::ostream& o, T v) {
-    o << static_cast<long long>(v);
-}
+requires std::is_integral_v<T>
+void put(std::ostream& o, T v) { o << static_cast<long long>(v); }
 void put(std::ostream& o, const ImageBuffer& b) { o << '[' << b.size() << ']'; }
 
 // Records the call and counts it as activity (KeyPressed does its own bookkeeping).

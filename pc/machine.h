@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "pc/host.h"
 #include "pc/adapter.h"
 #include "pc/console.h"
+#include "pc/host.h"
 
 namespace pc {
 

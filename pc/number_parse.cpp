@@ -34,8 +34,8 @@ std::optional<Extended> parseReal(std::string_view w) {
     }
     if (i != w.size()) return std::nullopt;
 
-    // The word has been checked against the grammar above, so it is a plain decimal number (no
-    // hexadecimal, infinity or nan forms), read as the PC's strtold reads it.
+        // The word has been checked against the grammar above, so it is a plain decimal number (no
+        // hexadecimal, infinity or nan forms), read as the PC's strtold reads it.
 #if MOTOGRAF_SOFT_X87
     const Extended v = x87::parseDecimal(w).value;
 #else

@@ -28,10 +28,10 @@ inline void combine(std::uint8_t& p, std::uint8_t c) {
 // The line in its own frame: major coordinate a = a1 + sa·i, minor b = b1 + sb·q(i) with
 // q(i) = floor((2·i·m + n) / (2·n)) for i = 0..n.
 struct LineFrame {
-    int n = 0, m = 0;   // steps along the major axis, along the minor axis
+    int n = 0, m = 0;  // steps along the major axis, along the minor axis
     int a1 = 0, b1 = 0;
     int sa = 1, sb = 1;
-    int aLimit = 0, bLimit = 0;           // page extent along each axis
+    int aLimit = 0, bLimit = 0;               // page extent along each axis
     std::ptrdiff_t aStride = 0, bStride = 0;  // pixel offset of one step along each axis
 };
 
@@ -76,9 +76,9 @@ bool visibleSteps(const LineFrame& f, int ext, std::int64_t& iLo, std::int64_t& 
 template <PixelOp Op, bool Thick, bool Patterned, bool Long>
 struct LineWalker {
     std::uint8_t* pixels;
-    std::ptrdiff_t aOff;   // offset of the current step's major coordinate (minor part excluded)
-    std::uint64_t acc;     // (minor offset + 1/2) in 24.40 fixed point
-    std::int64_t i;        // step index, for the line style
+    std::ptrdiff_t aOff;  // offset of the current step's major coordinate (minor part excluded)
+    std::uint64_t acc;    // (minor offset + 1/2) in 24.40 fixed point
+    std::int64_t i;       // step index, for the line style
     const std::uint64_t k;
     const std::int64_t m, n;  // for lines too long for the fixed-point sum
     const int b1, sb, bLimit;
@@ -89,8 +89,7 @@ struct LineWalker {
     template <bool Checked>
     void walk(std::int64_t count) {
         for (; count > 0; --count) {
-            const auto q = Long ? static_cast<std::ptrdiff_t>((2 * i * m + n) / (2 * n))
-                                : static_cast<std::ptrdiff_t>(acc >> 40);
+            const auto q = Long ? static_cast<std::ptrdiff_t>((2 * i * m + n) / (2 * n)) : static_cast<std::ptrdiff_t>(acc >> 40);
             std::uint8_t* p = pixels + aOff + q * bStride;
             if (!Patterned || ((pattern >> (15 - (i & 15))) & 1)) {
                 if constexpr (Thick) {
@@ -111,15 +110,17 @@ struct LineWalker {
 
 template <PixelOp Op, bool Thick, bool Patterned, bool Long>
 void lineSteps(const LineFrame& f, Surface s, std::uint8_t c, std::uint16_t pattern, std::int64_t iLo, std::int64_t iHi) {
-    const std::uint64_t k = f.n == 0 ? 0 : ((static_cast<std::uint64_t>(f.m) << 40) + static_cast<std::uint64_t>(f.n) - 1) / static_cast<std::uint64_t>(f.n);
+    const std::uint64_t k = f.n == 0
+        ? 0
+        : ((static_cast<std::uint64_t>(f.m) << 40) + static_cast<std::uint64_t>(f.n) - 1) / static_cast<std::uint64_t>(f.n);
     const std::uint64_t acc = static_cast<std::uint64_t>(iLo) * k + (std::uint64_t{1} << 39);
     const int a = f.a1 + f.sa * static_cast<int>(iLo);
     // aStride and bStride carry the signs of the steps; sa·aStride is the stride of +1. The
     // minor coordinate b1 is counted in the start offset, its steps come from acc.
-    const std::ptrdiff_t aOff = static_cast<std::ptrdiff_t>(a) * (f.aStride * f.sa) +
-                                static_cast<std::ptrdiff_t>(f.b1) * (f.bStride * f.sb);
-    LineWalker<Op, Thick, Patterned, Long> w{s.pixels, aOff, acc, iLo, k, f.m, f.n, f.b1, f.sb, f.bLimit,
-                                             f.aStride, f.bStride, f.bStride * f.sb, c, pattern};
+    const std::ptrdiff_t aOff =
+        static_cast<std::ptrdiff_t>(a) * (f.aStride * f.sa) + static_cast<std::ptrdiff_t>(f.b1) * (f.bStride * f.sb);
+    LineWalker<Op, Thick, Patterned, Long> w{
+        s.pixels, aOff, acc, iLo, k, f.m, f.n, f.b1, f.sb, f.bLimit, f.aStride, f.bStride, f.bStride * f.sb, c, pattern};
     if constexpr (Thick) {
         // Away from the page's edges across the line, its three pixels need no test.
         std::int64_t jLo, jHi;
@@ -160,8 +161,7 @@ void lineOp(const LineFrame& f, Surface s, std::uint8_t c, bool thick, std::uint
 
 }  // namespace
 
-void drawLine(Surface s, int x1, int y1, int x2, int y2, std::uint8_t color, bool thick, PixelOp op,
-              std::uint16_t pattern) {
+void drawLine(Surface s, int x1, int y1, int x2, int y2, std::uint8_t color, bool thick, PixelOp op, std::uint16_t pattern) {
     const int dx = x2 - x1, dy = y2 - y1;
     const int adx = std::abs(dx), ady = std::abs(dy);
     LineFrame f;
@@ -191,18 +191,19 @@ void drawLine(Surface s, int x1, int y1, int x2, int y2, std::uint8_t color, boo
     }
     color &= 0x0F;
     switch (op) {
-        case PixelOp::Copy: lineOp<PixelOp::Copy>(f, s, color, thick, pattern); break;
-        case PixelOp::Xor: lineOp<PixelOp::Xor>(f, s, color, thick, pattern); break;
-        case PixelOp::Or: lineOp<PixelOp::Or>(f, s, color, thick, pattern); break;
-        case PixelOp::And: lineOp<PixelOp::And>(f, s, color, thick, pattern); break;
-        case PixelOp::Not: lineOp<PixelOp::Not>(f, s, color, thick, pattern); break;
+    case PixelOp::Copy: lineOp<PixelOp::Copy>(f, s, color, thick, pattern); break;
+    case PixelOp::Xor: lineOp<PixelOp::Xor>(f, s, color, thick, pattern); break;
+    case PixelOp::Or: lineOp<PixelOp::Or>(f, s, color, thick, pattern); break;
+    case PixelOp::And: lineOp<PixelOp::And>(f, s, color, thick, pattern); break;
+    case PixelOp::Not: lineOp<PixelOp::Not>(f, s, color, thick, pattern); break;
     }
 }
 
 void drawEllipse(Surface s, int cx, int cy, int rx, int ry, std::uint8_t color) {
     color &= 0x0F;
     auto plot = [&](int x, int y) {
-        if (s.contains(x, y)) s.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)] = color;
+        if (s.contains(x, y))
+            s.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)] = color;
     };
     // Each point of the first quadrant once, then its mirror images without repeating the
     // points that lie on an axis.
@@ -214,8 +215,10 @@ void drawEllipse(Surface s, int cx, int cy, int rx, int ry, std::uint8_t color) 
     };
     if (rx <= 0 || ry <= 0) {
         if (rx <= 0 && ry <= 0) plot(cx, cy);
-        else if (rx <= 0) for (int y = -ry; y <= ry; ++y) plot(cx, cy + y);
-        else for (int x = -rx; x <= rx; ++x) plot(cx + x, cy);
+        else if (rx <= 0)
+            for (int y = -ry; y <= ry; ++y) plot(cx, cy + y);
+        else
+            for (int x = -rx; x <= rx; ++x) plot(cx + x, cy);
         return;
     }
     // Midpoint rule with every quantity scaled by 4 to stay in whole numbers.
@@ -249,18 +252,18 @@ void drawEllipse(Surface s, int cx, int cy, int rx, int ry, std::uint8_t color) 
 
 const FillPattern& fillPattern(int style) {
     static const std::array<FillPattern, kFillStyles> kPatterns = {{
-        {0, 0, 0, 0, 0, 0, 0, 0},                                  // 0 empty: background
-        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},          // 1 solid
-        {0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0},                      // 2 horizontal lines
-        {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},          // 3 thin slashes
-        {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70},          // 4 thick slashes
-        {0x07, 0x83, 0xC1, 0xE0, 0x70, 0x38, 0x1C, 0x0E},          // 5 thick backslashes
-        {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},          // 6 thin backslashes
-        {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},          // 7 hatch
-        {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},          // 8 cross hatch
-        {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},          // 9 interleave
-        {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},          // 10 wide dots
-        {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},          // 11 close dots
+        {0, 0, 0, 0, 0, 0, 0, 0},                          // 0 empty: background
+        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // 1 solid
+        {0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0},              // 2 horizontal lines
+        {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // 3 thin slashes
+        {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70},  // 4 thick slashes
+        {0x07, 0x83, 0xC1, 0xE0, 0x70, 0x38, 0x1C, 0x0E},  // 5 thick backslashes
+        {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // 6 thin backslashes
+        {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},  // 7 hatch
+        {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // 8 cross hatch
+        {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},  // 9 interleave
+        {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},  // 10 wide dots
+        {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // 11 close dots
     }};
     if (style < 0 || style >= kFillStyles) return kPatterns[1];
     return kPatterns[static_cast<std::size_t>(style)];
@@ -318,9 +321,8 @@ void fillPolygon(Surface s, const std::vector<IntPoint>& pts, const FillPattern&
             const std::int64_t num = static_cast<std::int64_t>(a.x) * den + static_cast<std::int64_t>(y - a.y) * (b.x - a.x);
             crossings.emplace_back(num, den);
         }
-        std::sort(crossings.begin(), crossings.end(), [](const auto& l, const auto& r) {
-            return l.first * r.second < r.first * l.second;
-        });
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const auto& l, const auto& r) { return l.first * r.second < r.first * l.second; });
         for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
             const auto xa = ceilDiv(crossings[k].first, crossings[k].second);
             const auto xb = floorDiv(crossings[k + 1].first, crossings[k + 1].second);
@@ -397,7 +399,8 @@ void putRows(Surface s, int x, int y, const std::uint8_t* buf, int w, int h) {
     const int i0 = std::max(0, -x), i1 = std::min(w, s.width - x);
     const int j0 = std::max(0, -y), j1 = std::min(h, s.height - y);
     for (int j = j0; j < j1; ++j)
-        putRow<Op>(buf + 4 + static_cast<std::size_t>(j) * stride, s.pixels + static_cast<std::ptrdiff_t>(y + j) * s.width + x, i0, i1);
+        putRow<Op>(buf + 4 + static_cast<std::size_t>(j) * stride, s.pixels + static_cast<std::ptrdiff_t>(y + j) * s.width + x,
+                   i0, i1);
 }
 
 }  // namespace
@@ -408,11 +411,11 @@ void putImage(Surface s, int x, int y, const std::uint8_t* buf, std::size_t size
     const int h = (buf[2] | (buf[3] << 8)) + 1;
     if (size < imageBytes(w, h)) return;
     switch (op) {
-        case PixelOp::Copy: putRows<PixelOp::Copy>(s, x, y, buf, w, h); break;
-        case PixelOp::Xor: putRows<PixelOp::Xor>(s, x, y, buf, w, h); break;
-        case PixelOp::Or: putRows<PixelOp::Or>(s, x, y, buf, w, h); break;
-        case PixelOp::And: putRows<PixelOp::And>(s, x, y, buf, w, h); break;
-        case PixelOp::Not: putRows<PixelOp::Not>(s, x, y, buf, w, h); break;
+    case PixelOp::Copy: putRows<PixelOp::Copy>(s, x, y, buf, w, h); break;
+    case PixelOp::Xor: putRows<PixelOp::Xor>(s, x, y, buf, w, h); break;
+    case PixelOp::Or: putRows<PixelOp::Or>(s, x, y, buf, w, h); break;
+    case PixelOp::And: putRows<PixelOp::And>(s, x, y, buf, w, h); break;
+    case PixelOp::Not: putRows<PixelOp::Not>(s, x, y, buf, w, h); break;
     }
 }
 

@@ -14,7 +14,9 @@ struct Surface {
     int height = 0;
 
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    std::uint8_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
 };
 
 // How a pixel is combined with what the page holds.
@@ -50,8 +52,8 @@ void fillPolygon(Surface s, const std::vector<IntPoint>& points, const FillPatte
 // Image buffers: a 4-byte header (width - 1, height - 1, little-endian) then rows of two pixels
 // a byte, high nibble first. The size asked for is the PC's (four planes of whole bytes a row
 // plus six header bytes), which always holds this packing.
-std::size_t imageBytes(int width, int height);     // what a buffer must hold
-std::size_t imageSizePc(int width, int height);    // what ImageSize reports
+std::size_t imageBytes(int width, int height);   // what a buffer must hold
+std::size_t imageSizePc(int width, int height);  // what ImageSize reports
 void getImage(Surface s, int x1, int y1, int x2, int y2, std::uint8_t* buffer);
 void putImage(Surface s, int x, int y, const std::uint8_t* buffer, std::size_t size, PixelOp op);
 

@@ -35,7 +35,8 @@ double Real::stored(Extended x) {
         }
     }
     const std::uint64_t sign = x.signBit() ? 1ull << 63 : 0;
-    return __builtin_bit_cast(double, sign | (static_cast<std::uint64_t>(exp + 1023) << 52) | ((kept & ((1ull << 39) - 1)) << 13));
+    return __builtin_bit_cast(double,
+                              sign | (static_cast<std::uint64_t>(exp + 1023) << 52) | ((kept & ((1ull << 39) - 1)) << 13));
 }
 
 Extended Real::value() const { return v_; }

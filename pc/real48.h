@@ -9,9 +9,9 @@
 
 namespace pc {
 
-using Whole = std::int16_t;   // counters, degrees, text cells, most coordinates
-using Long = std::int32_t;    // positions of the rod and pendulum models
-using Word = std::uint16_t;   // sizes, colours
+using Whole = std::int16_t;  // counters, degrees, text cells, most coordinates
+using Long = std::int32_t;   // positions of the rod and pendulum models
+using Word = std::uint16_t;  // sizes, colours
 
 // Rounds x to what a stored real holds: 40 significant bits, halves to even; magnitudes below
 // 2^-128 become 0. A value beyond the real range (or not a number) ends the program with the
@@ -29,7 +29,7 @@ public:
     Real(Extended x) : v_(stored(x)) {}  // NOLINT: implicit on purpose
     // Whole numbers and doubles are exact extended reals; saying so spares a second conversion.
     template <std::integral I>
-    Real(I x) : Real(static_cast<Extended>(x)) {}  // NOLINT: implicit on purpose
+    Real(I x) : Real(static_cast<Extended>(x)) {}       // NOLINT: implicit on purpose
     Real(double x) : Real(static_cast<Extended>(x)) {}  // NOLINT: implicit on purpose
     Real& operator=(Extended x) {
         v_ = stored(x);
@@ -71,12 +71,8 @@ Long trunc(Extended x);
 constexpr Whole low16(Long v) { return static_cast<Whole>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(v))); }
 
 // 32-bit sums and differences wrap around like the PC's, without undefined behaviour.
-constexpr Long add32(Long a, Long b) {
-    return static_cast<Long>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-constexpr Long sub32(Long a, Long b) {
-    return static_cast<Long>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
+constexpr Long add32(Long a, Long b) { return static_cast<Long>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b)); }
+constexpr Long sub32(Long a, Long b) { return static_cast<Long>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b)); }
 // 16-bit sums and products, likewise.
 constexpr Whole add16(Whole a, Whole b) {
     return static_cast<Whole>(static_cast<std::uint16_t>(static_cast<std::uint16_t>(a) + static_cast<std::uint16_t>(b)));

@@ -32,10 +32,13 @@ namespace {
 
 // One glyph at pen, stroke by stroke.
 void strokeGlyph(Surface s, const fontdata::StrokeGlyph& g, double pen, double y, StrokeScale k, std::uint8_t color) {
-    walkStrokes(s, g, [&](const auto& p) {
-        return std::pair{static_cast<int>(std::floor(pen + (p.x - g.left) * k.x + 0.5)),
-                         static_cast<int>(std::floor(y + p.y * k.y + 0.5))};
-    }, color);
+    walkStrokes(
+        s, g,
+        [&](const auto& p) {
+            return std::pair{static_cast<int>(std::floor(pen + (p.x - g.left) * k.x + 0.5)),
+                             static_cast<int>(std::floor(y + p.y * k.y + 0.5))};
+        },
+        color);
 }
 
 }  // namespace
@@ -53,7 +56,8 @@ void drawStrokedByStrokes(Surface s, double x, double y, std::string_view text, 
 
 // --- from masks -----------------------------------------------------------------------------------
 
-StrokedFont::StrokedFont(std::size_t keep, Copy copy) : cache_(std::make_unique<GlyphCache>(keep)), vectors_(copy == Copy::Fastest) {}
+StrokedFont::StrokedFont(std::size_t keep, Copy copy)
+    : cache_(std::make_unique<GlyphCache>(keep)), vectors_(copy == Copy::Fastest) {}
 
 StrokedFont::~StrokedFont() = default;
 

@@ -106,8 +106,7 @@ SizedGlyph& GlyphCache::makeGlyph(int size, std::uint8_t code) {
 }
 
 AnchoredMask& GlyphCache::find(SizedGlyph& g, std::uint64_t columnCarries, std::uint64_t rowCarries) {
-    if (g.last && g.last->first.columns == columnCarries && g.last->first.rows == rowCarries)
-        return g.last->second;
+    if (g.last && g.last->first.columns == columnCarries && g.last->first.rows == rowCarries) return g.last->second;
     const MaskKey key{g.size, g.code, columnCarries, rowCarries};
     auto at = masks_.find(key);
     if (at == masks_.end()) {
@@ -143,7 +142,12 @@ AnchoredMask GlyphCache::make(const SizedGlyph& g, const MaskKey& key) const {
     const int width = x2 - x1 + 1, height = y2 - y1 + 1;
     std::vector<std::uint8_t> ink(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     const Surface scratch{ink.data(), width, height};
-    walkStrokes(scratch, fg, [&](const auto& p) { return std::pair{column(p.x - fg.left) - x1, row(p.y) - y1}; }, 1);
+    walkStrokes(
+        scratch, fg,
+        [&](const auto& p) {
+            return std::pair{column(p.x - fg.left) - x1, row(p.y) - y1};
+        },
+        1);
     return {x1, y1, GlyphMask::fromInk(ink.data(), width, height)};
 }
 

@@ -127,7 +127,8 @@ struct MaskKey {
 // carries, spread over the table.
 struct MaskKeyHash {
     std::size_t operator()(const MaskKey& k) const noexcept {
-        std::uint64_t h = (k.columns * 0x9E3779B97F4A7C15ULL) ^ (k.rows * 0xC2B2AE3D27D4EB4FULL) ^ (std::uint64_t{k.size} << 8 | k.code);
+        std::uint64_t h =
+            (k.columns * 0x9E3779B97F4A7C15ULL) ^ (k.rows * 0xC2B2AE3D27D4EB4FULL) ^ (std::uint64_t{k.size} << 8 | k.code);
         h ^= h >> 29;
         h *= 0xBF58476D1CE4E5B9ULL;
         return static_cast<std::size_t>(h ^ (h >> 32));
@@ -151,16 +152,16 @@ struct PlacedRows {
 // comes first, together.
 struct SizedGlyph {
     std::uint8_t size = 0, code = 0;
-    bool blank = false;       // no points: only its advance
-    bool byStrokes = false;   // more distinct columns than carries can say: always drawn by its strokes
+    bool blank = false;               // no points: only its advance
+    bool byStrokes = false;           // more distinct columns than carries can say: always drawn by its strokes
     int leftmost = 0, rightmost = 0;  // the bases of its first and last column: it lies within them and one further
-    std::uint64_t rows = 0;   // the font's rows its points use
+    std::uint64_t rows = 0;           // the font's rows its points use
     // byPhase holds masks for the carried rows phaseRows only: a text's glyphs share its rows, so
     // most draws find their mask there.
     std::uint64_t phaseRows = ~0ULL;
     Offsets columns;
     std::array<AnchoredMask*, Offsets::kMost + 1> byPhase{};  // by the phase of the columns
-    std::array<int, Offsets::kMost> units{};  // n = u - left of each column, ascending
+    std::array<int, Offsets::kMost> units{};                  // n = u - left of each column, ascending
     // The mask found last by its key: texts are drawn again where they were.
     std::pair<const MaskKey, AnchoredMask>* last = nullptr;
 };

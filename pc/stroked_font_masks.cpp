@@ -224,8 +224,12 @@ int makeBands(const std::uint8_t* ink, int width, int height, std::vector<Band>&
             // A band of one window is moved left as far as its pixels let it, to stay within the
             // glyph: fewer glyphs near the page's right edge are then copied pixel by pixel.
             const int column = n >= span ? std::min(lo, std::max(width, n) - n) : lo + at;
-            Band b{0, static_cast<std::uint16_t>(y1), static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(y2 - y1),
-                   static_cast<std::uint8_t>(k), static_cast<std::uint32_t>(bits.size())};
+            Band b{0,
+                   static_cast<std::uint16_t>(y1),
+                   static_cast<std::uint16_t>(column),
+                   static_cast<std::uint16_t>(y2 - y1),
+                   static_cast<std::uint8_t>(k),
+                   static_cast<std::uint32_t>(bits.size())};
             std::uint8_t drawn[64];
             for (int y = y1; y < y2; ++y) {
                 const std::uint8_t* line = ink + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);

@@ -31,8 +31,7 @@ class X87 {
 public:
     constexpr X87() = default;
     template <std::integral I>
-        requires(!std::same_as<I, bool>)
-    constexpr X87(I v) {  // NOLINT: implicit on purpose, exact
+    requires(!std::same_as<I, bool>) constexpr X87(I v) {  // NOLINT: implicit on purpose, exact
         if constexpr (std::is_signed_v<I>) {
             const bool neg = v < 0;
             const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
@@ -41,9 +40,9 @@ public:
             *this = fromWhole(false, static_cast<std::uint64_t>(v));
         }
     }
-    constexpr X87(double d);     // NOLINT: implicit on purpose, exact
+    constexpr X87(double d);                                 // NOLINT: implicit on purpose, exact
     constexpr X87(float f) : X87(static_cast<double>(f)) {}  // NOLINT
-    X87(long double) = delete;  // not the x87's format where this type stands in for it
+    X87(long double) = delete;                               // not the x87's format where this type stands in for it
 
     // The coprocessor's ten bytes: sign and biased exponent, and the significand with its
     // explicit integer bit.
@@ -440,7 +439,9 @@ constexpr X87 propagate(X87 a, X87 b) {
     return quiet(a.isNan() ? a : b);
 }
 
-MOTOGRAF_X87_INLINE constexpr X87 negate(X87 x) { return X87::fromBits(static_cast<std::uint16_t>(x.signExponent() ^ 0x8000), x.significand()); }
+MOTOGRAF_X87_INLINE constexpr X87 negate(X87 x) {
+    return X87::fromBits(static_cast<std::uint16_t>(x.signExponent() ^ 0x8000), x.significand());
+}
 
 // |a| compared with |b| for finite values.
 MOTOGRAF_X87_INLINE constexpr bool magnitudeLess(X87 a, X87 b) {
@@ -527,9 +528,7 @@ constexpr X87 whole(X87 x, ToWhole how) {
     const int shift = 63 - u.exp;  // the significand's bits below the point, 1 to 63 + 16445
     const std::uint64_t w = shift < 64 ? u.hi >> shift : 0;
     const std::uint64_t fraction = shift < 64 ? u.hi << (64 - shift) : shift == 64 ? u.hi : 1;
-    const bool up = how == ToWhole::nearestEven   ? roundsUp(w, fraction)
-                    : how == ToWhole::nearestAway ? fraction >= kTop
-                                                  : false;
+    const bool up = how == ToWhole::nearestEven ? roundsUp(w, fraction) : how == ToWhole::nearestAway ? fraction >= kTop : false;
     const X87 r = w + (up ? 1 : 0);
     if (r.isZero()) return X87::fromBits(u.neg ? 0x8000 : 0, 0);
     return u.neg ? negate(r) : r;
@@ -619,7 +618,8 @@ constexpr X87::operator double() const {
         // A carry out of the 53 bits moves the exponent.
         const int e = u.exp + static_cast<int>(r >> 53);
         if (e > 1023) return __builtin_bit_cast(double, sign | kInfinity);
-        return __builtin_bit_cast(double, sign | (static_cast<std::uint64_t>(e + 1023) << 52) | ((r >> (r >> 53)) & 0xfffffffffffffu));
+        return __builtin_bit_cast(double,
+                                  sign | (static_cast<std::uint64_t>(e + 1023) << 52) | ((r >> (r >> 53)) & 0xfffffffffffffu));
     }
     return __builtin_bit_cast(double, sign | r);  // a carry into bit 52 makes the smallest normal
 }

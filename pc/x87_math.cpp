@@ -586,10 +586,10 @@ X87 sin(const X87& x) {
     if (!x.isFinite()) return x - x;
     X87 y0, y1;
     switch (reducePio2(x, y0, y1) & 3) {
-        case 0: return kernelSin(y0, y1, true);
-        case 1: return kernelCos(y0, y1);
-        case 2: return -kernelSin(y0, y1, true);
-        default: return -kernelCos(y0, y1);
+    case 0: return kernelSin(y0, y1, true);
+    case 1: return kernelCos(y0, y1);
+    case 2: return -kernelSin(y0, y1, true);
+    default: return -kernelCos(y0, y1);
     }
 }
 
@@ -598,10 +598,10 @@ X87 cos(const X87& x) {
     if (!x.isFinite()) return x - x;
     X87 y0, y1;
     switch (reducePio2(x, y0, y1) & 3) {
-        case 0: return kernelCos(y0, y1);
-        case 1: return -kernelSin(y0, y1, true);
-        case 2: return -kernelCos(y0, y1);
-        default: return kernelSin(y0, y1, true);
+    case 0: return kernelCos(y0, y1);
+    case 1: return -kernelSin(y0, y1, true);
+    case 2: return -kernelCos(y0, y1);
+    default: return kernelSin(y0, y1, true);
     }
 }
 
@@ -615,10 +615,10 @@ void sincos(const X87& x, X87& s, X87& c) {
     const int n = reducePio2(x, y0, y1);
     kernelSinCos(y0, y1, ks, kc);
     switch (n & 3) {
-        case 0: s = ks, c = kc; break;
-        case 1: s = kc, c = -ks; break;
-        case 2: s = -ks, c = -kc; break;
-        default: s = -kc, c = ks; break;
+    case 0: s = ks, c = kc; break;
+    case 1: s = kc, c = -ks; break;
+    case 2: s = -ks, c = -kc; break;
+    default: s = -kc, c = ks; break;
     }
 }
 

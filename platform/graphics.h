@@ -14,21 +14,21 @@ namespace platform {
 
 using pc::Extended;
 using pc::Long;
+using pc::low16;
 using pc::Real;
-using pc::Whole;
-using pc::Word;
 using pc::rnd;
 using pc::trunc;
-using pc::low16;
+using pc::Whole;
+using pc::Word;
 
 // A text in code page 437. Written in the sources as UTF-8 ("Velocità"), or made from one
 // character of the keyboard.
 class Text {
 public:
-    Text(const char* utf8);                 // NOLINT: implicit on purpose
-    Text(std::string_view utf8);            // NOLINT
+    Text(const char* utf8);                                          // NOLINT: implicit on purpose
+    Text(std::string_view utf8);                                     // NOLINT
     Text(const std::string& utf8) : Text(std::string_view(utf8)) {}  // NOLINT
-    static Text fromChar(char cp437);       // one code page 437 character, as the keyboard gave it
+    static Text fromChar(char cp437);                                // one code page 437 character, as the keyboard gave it
     static Text fromBytes(std::string bytes);
     const std::string& bytes() const { return bytes_; }
 

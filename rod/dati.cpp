@@ -359,8 +359,7 @@ void Dati::finalConfiguration() {
     SetColor(12);
     impulseLine(ANG1 * pc::kPi / 180);
     OutTextXY(80, 310, "Premere un tasto per proseguire ");
-    while (!KeyPressed()) {
-    }
+    while (!KeyPressed()) {}
     CC = ReadKey();
 }
 
@@ -412,8 +411,7 @@ void Dati::dataForm() {
     R.QUANTITAO = option(205, "Vuoi vedere la quantità di moto ?");
     R.TRAIETTAO = option(220, "Vuoi vedere la traiettoria ?");
 
-    while (!KeyPressed()) {
-    }
+    while (!KeyPressed()) {}
     CC = ReadKey();
     CloseGraph();
 }

@@ -61,11 +61,11 @@ private:
     platform::Whole ANG = 0;     // inclination in degrees
     platform::Whole ANG1 = 0;    // direction in degrees
     platform::Whole XF = 0, YF = 0, XF1 = 0, YF1 = 0;
-    char CC = 0;                 // answer of a yes/no question
-    char D = 0;                  // key read in an editor
-    char D1 = 0;                 // last direction key of the current angle editor; 0: none
-    std::string ST;              // decimal text of a number
-    platform::ImageBuffer P;     // the arrow image
+    char CC = 0;              // answer of a yes/no question
+    char D = 0;               // key read in an editor
+    char D1 = 0;              // last direction key of the current angle editor; 0: none
+    std::string ST;           // decimal text of a number
+    platform::ImageBuffer P;  // the arrow image
     platform::Word SIZE = 0;
 
     static constexpr platform::Whole BORDOX = 50, BORDOY = 25, DX = 20, DY = 15;

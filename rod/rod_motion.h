@@ -20,14 +20,14 @@ struct RodMotion {
     const RodProblem& R;  // the inputs, only read
 
     static constexpr platform::Extended GRAV = 9.81_ext;
-    static constexpr platform::Extended SCALA = 0.78_ext;           // model rows to screen rows
-    static constexpr platform::Whole PAVIMENTO = 348;     // screen row of the floor line
-    static constexpr platform::Long ALTO = 175;           // model row a flight must rise above
+    static constexpr platform::Extended SCALA = 0.78_ext;        // model rows to screen rows
+    static constexpr platform::Whole PAVIMENTO = 348;            // screen row of the floor line
+    static constexpr platform::Long ALTO = 175;                  // model row a flight must rise above
     static constexpr platform::Long BORDO1 = 640, BORDO2 = 641;  // right edge, first flight / later
-    static constexpr platform::Long SOPRA = INT32_MIN;     // above every row: before the first step
+    static constexpr platform::Long SOPRA = INT32_MIN;           // above every row: before the first step
 
     platform::Real LUN, L, TEMPO, ALFA0, ALFAT, BETA0, OMEGA, V0, V0X, V0Y, VFQUADRO;
-    platform::Long Q0X = 0, Q0Y = 0;  // momentum of the current flight, whole
+    platform::Long Q0X = 0, Q0Y = 0;          // momentum of the current flight, whole
     platform::Long XCENTRO = 0, YCENTRO = 0;  // where the current flight began (model)
     platform::Long XC = 0, YC = 0;            // centre of mass at TEMPO (model)
     platform::Long XIASTA = 0, YIASTA = 0;    // first end (screen)

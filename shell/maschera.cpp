@@ -65,11 +65,11 @@ void Maschera::run() {
         draw();
         choose();
         switch (CC) {
-            case '0': return;
-            case '1': demos::Rotazioni().run(); break;
-            case '2': demos::Elica(CC).run(); break;
-            case '3': demos::Bipendolo().run(); break;
-            case '4': rod::Asta().run(); break;
+        case '0': return;
+        case '1': demos::Rotazioni().run(); break;
+        case '2': demos::Elica(CC).run(); break;
+        case '3': demos::Bipendolo().run(); break;
+        case '4': rod::Asta().run(); break;
         }
     }
 }

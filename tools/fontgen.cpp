@@ -111,21 +111,26 @@ std::array<Glyph, 256> buildTriplex(const std::vector<Glyph>& roman, const std::
         char letter;
         bool grave;
     };
+    // clang-format off
     const Accented accented[] = {
         {0x85, 'a', true},  {0x8A, 'e', true},  {0x8D, 'i', true},  {0x95, 'o', true},  {0x97, 'u', true},
         {0xA0, 'a', false}, {0x82, 'e', false}, {0xA1, 'i', false}, {0xA2, 'o', false}, {0xA3, 'u', false},
     };
+    // clang-format on
     for (const auto& a : accented) {
         Glyph g = a.letter == 'i' ? withoutDot(base('i')) : base(a.letter);
-        if (a.grave) addGrave(g, centre(g)); else addAcute(g, centre(g));
+        if (a.grave) addGrave(g, centre(g));
+        else addAcute(g, centre(g));
         t[a.code] = g;
     }
     t[0xF8] = degree();
     // Greek letters of code page 437 from the Greek font, which puts them on Latin letters.
+    // clang-format off
     const std::pair<std::uint8_t, char> greekOf[] = {
         {0xE0, 'a'}, {0xE2, 'C'}, {0xE3, 'p'}, {0xE4, 'R'}, {0xE5, 's'}, {0xE7, 't'},
         {0xE8, 'U'}, {0xE9, 'H'}, {0xEA, 'X'}, {0xEB, 'd'}, {0xED, 'u'}, {0xEE, 'e'},
     };
+    // clang-format on
     for (const auto& [code, letter] : greekOf) t[code] = greek[static_cast<std::size_t>(letter - 32)];
     return t;
 }
@@ -203,15 +208,14 @@ int main(int argc, char** argv) {
                 if (s) points.push_back({kPenUpMarker, 0});
                 for (const auto& p : g.strokes[s]) points.push_back(p);
             }
-            glyphs << "    {" << (g.present ? "true" : "false") << ", " << g.left << ", " << g.right << ", " << first
-                   << ", " << (points.size() - first) << "},\n";
+            glyphs << "    {" << (g.present ? "true" : "false") << ", " << g.left << ", " << g.right << ", " << first << ", "
+                   << (points.size() - first) << "},\n";
         }
         glyphs << "};\n\n";
         o << glyphs.str();
         o << "const StrokePoint kTriplexPoints[" << (points.empty() ? 1 : points.size()) << "] = {\n";
         for (std::size_t i = 0; i < points.size(); ++i)
-            o << (i % 8 == 0 ? "    " : " ") << "{" << points[i].x << "," << points[i].y << "},"
-              << (i % 8 == 7 ? "\n" : "");
+            o << (i % 8 == 0 ? "    " : " ") << "{" << points[i].x << "," << points[i].y << "}," << (i % 8 == 7 ? "\n" : "");
         o << "\n};\n\n}  // namespace pc::fontdata\n";
 
         std::ofstream out(argv[5]);

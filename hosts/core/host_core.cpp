@@ -48,8 +48,7 @@ std::string notSavedNotice(const std::string& name, const std::string& error, co
     return "impossibile salvare " + what + " " + fileAndReason(name, error);
 }
 
-HostCore::HostCore(std::string title, double speed, SavedFiles& files)
-    : title_(std::move(title)), files_(files), time_(speed) {
+HostCore::HostCore(std::string title, double speed, SavedFiles& files) : title_(std::move(title)), files_(files), time_(speed) {
     program_ = title_;
     std::transform(program_.begin(), program_.end(), program_.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -79,7 +78,8 @@ std::string HostCore::freshName(const char* extension) const {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return hosts::freshName(program_, local, [this](const std::string& f) { return files_.taken(f); }, extension);
+    return hosts::freshName(
+        program_, local, [this](const std::string& f) { return files_.taken(f); }, extension);
 }
 
 // On standard error too, where the program's messages go (the title's are short).

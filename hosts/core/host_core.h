@@ -124,8 +124,8 @@ private:
     Micros from_ = 0, to_ = 0;
 
     PauseState pause_ = PauseState::running;
-    Micros pausedAt_ = 0;                // program time when the pause began
-    Clock::time_point pauseStarted_{};   // and real time
+    Micros pausedAt_ = 0;               // program time when the pause began
+    Clock::time_point pauseStarted_{};  // and real time
     Clock::duration lastPause_{};
 
     std::unique_ptr<Recorder> recorder_;

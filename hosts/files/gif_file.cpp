@@ -34,10 +34,10 @@ public:
         // SetBkColor changed the colour of index 0: this frame brings its own table.
         ColorMapObject* local = f.palette != global_ ? colourTable(f.palette) : nullptr;
         bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, n, extension) == GIF_OK &&
-                  EGifPutImageDesc(gif_, f.left, f.top, f.width, f.height, false, local) == GIF_OK;
+            EGifPutImageDesc(gif_, f.left, f.top, f.width, f.height, false, local) == GIF_OK;
         for (int y = 0; ok && y < f.height; ++y)
             ok = EGifPutLine(gif_, f.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width), f.width) ==
-                 GIF_OK;
+                GIF_OK;
         if (local != nullptr) GifFreeMapObject(local);
         // giflib keeps a copy of a frame's table and forgets it, unfreed, at the next frame
         // that has none: the frame is written, so the copy goes now.
@@ -88,9 +88,9 @@ private:
         ColorMapObject* table = colourTable(palette);
         static const GifByteType kLoop[3] = {1, 0, 0};  // play again and again, as a slide wants
         const bool ok = EGifPutScreenDesc(gif_, kGifWidth, kGifHeight, 8, 0, table) == GIF_OK &&
-                        EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-                        EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") == GIF_OK &&
-                        EGifPutExtensionBlock(gif_, 3, kLoop) == GIF_OK && EGifPutExtensionTrailer(gif_) == GIF_OK;
+            EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+            EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif_, 3, kLoop) == GIF_OK &&
+            EGifPutExtensionTrailer(gif_) == GIF_OK;
         GifFreeMapObject(table);
         if (!ok || disk_.failed()) {
             failed();

@@ -204,7 +204,9 @@ bool OutputFile::commitAfterFailure() {
     }
     if (const int code = rename(temp_, path_, replace_); code != 0) {
         if (!wasFailed)
-            error_ = path_ + (code == EEXIST ? std::string(": a file of that name is there already") : ": " + std::string(std::strerror(code)));
+            error_ = path_ +
+                (code == EEXIST ? std::string(": a file of that name is there already")
+                                : ": " + std::string(std::strerror(code)));
         return false;
     }
     unfinished(temp_, false);

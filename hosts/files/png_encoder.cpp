@@ -73,7 +73,8 @@ void literal(BitWriter& w, int v) {
 
 // A copy of `len` bytes (3..258) from one byte back.
 void run(BitWriter& w, int len) {
-    static const int base[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
     static const int extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
     int i = 28;
     while (base[i] > len) --i;
@@ -132,7 +133,9 @@ std::vector<std::uint8_t> encodePng(const Picture& picture) {
         rows.push_back(0);  // no filter
         for (int x = 0; x < w; ++x) {
             const bool shown = picture.graphics && picture.pixels;
-            rows.push_back(shown ? picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] : 0);
+            rows.push_back(
+                shown ? picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]
+                      : 0);
         }
     }
     chunk(out, "IDAT", zlib(rows));

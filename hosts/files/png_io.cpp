@@ -5,10 +5,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <memory>
 
 namespace hosts {
@@ -73,9 +73,8 @@ bool writePng(const std::string& path, const Picture& picture, std::string& erro
     png_write_info(png, info);
     const std::vector<std::uint8_t> black(static_cast<std::size_t>(std::max(w, 0)), 0);
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = (picture.graphics && picture.pixels)
-                                      ? picture.pixels + static_cast<std::ptrdiff_t>(y) * w
-                                      : black.data();
+        const std::uint8_t* row =
+            (picture.graphics && picture.pixels) ? picture.pixels + static_cast<std::ptrdiff_t>(y) * w : black.data();
         png_write_row(png, const_cast<png_bytep>(row));
     }
     png_write_end(png, nullptr);
@@ -112,14 +111,16 @@ std::optional<RgbImage> readPng(const std::string& path) {
     const std::size_t stride = png_get_rowbytes(png, info);
     rows.resize(stride * static_cast<std::size_t>(img.height));
     pointers.resize(static_cast<std::size_t>(img.height));
-    for (int y = 0; y < img.height; ++y) pointers[static_cast<std::size_t>(y)] = rows.data() + stride * static_cast<std::size_t>(y);
+    for (int y = 0; y < img.height; ++y)
+        pointers[static_cast<std::size_t>(y)] = rows.data() + stride * static_cast<std::size_t>(y);
     png_read_image(png, pointers.data());
     png_destroy_read_struct(&png, &info, nullptr);
     img.pixels.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height));
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             const png_byte* p = pointers[static_cast<std::size_t>(y)] + 3 * x;
-            img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)] = {p[0], p[1], p[2]};
+            img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)] = {
+                p[0], p[1], p[2]};
         }
     return img;
 }

@@ -18,7 +18,9 @@ bool writePng(const std::string& path, const Picture& picture, std::string& erro
 struct RgbImage {
     int width = 0, height = 0;
     std::vector<Rgb> pixels;  // row after row
-    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    Rgb at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
 };
 std::optional<RgbImage> readPng(const std::string& path);
 

@@ -147,8 +147,7 @@ void stretch(const Picture& picture, std::vector<std::uint8_t>& screen, std::arr
     }
 }
 
-Recorder::Recorder(std::unique_ptr<FrameSink> sink, Micros start)
-    : sink_(std::move(sink)), start_(start), covered_(start) {}
+Recorder::Recorder(std::unique_ptr<FrameSink> sink, Micros start) : sink_(std::move(sink)), start_(start), covered_(start) {}
 
 Recorder::~Recorder() {
     if (!finished_ && sink_) {
@@ -189,7 +188,7 @@ void Recorder::begin(const Picture& p, Micros at, int top, int bottom) {
     GifFrame& f = current_.frame;
     const bool graphics = p.graphics && p.pixels != nullptr && p.width > 0 && p.height > 0;
     const bool rowsOnly = !first && graphics && shownGraphics_ && p.width == kGifWidth && p.width == shownWidth_ &&
-                          p.height == shownHeight_ && p.palette == shownPalette_;
+        p.height == shownHeight_ && p.palette == shownPalette_;
     if (rowsOnly) {
         // Only rows top to bottom of the picture changed: only the rows of the frame that show them.
         const auto h = static_cast<std::size_t>(p.height);
@@ -212,7 +211,8 @@ void Recorder::begin(const Picture& p, Micros at, int top, int bottom) {
             f.pixels = scratch_;
             f.transparency = false;
         } else if (palette == screenPalette_) {
-            patchSamePalette(screen_.data(), [&](std::size_t y) { return scratch_.data() + y * W; }, 0, H - 1, f);
+            patchSamePalette(
+                screen_.data(), [&](std::size_t y) { return scratch_.data() + y * W; }, 0, H - 1, f);
         } else {
             patchByColour(screen_.data(), screenPalette_, scratch_.data(), palette, f);
         }

@@ -79,8 +79,8 @@ void HeadlessHost::attach(const Display& display, KeySink& keys) {
 void HeadlessHost::setTone(int hz) { tones_.push_back({now_, hz}); }
 
 Micros HeadlessHost::timeOf(std::size_t i) const {
-    const auto after = std::upper_bound(settled_.begin(), settled_.end(), i,
-                                        [](std::size_t item, const Settled& s) { return item < s.from; });
+    const auto after =
+        std::upper_bound(settled_.begin(), settled_.end(), i, [](std::size_t item, const Settled& s) { return item < s.from; });
     if (after == settled_.begin()) return items_[i].time;
     const Settled& s = *(after - 1);
     return std::max(s.at, items_[i].time - s.stood);
@@ -190,8 +190,7 @@ void HeadlessHost::passTime(Micros from, Micros to) {
 }
 
 void HeadlessHost::scriptUsedUp(Micros now, const char* what) {
-    std::cerr << "the key script is used up: the program " << what << " at " << now / 1000
-              << " ms of program time\n";
+    std::cerr << "the key script is used up: the program " << what << " at " << now / 1000 << " ms of program time\n";
     throw ProgramExit{3};
 }
 

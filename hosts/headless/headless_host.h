@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "hosts/keyboard/key_script.h"
 #include "hosts/files/recorder.h"
+#include "hosts/keyboard/key_script.h"
 #include "pc/host.h"
 
 namespace hosts {
 
 struct HeadlessOptions {
     KeyScript script;
-    std::string finalShot;                // written when the run ends; empty: none
-    std::string record;                   // a recording of the whole run; empty: none
-    Micros linger = 60'000'000;           // how long a program that only polls may go on after the script
+    std::string finalShot;       // written when the run ends; empty: none
+    std::string record;          // a recording of the whole run; empty: none
+    Micros linger = 60'000'000;  // how long a program that only polls may go on after the script
 };
 
 class HeadlessHost final : public Host {
@@ -74,17 +74,17 @@ private:
     std::vector<ScriptItem> items_;
     std::vector<std::string> files_;  // of the shots and recordings
     std::vector<bool> done_;
-    std::size_t head_ = 0;            // items before it are all done
-    std::vector<std::size_t> pauses_; // the pauses and shots, in script order, each walked once
+    std::size_t head_ = 0;             // items before it are all done
+    std::vector<std::size_t> pauses_;  // the pauses and shots, in script order, each walked once
     std::size_t nextPause_ = 0;
     std::vector<std::size_t> marks_;  // the shots, records and endrecords, in script order
     std::size_t nextMark_ = 0;
-    std::size_t keySearch_ = 0;       // no key before it is still to come
+    std::size_t keySearch_ = 0;  // no key before it is still to come
     std::vector<Settled> settled_;
     std::string finalShot_;
     std::string wholeRunFile_;
-    std::unique_ptr<Recorder> wholeRun_;  // --record
-    std::unique_ptr<Recorder> recording_; // {record FILE}, until {endrecord}
+    std::unique_ptr<Recorder> wholeRun_;   // --record
+    std::unique_ptr<Recorder> recording_;  // {record FILE}, until {endrecord}
     Micros linger_;
     bool lingering_ = false;
     Micros lingerStart_ = 0;

@@ -35,7 +35,8 @@ std::variant<Key, std::string> namedKey(std::string_view inner) {
     const std::string_view canonical = pckeys::canonicalName(name);
     const std::string shown = "{" + std::string(inner) + "}";
     if (lower(name) == "f11" || lower(name) == "f12")
-        return shown + ": the PC's keyboard had no " + std::string(name) + " (F12 saves the picture in the window; a script writes it with {shot FILE})";
+        return shown + ": the PC's keyboard had no " + std::string(name) +
+            " (F12 saves the picture in the window; a script writes it with {shot FILE})";
     if (canonical.empty()) return "unknown key name " + shown;
     if (modifier == 0 && pckeys::typesCharacter(canonical) && canonical != "Space")
         return shown + " is a character: write it as itself";
@@ -109,27 +110,31 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
                     ms > 1'000'000'000)
                     return ScriptError{"{wait MS} needs a whole number of milliseconds from 0 to 1000000000" + at(text, i)};
                 if (now / 1000 + ms > kLongestScriptMs)
-                    return ScriptError{"the waits of the key script add up to more than " + std::to_string(kLongestScriptMs) + " ms" +
-                                       at(text, i)};
+                    return ScriptError{"the waits of the key script add up to more than " + std::to_string(kLongestScriptMs) +
+                                       " ms" + at(text, i)};
                 now += static_cast<Micros>(ms) * 1000;
             } else if (word == "pause" && space == std::string_view::npos) {
                 add(ScriptItem::Kind::pause);
             } else if (word == "printscreen" && space == std::string_view::npos) {
-                return ScriptError{"{" + std::string(inner) + "} saves the picture in the window; a script writes it with {shot FILE}" + at(text, i)};
+                return ScriptError{"{" + std::string(inner) +
+                                   "} saves the picture in the window; a script writes it with {shot FILE}" + at(text, i)};
             } else if (word == "shot") {
                 if (fileName(arg).empty()) return ScriptError{"{shot FILE} needs a file name" + at(text, i)};
                 add(ScriptItem::Kind::shot, {}, fileName(arg));
             } else if (word == "record") {
                 if (fileName(arg).empty()) return ScriptError{"{record FILE} needs a file name" + at(text, i)};
-                if (recording) return ScriptError{"{record FILE} while a recording is open: end it with {endrecord} first" + at(text, i)};
+                if (recording)
+                    return ScriptError{"{record FILE} while a recording is open: end it with {endrecord} first" + at(text, i)};
                 recording = true;
                 add(ScriptItem::Kind::record, {}, fileName(arg));
             } else if (word == "endrecord" && space == std::string_view::npos) {
-                if (!recording) return ScriptError{"{endrecord} with no recording open: start one with {record FILE}" + at(text, i)};
+                if (!recording)
+                    return ScriptError{"{endrecord} with no recording open: start one with {record FILE}" + at(text, i)};
                 recording = false;
                 add(ScriptItem::Kind::endrecord);
             } else {
-                if (space != std::string_view::npos) return ScriptError{"unknown key name {" + std::string(inner) + "}" + at(text, i)};
+                if (space != std::string_view::npos)
+                    return ScriptError{"unknown key name {" + std::string(inner) + "}" + at(text, i)};
                 const auto key = namedKey(inner);
                 if (const auto* why = std::get_if<std::string>(&key)) return ScriptError{*why + at(text, i)};
                 add(ScriptItem::Kind::key, std::get<Key>(key));

@@ -35,16 +35,16 @@
 
 namespace hosts {
 
-inline constexpr std::size_t kLongestScript = 16u << 20;          // 16 MiB
+inline constexpr std::size_t kLongestScript = 16u << 20;            // 16 MiB
 inline constexpr long long kLongestScriptMs = 1'000'000'000'000LL;  // some thirty years
 
 // One item of a script, in the order written.
 struct ScriptItem {
     enum class Kind : std::uint8_t { key, pause, shot, record, endrecord };
     Micros time = 0;
-    Key key{};                // a key
+    Key key{};  // a key
     Kind kind = Kind::key;
-    std::uint32_t file = 0;   // a shot, a recording: its file, in KeyScript::files
+    std::uint32_t file = 0;  // a shot, a recording: its file, in KeyScript::files
 };
 
 struct KeyScript {

@@ -41,6 +41,7 @@ constexpr Row keypad(std::string_view name, int plain, char shifted, Code ctrl) 
     return {name, false, scan(plain), ch(shifted), ctrl, kNone};
 }
 
+// clang-format off
 constexpr std::array kRows = {
     letter("a", 30), letter("b", 48), letter("c", 46), letter("d", 32), letter("e", 18),
     letter("f", 33), letter("g", 34), letter("h", 35), letter("i", 23), letter("j", 36),
@@ -68,6 +69,7 @@ constexpr std::array kRows = {
     keypad("Down", 80, '2', kNone),      keypad("PgDn", 81, '3', scan(118)),
     keypad("Insert", 82, '0', kNone),    keypad("Delete", 83, '.', kNone),
 };
+// clang-format on
 
 bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -120,8 +122,7 @@ std::vector<std::string> scriptNames() {
         if (!r.character || r.name == "Space") names.emplace_back(r.name);
     for (const auto& [prefix, modifier] : {std::pair{"Shift+", kShift}, std::pair{"Ctrl+", kCtrl}, std::pair{"Alt+", kAlt}})
         for (const Row& r : kRows)
-            if (codeOf(r, modifier) != kNone && !(r.character && modifier == kShift))
-                names.push_back(prefix + shown(r.name));
+            if (codeOf(r, modifier) != kNone && !(r.character && modifier == kShift)) names.push_back(prefix + shown(r.name));
     return names;
 }
 

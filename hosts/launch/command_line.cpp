@@ -84,8 +84,8 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
                 return UsageError{"option --speed needs a number from 0.1 to 10, not \"" + v + "\""};
             if (o.speed) return UsageError{"option --speed is given twice"};
             o.speed = *x;
-        } else if (name == "--keys" || name == "--keys-file" || name == "--shot" || name == "--record" ||
-                   name == "--trace" || name == "--linger") {
+        } else if (name == "--keys" || name == "--keys-file" || name == "--shot" || name == "--record" || name == "--trace" ||
+                   name == "--linger") {
             std::string v;
             if (!value(v)) return UsageError{"option " + std::string(name) + " needs a value"};
             bool fresh = true;
@@ -98,7 +98,8 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
                 long long ms = -1;
                 const auto r = std::from_chars(v.data(), v.data() + v.size(), ms);
                 if (v.empty() || r.ec != std::errc{} || r.ptr != v.data() + v.size() || ms < 0 || ms > 1'000'000'000)
-                    return UsageError{"option --linger needs a whole number of milliseconds from 0 to 1000000000, not \"" + v + "\""};
+                    return UsageError{"option --linger needs a whole number of milliseconds from 0 to 1000000000, not \"" + v +
+                                      "\""};
                 fresh = !o.linger;
                 o.linger = static_cast<Micros>(ms) * 1000;
             }
@@ -120,6 +121,7 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
 }
 
 std::string helpText(const std::string& p) {
+    // clang-format off
     return "Usage: " + p + " [--speed X] [--trace FILE]\n"
            "       " + p + " --headless [--keys TEXT | --keys-file FILE] [--shot FILE]\n"
            "                [--record FILE] [--linger MS] [--trace FILE]\n"
@@ -175,6 +177,7 @@ std::string helpText(const std::string& p) {
            "  3         the key script was used up while the program still waited for keys\n"
            "  4         a shot, a recording or the trace could not be written during the run\n"
            "  205, 207  a floating-point overflow or invalid operation ended the program\n";
+    // clang-format on
 }
 
 }  // namespace hosts

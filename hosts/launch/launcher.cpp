@@ -17,8 +17,8 @@
 
 #include "hosts/core/signals.h"
 #include "hosts/files/output_file.h"
-#include "hosts/launch/command_line.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/launch/command_line.h"
 #include "pc/machine.h"
 #include "shell/main_sequence.h"
 
@@ -74,7 +74,8 @@ bool readWhole(const std::string& path, std::string& text, std::string& why) {
         return false;
     }
     text.clear();
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= kLongestScript) text.reserve(static_cast<std::size_t>(st.st_size));
+    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= kLongestScript)
+        text.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -146,8 +147,10 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
     if (o.record && !output(*o.record, "recording", "the recording")) return fail(why);
     if (script)
         for (const auto& item : script->items) {
-            if (item.kind == ScriptItem::Kind::shot && !output(script->file(item), "shot", "a shot of the script")) return fail(why);
-            if (item.kind == ScriptItem::Kind::record && !output(script->file(item), "recording", "a recording of the script")) return fail(why);
+            if (item.kind == ScriptItem::Kind::shot && !output(script->file(item), "shot", "a shot of the script"))
+                return fail(why);
+            if (item.kind == ScriptItem::Kind::record && !output(script->file(item), "recording", "a recording of the script"))
+                return fail(why);
         }
 
     std::unique_ptr<OutputStream> trace;
@@ -174,7 +177,8 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
         host = std::move(h);
     } else {
         std::string title = name;
-        std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        std::transform(title.begin(), title.end(), title.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         host = window(title, o.speed.value_or(1.0));
     }
 

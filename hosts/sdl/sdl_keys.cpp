@@ -20,6 +20,7 @@ struct NameOf {
     std::string_view name;
 };
 
+// clang-format off
 constexpr std::array kNamedKeys = {
     NameOf{SDLK_RETURN, "Enter"},   NameOf{SDLK_KP_ENTER, "Enter"}, NameOf{SDLK_ESCAPE, "Esc"},
     NameOf{SDLK_BACKSPACE, "Backspace"}, NameOf{SDLK_TAB, "Tab"}, NameOf{SDLK_SPACE, "Space"},
@@ -33,14 +34,17 @@ constexpr std::array kNamedKeys = {
     NameOf{SDLK_EQUALS, "="},       NameOf{SDLK_LEFTBRACKET, "["},  NameOf{SDLK_RIGHTBRACKET, "]"},
     NameOf{SDLK_BACKSLASH, "\\"},
 };
+// clang-format on
 
 // With Num Lock off the keypad is a second set of cursor keys; with it on, its digits arrive as text.
+// clang-format off
 constexpr std::array kKeypadKeys = {
     NameOf{SDLK_KP_7, "Home"}, NameOf{SDLK_KP_8, "Up"},    NameOf{SDLK_KP_9, "PgUp"},
     NameOf{SDLK_KP_4, "Left"}, NameOf{SDLK_KP_6, "Right"}, NameOf{SDLK_KP_1, "End"},
     NameOf{SDLK_KP_2, "Down"}, NameOf{SDLK_KP_3, "PgDn"},  NameOf{SDLK_KP_0, "Insert"},
     NameOf{SDLK_KP_PERIOD, "Delete"},
 };
+// clang-format on
 
 std::string nameOf(std::int32_t keycode, std::uint16_t modifiers) {
     if (keycode >= SDLK_a && keycode <= SDLK_z) return std::string(1, static_cast<char>(keycode));

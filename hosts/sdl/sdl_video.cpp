@@ -30,10 +30,8 @@ bool environmentNames(const char* driver) {
     while (!list.empty()) {
         const auto comma = list.find(',');
         std::string_view item = list.substr(0, comma);
-        if (item.size() == want.size() &&
-            std::equal(item.begin(), item.end(), want.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) ==
-                       std::tolower(static_cast<unsigned char>(b));
+        if (item.size() == want.size() && std::equal(item.begin(), item.end(), want.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
             }))
             return true;
         if (comma == std::string_view::npos) break;
@@ -43,16 +41,14 @@ bool environmentNames(const char* driver) {
 }
 
 bool isInvisibleDriver(const char* driver) {
-    return driver != nullptr &&
-           (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+    return driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
 }
 
 // An OpenGL "accelerated" renderer that Mesa draws on the CPU (no GPU, a virtual machine, Xvfb)
 // spends several cores on what SDL's own software renderer does on a fraction of one.
 bool rasterisedOnTheCpu(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
-        std::strncmp(info.name, "opengl", 6) != 0)
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr || std::strncmp(info.name, "opengl", 6) != 0)
         return false;
     using GetString = const unsigned char* (*)(unsigned);
     const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -124,8 +120,8 @@ bool SdlVideo::open(const std::string& title, bool invisibleAllowed) {
         maxTextureHeight_ = info.max_texture_height;
     }
     // Only keys, text and the window's own events matter; the rest would only wake us up.
-    for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
-                              SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_MULTIGESTURE})
+    for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP, SDL_TEXTEDITING,
+                              SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_MULTIGESTURE})
         SDL_EventState(type, SDL_IGNORE);
     SDL_StartTextInput();
     readRefreshRate();

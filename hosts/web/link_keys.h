@@ -20,7 +20,7 @@ namespace hosts::web {
 // make the page hold.
 constexpr std::size_t kMostLinkKeys = 10000;
 constexpr std::size_t kLongestLinkScript = 200000;  // bytes of script text
-constexpr Micros kLongestLinkTime = 600'000'000;   // ten minutes of program time to the last key
+constexpr Micros kLongestLinkTime = 600'000'000;    // ten minutes of program time to the last key
 // What a link's address asks after its "?", all of it: its keys, written as an address writes
 // them (a key may take up to three bytes there), and the rest.
 constexpr std::size_t kLongestLinkQuery = 3 * kLongestLinkScript + 1000;
@@ -75,7 +75,7 @@ public:
 private:
     std::string script_;
     std::size_t keys_ = 0;
-    Micros writtenMs_ = 0;         // script time reached by the waits written so far
+    Micros writtenMs_ = 0;          // script time reached by the waits written so far
     std::optional<Micros> looked_;  // the first look that found nothing since the last key
 };
 

@@ -28,9 +28,9 @@ namespace hosts {
 namespace {
 
 // Flags of motograf_web_wait.
-constexpr int kWakeAtFrame = 1;   // a picture waits to be shown: wake at the display's refresh
-constexpr int kWakeOnKey = 2;     // a key ends the wait
-constexpr int kWaitingForKey = 4; // the program does nothing but wait for a key
+constexpr int kWakeAtFrame = 1;    // a picture waits to be shown: wake at the display's refresh
+constexpr int kWakeOnKey = 2;      // a key ends the wait
+constexpr int kWaitingForKey = 4;  // the program does nothing but wait for a key
 
 // A program that polls without pausing (drawing between looks) still lets the page run this
 // often, so that the tab answers and keys can arrive.
@@ -129,9 +129,8 @@ void WebHost::present() {
     if (pic.graphics && pic.pixels != nullptr)
         for (std::size_t i = 0; i < colour.size(); ++i)
             colour[i] = 0xFF000000u | std::uint32_t{pic.palette[i].b} << 16 | std::uint32_t{pic.palette[i].g} << 8 |
-                        std::uint32_t{pic.palette[i].r};
-    else
-        colour.fill(0xFF000000u);  // the text screen, which the program never writes on: black
+                std::uint32_t{pic.palette[i].r};
+    else colour.fill(0xFF000000u);  // the text screen, which the program never writes on: black
     std::uint32_t* out = rgba_.data();
     if (pic.graphics && pic.pixels != nullptr) {
         const std::uint8_t* in = pic.pixels;
@@ -139,8 +138,7 @@ void WebHost::present() {
     } else {
         std::fill(rgba_.begin(), rgba_.end(), colour[0]);
     }
-    motograf_web_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), static_cast<int>(width),
-                         static_cast<int>(height));
+    motograf_web_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), static_cast<int>(width), static_cast<int>(height));
     presentedVersion_ = version;
     presentedOnce_ = true;
 }

@@ -16,6 +16,7 @@ struct Named {
 };
 
 // The old short names ("Up", "Esc", "Del") are what some browsers still send.
+// clang-format off
 constexpr std::array kNamedKeys = {
     Named{"Enter", "Enter"},      Named{"Backspace", "Backspace"}, Named{"Escape", "Esc"},
     Named{"Esc", "Esc"},          Named{"Tab", "Tab"},             Named{"F1", "F1"},
@@ -28,13 +29,16 @@ constexpr std::array kNamedKeys = {
     Named{"ArrowDown", "Down"},   Named{"Down", "Down"},           Named{"PageDown", "PgDn"},
     Named{"Insert", "Insert"},    Named{"Delete", "Delete"},       Named{"Del", "Delete"},
 };
+// clang-format on
 
 // Where the key sits, for a character key held with Ctrl or Alt whose `key` is not the plain
 // letter (some systems give "∫" for Alt+B).
+// clang-format off
 constexpr std::array kPlaces = {
     Named{"Minus", "-"},        Named{"Equal", "="},          Named{"BracketLeft", "["},
     Named{"BracketRight", "]"}, Named{"Backslash", "\\"},     Named{"Space", "Space"},
 };
+// clang-format on
 
 // The table's name of a character key held with Ctrl or Alt: from the character when it is one
 // of the table's, else from the key's place.

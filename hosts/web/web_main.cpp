@@ -53,12 +53,14 @@ EMSCRIPTEN_KEEPALIVE char* motograf_key_buffer() { return gKeyBuffer; }
 // Called by the page for each keydown, also while the program sleeps (it never sleeps itself).
 EMSCRIPTEN_KEEPALIVE int motograf_key(int shift, int ctrl, int alt, int meta, int repeat) {
     using namespace hosts::pckeys;
-    const unsigned modifiers = (shift != 0 ? kShift : 0u) | (ctrl != 0 ? kCtrl : 0u) | (alt != 0 ? kAlt : 0u) | (meta != 0 ? kMeta : 0u);
+    const unsigned modifiers =
+        (shift != 0 ? kShift : 0u) | (ctrl != 0 ? kCtrl : 0u) | (alt != 0 ? kAlt : 0u) | (meta != 0 ? kMeta : 0u);
     gKeyBuffer[sizeof gKeyBuffer - 1] = '\0';
     const char* code = gKeyBuffer + std::strlen(gKeyBuffer);
     if (code < gKeyBuffer + sizeof gKeyBuffer - 1) ++code;
     hosts::WebHost* host = hosts::WebHost::current();
-    return static_cast<int>(host != nullptr ? host->keyDown(gKeyBuffer, code, modifiers, repeat != 0) : hosts::KeyOutcome::ignored);
+    return static_cast<int>(host != nullptr ? host->keyDown(gKeyBuffer, code, modifiers, repeat != 0)
+                                            : hosts::KeyOutcome::ignored);
 }
 
 // The page's recording button: as Shift+F12.

@@ -56,9 +56,8 @@ TEST_F(Field, MalformedTextRedrawsTheBoxOnly) {
     Real v;
     INSERISCI(v, 0, 2, 54, 3, 5);
     EXPECT_EQ(static_cast<pc::Extended>(v), 0.25_ext);
-    const std::vector<std::string> expected = {"SetFillStyle", "Bar", "GotoXY", "ReadReal", "IOResult",
-                                               "Bar",          "GotoXY", "ReadReal", "IOResult",
-                                               "Bar",          "GotoXY", "ReadReal", "IOResult"};
+    const std::vector<std::string> expected = {"SetFillStyle", "Bar",      "GotoXY", "ReadReal", "IOResult", "Bar",     "GotoXY",
+                                               "ReadReal",     "IOResult", "Bar",    "GotoXY",   "ReadReal", "IOResult"};
     EXPECT_EQ(names(), expected);
 }
 
@@ -112,10 +111,12 @@ TEST_F(Field, AStyleWidensTheBoxSetsThePagesAndSoundsEachRejection) {
     for (const auto& c : testing_support::parseTrace(rig->trace.str()))
         if (c.name != "InitGraph" && c.name != "SetBkColor" && c.name != "ClearDevice")
             calls.push_back(c.line.substr(c.line.find(' ') + 1));
+    // clang-format off
     const std::vector<std::string> expected = {
         "SetActivePage 0", "SetFillStyle 1 3", "Bar 360 140 408 154", "GotoXY 46 11", "ReadReal", "IOResult", "Sound 220",
         "Bar 360 140 408 154", "GotoXY 46 11", "ReadReal", "IOResult", "Sound 220",
         "SetFillStyle 1 3", "Bar 360 140 408 154", "GotoXY 46 11", "ReadReal", "IOResult", "SetActivePage 1"};
+    // clang-format on
     EXPECT_EQ(calls, expected);
 }
 

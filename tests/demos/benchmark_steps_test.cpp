@@ -37,10 +37,10 @@ std::vector<std::string> stepCalls(const std::string& trace, const std::string& 
 
 struct Case {
     const char* screen;
-    std::string keys;                                  // for the screen's own run, from its form
-    std::function<void()> run;                         // the screen's own run
-    std::function<std::function<void()>()> setUp;      // the benchmark's set-up; gives its step
-    std::string pause;                                 // the call that paces each step
+    std::string keys;                              // for the screen's own run, from its form
+    std::function<void()> run;                     // the screen's own run
+    std::function<std::function<void()>()> setUp;  // the benchmark's set-up; gives its step
+    std::string pause;                             // the call that paces each step
 };
 
 TEST(BenchmarkSteps, AreTheScreensOwn) {
@@ -69,8 +69,9 @@ TEST(BenchmarkSteps, AreTheScreensOwn) {
              return [s] { s->step(); };
          },
          "Delay 20"},
-        {"rod", "n{Enter}AAAAA{Enter}s{Enter}" + std::string(20, 'D') + "{Enter}" + std::string(50, 'A') +
-                    "{Enter}x2{Enter}60{Enter}0.02{Enter}nssk{wait 8000}x",
+        {"rod",
+         "n{Enter}AAAAA{Enter}s{Enter}" + std::string(20, 'D') + "{Enter}" + std::string(50, 'A') +
+             "{Enter}x2{Enter}60{Enter}0.02{Enter}nssk{wait 8000}x",
          [&asta] { asta.run(); },
          [&asta] {
              auto s = std::make_shared<rod::Asta>();

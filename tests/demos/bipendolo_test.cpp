@@ -62,15 +62,15 @@ TEST(PendulumModels, EveryModelLaterInItsRunIsTheSumOfItsTwoDampedModes) {
     };
     for (int m = 1; m <= 8; ++m) {
         const pc::Extended* const k = table[m - 1];
-        const pc::Extended a1 = k[0], a2 = k[1], b1 = k[2], b2 = k[3], c1 = k[4], c2 = k[5], d1 = k[6], d2 = k[7],
-                          e1 = k[8], e2 = k[9], f1 = k[10], f2 = k[11];
+        const pc::Extended a1 = k[0], a2 = k[1], b1 = k[2], b2 = k[3], c1 = k[4], c2 = k[5], d1 = k[6], d2 = k[7], e1 = k[8],
+                           e2 = k[9], f1 = k[10], f2 = k[11];
         for (const pc::Extended t : {12.5_ext, 1234.5_ext}) {
             SCOPED_TRACE(testing::Message() << "model " << m << " at T = " << static_cast<double>(t));
             const pc::Extended r1 = 80 * std::exp(-0.0001_ext * a1 * t), r2 = 80 * std::exp(-0.0001_ext * a2 * t);
-            const pc::Extended x = r1 * (b1 * std::sin(f1 * t) + c1 * std::cos(f1 * t)) +
-                                  r2 * (b2 * std::sin(f2 * t) + c2 * std::cos(f2 * t));
-            const pc::Extended y = r1 * (d1 * std::sin(f1 * t) + e1 * std::cos(f1 * t)) +
-                                  r2 * (d2 * std::sin(f2 * t) + e2 * std::cos(f2 * t));
+            const pc::Extended x =
+                r1 * (b1 * std::sin(f1 * t) + c1 * std::cos(f1 * t)) + r2 * (b2 * std::sin(f2 * t) + c2 * std::cos(f2 * t));
+            const pc::Extended y =
+                r1 * (d1 * std::sin(f1 * t) + e1 * std::cos(f1 * t)) + r2 * (d2 * std::sin(f2 * t) + e2 * std::cos(f2 * t));
             auto b = loaded(m);
             b.T = t;
             b.P1000();

@@ -54,7 +54,8 @@ TEST(BadNumbers, AreRefusedWithTheToneAndAskedAgainNeverTakenAsSomethingElse) {
                          Case{"inf", 1}, Case{"0x10", 1}, Case{"1..2", 1}, Case{"--1", 1}, Case{"1,5", 1},
                          Case{"{F7}{Home}", 0} /* no text at all: the line is empty, and empty lines are passed over */,
                          Case{longLine.c_str(), 1}}) {
-        const auto t = traced("4n{Enter}{Enter}n{Enter}{Enter}x" + std::string(c.typed) + "{Enter}2{Enter}5{Enter}0.05{Enter}nnnk{wait 8000}x{wait 600}0");
+        const auto t = traced("4n{Enter}{Enter}n{Enter}{Enter}x" + std::string(c.typed) +
+                              "{Enter}2{Enter}5{Enter}0.05{Enter}nnnk{wait 8000}x{wait 600}0");
         EXPECT_EQ(t.exitCode, 0) << c.typed;
         EXPECT_EQ(t.tones(), c.tones) << c.typed;
         const auto v = t.formValues();
@@ -119,7 +120,8 @@ TEST(LongScripts, AreReadInMemoryInProportionOrRefused) {
     // What the program takes without a script (a few megabytes; more under the sanitizers) and
     // the script's share.
     const auto none = runProgram(kMotograf, {"--headless", "--keys", "{bogus}"});
-    EXPECT_LE(r.maxRssKb - none.maxRssKb, static_cast<long>(17 * ten / 1024 + 8 * 1024)) << r.maxRssKb << " KB against " << none.maxRssKb;
+    EXPECT_LE(r.maxRssKb - none.maxRssKb, static_cast<long>(17 * ten / 1024 + 8 * 1024))
+        << r.maxRssKb << " KB against " << none.maxRssKb;
     const auto refused = runProgram(kMotograf, {"--headless", "--keys-file", dir + "/long.keys"});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("a key script may be 16777216 bytes long at most"), std::string::npos) << refused.err;

@@ -133,8 +133,8 @@ TEST(Rotations, VerticalSemiAxesOfTheArmPaths) {
 // to the unrounded joints, the second and third arms would end a pixel away in every one of
 // these frames.
 TEST(Rotations, TheArmsOfTheFirstFramesJoinAtRoundedPixels) {
-    const Outcome r = run("1{wait 600}" + fields({"-0.2", "0.75", "99", "0.8", "0.25", "47", "0.8", "1.2", "11"}) +
-                          "n{wait 100}x");
+    const Outcome r =
+        run("1{wait 600}" + fields({"-0.2", "0.75", "99", "0.8", "0.25", "47", "0.8", "1.2", "11"}) + "n{wait 100}x");
     ASSERT_GE(r.named("PaceFrame").size(), 3u);
     using Arm = std::vector<long long>;
     const Arm worked[3][3] = {
@@ -147,7 +147,8 @@ TEST(Rotations, TheArmsOfTheFirstFramesJoinAtRoundedPixels) {
     for (std::size_t frame = 0; frame < 3; ++frame)
         for (std::size_t arm = 0; arm < 3; ++arm) {
             const Call& c = *lines[3 * frame + arm];
-            EXPECT_EQ((Arm{c.arg(0), c.arg(1), c.arg(2), c.arg(3)}), worked[frame][arm]) << "frame " << frame << ", arm " << arm + 1;
+            EXPECT_EQ((Arm{c.arg(0), c.arg(1), c.arg(2), c.arg(3)}), worked[frame][arm])
+                << "frame " << frame << ", arm " << arm + 1;
         }
 }
 
@@ -160,16 +161,16 @@ TEST(Rotations, PhaseTwoIsPhaseZero) {
 
 TEST(Rotations, OneFrameLeavesNoTrajectoryAndNoTurningLeavesOnePoint) {
     // A key already waiting when the animation starts: one frame, T = 1, no segment.
-    const Outcome one = run("1{wait 600}" + fields({"0.5", "0", "100", "0.5", "0", "50", "0.5", "0", "50"}) +
-                        "nx{wait 100}{shot @q.png}");
+    const Outcome one =
+        run("1{wait 600}" + fields({"0.5", "0", "100", "0.5", "0", "50", "0.5", "0", "50"}) + "nx{wait 100}{shot @q.png}");
     EXPECT_EQ(one.named("PaceFrame").size(), 1u);
     const std::size_t yellow = one.index("SetColor", one.lastIndex("PaceFrame"));
     ASSERT_LT(yellow, one.calls.size());
     EXPECT_EQ(one.calls[yellow].args[0], "14");
     EXPECT_EQ(one.calls[yellow + 1].name, "Bar");  // straight on to the closing question
     // All velocities 0 for a second of frames: every point of the trajectory is the same pixel.
-    const Outcome still = run("1{wait 600}" + fields({"0", "0", "40", "0", "0", "20", "0", "0", "10"}) +
-                          "n{wait 1000}x{wait 100}{shot @q.png}");
+    const Outcome still =
+        run("1{wait 600}" + fields({"0", "0", "40", "0", "0", "20", "0", "0", "10"}) + "n{wait 1000}x{wait 100}{shot @q.png}");
     EXPECT_GT(still.named("PaceFrame").size(), 55u);
     const auto img = still.shot("q.png");
     int yellowPixels = 0;
@@ -180,7 +181,7 @@ TEST(Rotations, OneFrameLeavesNoTrajectoryAndNoTurningLeavesOnePoint) {
 
 TEST(Rotations, TheLongestArmsStayOnThePage) {
     const Outcome r = run("1{wait 600}" + fields({"0.9", "0.3", "100", "-0.7", "1", "50", "0.3", "1.5", "50"}) +
-                      "n{wait 4000}x{wait 100}{shot @traj.png}n{wait 10}k{wait 600}0");
+                          "n{wait 4000}x{wait 100}{shot @traj.png}n{wait 10}k{wait 600}0");
     EXPECT_EQ(r.exitCode, 0);
     for (const Call* c : r.named("Line", r.index("PaceFrame") - 20, r.index("CloseGraph"))) {
         if (c->arg(1) == 280 || c->arg(1) == 282) continue;  // the question box
@@ -359,7 +360,9 @@ TEST(Pendulum, TheTraceIsPacedByItsDelays) {
 }
 
 TEST(Pendulum, StopThenTheQuestionWithItsEchoes) {
-    const Outcome r = run("3{wait 590}{shot @t1.png}{wait 10}2{wait 3000}xqS{wait 590}{shot @t2.png}{wait 10}4{wait 1000}xN{wait 600}{shot @index.png}");
+    const Outcome r =
+        run("3{wait 590}{shot @t1.png}{wait 10}2{wait 3000}xqS{wait 590}{shot @t2.png}{wait 10}4{wait 1000}xN{wait 600}{shot "
+            "@index.png}");
     const std::size_t stop = r.index("OutTextXY", traceLines(r).back() - &r.calls[0]);
     EXPECT_NE(r.calls[stop].line.find("OutTextXY 310 240 \"stop\""), std::string::npos) << r.calls[stop].line;
     EXPECT_NE(r.calls[stop + 2].line.find("Bar 120 430 520 470"), std::string::npos);
@@ -393,9 +396,10 @@ TEST(Pendulum, ModelFiveIsClippedAtBothSideEdges) {
 // --- the rod's set-up ---------------------------------------------------------------------------
 
 TEST(RodSetUp, FromTheIndexThroughEveryScreenAndBack) {
-    const Outcome r = run("4{wait 4590}{shot @opening.png}{wait 10}s{Enter}AA{Enter}AAA{Enter}s{Enter}AAAAAA{Enter}AAAA{Enter}"
-                          "{wait 100}{shot @final.png}{wait 10}x1.5{Enter}12{Enter}0.02{Enter}Nsn{wait 100}{shot @form.png}"
-                          "{wait 10}k{wait 8000}x");
+    const Outcome r =
+        run("4{wait 4590}{shot @opening.png}{wait 10}s{Enter}AA{Enter}AAA{Enter}s{Enter}AAAAAA{Enter}AAAA{Enter}"
+            "{wait 100}{shot @final.png}{wait 10}x1.5{Enter}12{Enter}0.02{Enter}Nsn{wait 100}{shot @form.png}"
+            "{wait 10}k{wait 8000}x");
     // The wipe and the length question; then every screen in its order.
     const auto opening = r.shot("opening.png");
     EXPECT_EQ(opening.height, 350);
@@ -410,8 +414,8 @@ TEST(RodSetUp, FromTheIndexThroughEveryScreenAndBack) {
     const std::size_t setUp = r.index("InitGraph", r.index("InitGraph") + 1) + 1;
     for (const Call* c : r.named("OutTextXY", setUp))
         if (c->arg(0) == 360 || c->arg(0) == 270) shown.push_back(c->args[2]);
-    const std::vector<std::string> expected = {"\"102\"", "\"3\"", "\"5\"", "\"3\"", "\"1.50\"", "\"12.00\"", "\"0.02\"",
-                                               "\"N\"",   "\"s\"", "\"n\""};
+    const std::vector<std::string> expected = {"\"102\"",   "\"3\"",    "\"5\"", "\"3\"", "\"1.50\"",
+                                               "\"12.00\"", "\"0.02\"", "\"N\"", "\"s\"", "\"n\""};
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(r.named("InitGraph").size(), 1u + 1u + 2u + 1u + 1u);  // title, index, set-up twice, rod, index
     EXPECT_EQ(r.exitCode, 3);
@@ -515,7 +519,7 @@ TEST(RodFlight, TheMomentumVectorOfAStep) {
     const auto lines = r.named("Line", from, to);
     ASSERT_GT(lines.size(), 22u);
     EXPECT_EQ(lines[21]->line.substr(lines[21]->line.find(' ') + 1), "Line 60 82 80 97");  // step 11: TEMPO = 1
-    EXPECT_EQ(dots[60]->line.substr(dots[60]->line.find(' ') + 1), "PutPixel 60 81 2");     // 6 dots a step
+    EXPECT_EQ(dots[60]->line.substr(dots[60]->line.find(' ') + 1), "PutPixel 60 81 2");    // 6 dots a step
 }
 
 TEST(RodFlight, AKeyEndsTheFlightAndTheIndexComesBack) {

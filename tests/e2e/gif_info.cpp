@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s is not a GIF that can be read whole\n", argv[1]);
         return 1;
     }
-    std::printf("frames %zu hundredths %d size %dx%d loops %s\n", gif->frames.size(), gif->totalDelay(), gif->width,
-                gif->height, gif->loopsForever ? "yes" : "no");
+    std::printf("frames %zu hundredths %d size %dx%d loops %s\n", gif->frames.size(), gif->totalDelay(), gif->width, gif->height,
+                gif->loopsForever ? "yes" : "no");
     if (argc == 3) {
         std::FILE* out = std::fopen(argv[2], "wb");
         if (out == nullptr) return 1;

@@ -40,8 +40,10 @@ struct E2E : ::testing::Test {
 
 TEST_F(E2E, ZeroEndsTheProgramWithExitCodeZero) {
     for (const auto& exe : {kMotograf, kCinegraf}) {
-        const auto r = runProgram(exe, {"--headless", "--keys", kPastTheTitle + "0{wait 100}{shot " + file("echo.png") + "}", "--shot", file("end.png")},
-                                  {}, 30);
+        const auto r = runProgram(
+            exe,
+            {"--headless", "--keys", kPastTheTitle + "0{wait 100}{shot " + file("echo.png") + "}", "--shot", file("end.png")}, {},
+            30);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "");
         // Half a second after the key, its echo stands in the box.
@@ -54,7 +56,10 @@ TEST_F(E2E, ZeroEndsTheProgramWithExitCodeZero) {
 }
 
 TEST_F(E2E, TheIndexAsItIsDrawn) {
-    const auto r = runProgram(kMotograf, {"--headless", "--keys", kPastTheTitle + "{shot " + file("index.png") + "}{wait 10}0{wait 100}{shot " + file("zero.png") + "}"});
+    const auto r =
+        runProgram(kMotograf,
+                   {"--headless", "--keys",
+                    kPastTheTitle + "{shot " + file("index.png") + "}{wait 10}0{wait 100}{shot " + file("zero.png") + "}"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto img = shot("index.png");
     ASSERT_EQ(img.width, 640);
@@ -71,10 +76,13 @@ TEST_F(E2E, TheIndexAsItIsDrawn) {
 
 TEST_F(E2E, WrongKeysAreEchoedAndIgnored) {
     // "5", a letter, and F7, which gives 0 and then 65 ("A"): each echoed for half a second.
-    const auto r = runProgram(kMotograf,
-                              {"--headless", "--trace", file("trace.txt"), "--keys",
-                               kPastTheTitle + "5{wait 100}{shot " + file("five.png") + "}{wait 500}x{wait 100}{shot " + file("x.png") + "}{wait 500}"
-                               "{F7}{wait 100}{shot " + file("zero.png") + "}{wait 500}{shot " + file("a.png") + "}{wait 1000}{shot " + file("still.png") + "}"});
+    const auto r =
+        runProgram(kMotograf,
+                   {"--headless", "--trace", file("trace.txt"), "--keys",
+                    kPastTheTitle + "5{wait 100}{shot " + file("five.png") + "}{wait 500}x{wait 100}{shot " + file("x.png") +
+                        "}{wait 500}"
+                        "{F7}{wait 100}{shot " +
+                        file("zero.png") + "}{wait 500}{shot " + file("a.png") + "}{wait 1000}{shot " + file("still.png") + "}"});
     EXPECT_EQ(r.exitCode, 3);  // the script ends while the index waits for a key
     const auto five = shot("five.png"), x = shot("x.png"), zero = shot("zero.png"), a = shot("a.png");
     EXPECT_GT(echoInk(five), 20);
@@ -88,22 +96,26 @@ TEST_F(E2E, WrongKeysAreEchoedAndIgnored) {
     std::stringstream s;
     s << t.rdbuf();
     const std::string trace = s.str();
-    EXPECT_NE(trace.find("\n400 OutTextXY 520 420 \"5\"\n400 Delay 500\n900 ReadKey\n"), std::string::npos) << trace.substr(0, 3000);
+    EXPECT_NE(trace.find("\n400 OutTextXY 520 420 \"5\"\n400 Delay 500\n900 ReadKey\n"), std::string::npos)
+        << trace.substr(0, 3000);
     EXPECT_NE(trace.find("OutTextXY 520 420 \"\\x00\"\n"), std::string::npos);
     EXPECT_NE(trace.find("OutTextXY 520 420 \"A\"\n"), std::string::npos);
-    EXPECT_EQ(trace.find("InitGraph", trace.find("InitGraph 9 2", trace.find("CloseGraph")) + 5), std::string::npos);  // never left the index
+    EXPECT_EQ(trace.find("InitGraph", trace.find("InitGraph 9 2", trace.find("CloseGraph")) + 5),
+              std::string::npos);  // never left the index
 }
 
 TEST_F(E2E, ADemonstrationReturnsToAFreshlyDrawnIndex) {
     // Each demonstration taken to its end; the index then looks as on its first showing.
-    const std::string rotations = "1{wait 600}0.1{Enter}0{Enter}50{Enter}0.2{Enter}0{Enter}30{Enter}"
-                                  "0.3{Enter}0{Enter}20{Enter}n{wait 200}xnk";
+    const std::string rotations =
+        "1{wait 600}0.1{Enter}0{Enter}50{Enter}0.2{Enter}0{Enter}30{Enter}"
+        "0.3{Enter}0{Enter}20{Enter}n{wait 200}xnk";
     const std::string helix = "2{wait 600}50{Enter}1{Enter}2{Enter}{wait 200}xlnk";
     const std::string pendulum = "3{wait 600}1{wait 200}xn";
     const std::string rod = "4n{Enter}{Enter}n{Enter}{Enter}x2{Enter}20{Enter}0.05{Enter}nss{wait 100}k{wait 8000}x";
     for (const std::string& keys : {rotations, helix, pendulum, rod}) {
-        const auto r = runProgram(kMotograf, {"--headless", "--keys", kPastTheTitle + "{shot " + file("first.png") + "}{wait 10}" + keys,
-                                              "--shot", file("again.png")});
+        const auto r = runProgram(kMotograf,
+                                  {"--headless", "--keys", kPastTheTitle + "{shot " + file("first.png") + "}{wait 10}" + keys,
+                                   "--shot", file("again.png")});
         EXPECT_EQ(r.exitCode, 3) << keys;  // back at the index, waiting for a key the script lacks
         const auto first = shot("first.png"), again = shot("again.png");
         EXPECT_TRUE(first.pixels == again.pixels) << keys;
@@ -130,8 +142,10 @@ TEST_F(E2E, BadOptionsEndWithExitCodeTwoAndOneLine) {
         {{"--headless", "--record", "/nonexistent-folder/x.gif"}, "cannot write the recording: the folder /nonexistent-folder"},
         {{"--headless", "--keys", "a{record /proc/y.gif}"}, "cannot write the recording: /proc/y.gif cannot be written"},
         {{"--headless", "--record", "/tmp"}, "/tmp is a folder"},
-        {{"--headless", "--keys", "tc\n{endrecord}"}, "{endrecord} with no recording open: start one with {record FILE} at line 2, column 1"},
-        {{"--headless", "--keys", "{record a.gif}{record b.gif}"}, "a recording is open: end it with {endrecord} first at line 1, column 15"},
+        {{"--headless", "--keys", "tc\n{endrecord}"},
+         "{endrecord} with no recording open: start one with {record FILE} at line 2, column 1"},
+        {{"--headless", "--keys", "{record a.gif}{record b.gif}"},
+         "a recording is open: end it with {endrecord} first at line 1, column 15"},
         {{"--record", "x.gif"}, "--record needs --headless"},
         {{"--headless", "--record", "a.gif", "--record", "b.gif"}, "--record is given twice"},
         {{"--headless", "--shot", "/proc/x.png"}, "/proc/x.png cannot be written"},  // not even by root
@@ -162,9 +176,10 @@ TEST_F(E2E, BadOptionsEndWithExitCodeTwoAndOneLine) {
 TEST_F(E2E, HelpAndVersion) {
     const auto help = runProgram(kMotograf, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* word : {"--headless", "--keys", "--keys-file", "--shot", "--record", "--trace", "--linger", "--speed",
-                             "{wait MS}", "{shot FILE}", "{record FILE}", "{endrecord}", "{Pause}", "{Alt+A}", "{Ctrl+A}",
-                             "{Shift+Tab}", "Alt+Enter", "Pause", "Print Screen, F12", "Shift+F12", "motograf-2026"})
+    for (const char* word :
+         {"--headless", "--keys",      "--keys-file", "--shot",        "--record",          "--trace",   "--linger",
+          "--speed",    "{wait MS}",   "{shot FILE}", "{record FILE}", "{endrecord}",       "{Pause}",   "{Alt+A}",
+          "{Ctrl+A}",   "{Shift+Tab}", "Alt+Enter",   "Pause",         "Print Screen, F12", "Shift+F12", "motograf-2026"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     // Every exit code the program gives, each on its line of the list.
     for (const char* code : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  205, 207  "})
@@ -179,7 +194,9 @@ TEST_F(E2E, HelpAndVersion) {
 // every key written before it has done its work.
 TEST_F(E2E, ShotsShowThePictureAtTheirPlaceInTheScript) {
     // On the title page after its ellipse, a key at the same time as the shot.
-    auto r = runProgram(kMotograf, {"--headless", "--keys", "{wait 12500}{shot " + file("title.png") + "}x{wait 100}{shot " + file("credits.png") + "}"});
+    auto r = runProgram(
+        kMotograf,
+        {"--headless", "--keys", "{wait 12500}{shot " + file("title.png") + "}x{wait 100}{shot " + file("credits.png") + "}"});
     EXPECT_EQ(r.exitCode, 3) << r.err;
     const auto title = shot("title.png"), credits = shot("credits.png");
     const hosts::Rgb kBlue{0, 0, 170};
@@ -189,7 +206,9 @@ TEST_F(E2E, ShotsShowThePictureAtTheirPlaceInTheScript) {
     EXPECT_EQ(credits.at(40, 240), kBlue);
 
     // At the index, a digit at the same time as the shot: no echo yet, still the index.
-    r = runProgram(kMotograf, {"--headless", "--keys", kPastTheTitle + "{shot " + file("index.png") + "}1{wait 100}{shot " + file("echo.png") + "}"});
+    r = runProgram(
+        kMotograf,
+        {"--headless", "--keys", kPastTheTitle + "{shot " + file("index.png") + "}1{wait 100}{shot " + file("echo.png") + "}"});
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_EQ(echoInk(shot("index.png")), 0);
     EXPECT_EQ(shot("index.png").at(320, 240), kMagenta);
@@ -197,7 +216,9 @@ TEST_F(E2E, ShotsShowThePictureAtTheirPlaceInTheScript) {
 
     // In the middle of a typed number: the digits before the shot echoed, none after it.
     const std::string form = kPastTheTitle + "1{wait 1000}";
-    r = runProgram(kMotograf, {"--headless", "--keys", form + "0.2{shot " + file("mid.png") + "}5{wait 500}{shot " + file("after.png") + "}"});
+    r = runProgram(
+        kMotograf,
+        {"--headless", "--keys", form + "0.2{shot " + file("mid.png") + "}5{wait 500}{shot " + file("after.png") + "}"});
     EXPECT_EQ(r.exitCode, 3) << r.err;
     r = runProgram(kMotograf, {"--headless", "--keys", form + "0.2{wait 500}{shot " + file("typed.png") + "}"});
     EXPECT_EQ(r.exitCode, 3) << r.err;
@@ -215,8 +236,9 @@ TEST_F(E2E, AltLettersActAtTheIndexAsTheirScanCodes) {
         std::ifstream t(file("b.txt"));
         std::stringstream s;
         s << t.rdbuf();
-        EXPECT_NE(s.str().find("OutTextXY 520 420 \"\\x00\"\n400 Delay 500\n900 ReadKey\n900 SetFillStyle 1 5\n900 Bar 510 410 540 435\n"
-                               "900 OutTextXY 520 420 \"0\"\n900 Delay 500\n"),
+        EXPECT_NE(s.str().find(
+                      "OutTextXY 520 420 \"\\x00\"\n400 Delay 500\n900 ReadKey\n900 SetFillStyle 1 5\n900 Bar 510 410 540 435\n"
+                      "900 OutTextXY 520 420 \"0\"\n900 Delay 500\n"),
                   std::string::npos)
             << s.str().substr(0, 4000);
         r = runProgram(exe, {"--headless", "--keys", kPastTheTitle + "{alt+n}{wait 1600}{shot " + file("n.png") + "}"});
@@ -246,8 +268,10 @@ TEST_F(E2E, APausedAnimationResumesExactlyWhereItStopped) {
     // key that the program never sees; the picture at the end is the one of a run without it.
     const std::string helix = kPastTheTitle + "2{wait 600}50{Enter}1{Enter}3{Enter}{wait 4000}";
     const auto plain = runProgram(kMotograf, {"--headless", "--keys", helix + "{wait 9000}{shot " + file("plain.png") + "}"});
-    const auto paused = runProgram(kMotograf, {"--headless", "--keys", helix + "{Pause}{wait 5000}x{wait 9000}{shot " + file("paused.png") + "}",
-                                               "--trace", file("trace.txt")});
+    const auto paused =
+        runProgram(kMotograf,
+                   {"--headless", "--keys", helix + "{Pause}{wait 5000}x{wait 9000}{shot " + file("paused.png") + "}", "--trace",
+                    file("trace.txt")});
     EXPECT_EQ(plain.exitCode, 3);
     EXPECT_EQ(paused.exitCode, 3);
     const auto a = shot("plain.png"), b = shot("paused.png");

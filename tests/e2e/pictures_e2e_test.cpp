@@ -88,18 +88,20 @@ std::vector<Case> cases() {
     // Coupled rotations: the form (a value out of range asked again, an entry erased), the
     // animation at several moments, the trajectory and the closing question.
     c.push_back({"rotations", kMotograf,
-                 past + "1{wait 600}@form{wait 10}5{Enter}0.5{Enter}0.25{Enter}6{Backspace}60{Enter}{wait 100}@first"
-                        "{wait 10}-0.3{Enter}1{Enter}4{Esc}40{Enter}0.7{Enter}1.5{Enter}30{Enter}{wait 100}@filled{wait 10}"
-                        "n{wait 500}@a1{wait 1500}@a2{wait 3000}@a3{wait 10}x{wait 100}@trajectory{wait 10}"
-                        "n{wait 100}@closing{wait 10}k{wait 600}@index{wait 10}0",
+                 past +
+                     "1{wait 600}@form{wait 10}5{Enter}0.5{Enter}0.25{Enter}6{Backspace}60{Enter}{wait 100}@first"
+                     "{wait 10}-0.3{Enter}1{Enter}4{Esc}40{Enter}0.7{Enter}1.5{Enter}30{Enter}{wait 100}@filled{wait 10}"
+                     "n{wait 500}@a1{wait 1500}@a2{wait 3000}@a3{wait 10}x{wait 100}@trajectory{wait 10}"
+                     "n{wait 100}@closing{wait 10}k{wait 600}@index{wait 10}0",
                  0});
     // The helix run to its end with the equations and the brace, the question, then a second
     // run cut short by a key.
     c.push_back({"helix", kMotograf,
-                 past + "2{wait 600}@form{wait 10}60{Enter}2{Enter}3{Enter}{wait 500}@a1{wait 3000}@a2{wait 10000}@a3"
-                        "{wait 10000}@end{wait 10}x{wait 100}@question{wait 10}s{wait 100}@again{wait 10}"
-                        "25{Enter}1.5{Enter}-7{Enter}{wait 2000}@b1{wait 10}x{wait 100}@cut{wait 10}y{wait 100}@question2"
-                        "{wait 10}n{wait 10}k{wait 600}@index{wait 10}0",
+                 past +
+                     "2{wait 600}@form{wait 10}60{Enter}2{Enter}3{Enter}{wait 500}@a1{wait 3000}@a2{wait 10000}@a3"
+                     "{wait 10000}@end{wait 10}x{wait 100}@question{wait 10}s{wait 100}@again{wait 10}"
+                     "25{Enter}1.5{Enter}-7{Enter}{wait 2000}@b1{wait 10}x{wait 100}@cut{wait 10}y{wait 100}@question2"
+                     "{wait 10}n{wait 10}k{wait 600}@index{wait 10}0",
                  0});
     // The double pendulum: its title and every model, traced for a while, stopped, and asked
     // for again (a key that is not an answer first).
@@ -116,55 +118,62 @@ std::vector<Case> cases() {
     // The rod: every set-up screen with its keys, the form and its options, and a flight that
     // keeps every frame, with its trail and momentum vector.
     c.push_back({"rod set-up and flight", kMotograf,
-                 past + "4{wait 4590}@opening{wait 10}s{Enter}{wait 100}@length{wait 10}AAAA{wait 100}@longer{wait 10}"
-                        "RR{Enter}{wait 100}@impact{wait 10}AAAAA{wait 100}@higher{wait 10}B{Enter}{wait 100}@incline{wait 10}"
-                        "s{Enter}{wait 100}@inclination{wait 10}" + times(15, "A") + "{wait 100}@inclined{wait 10}"
-                        "{Enter}{wait 100}@direction{wait 10}" + times(60, "A") + "D{wait 100}@directed{wait 10}"
-                        "{Enter}{wait 100}@final{wait 10}x{wait 100}@form{wait 10}2{Enter}200{Enter}0.02{Enter}{wait 100}"
-                        "@filled{wait 10}S{wait 100}s{wait 100}s{wait 100}@options{wait 10}k{wait 250}@f1{wait 750}@f2"
-                        "{wait 1500}@f3{wait 10}x{wait 600}@index{wait 10}0",
+                 past +
+                     "4{wait 4590}@opening{wait 10}s{Enter}{wait 100}@length{wait 10}AAAA{wait 100}@longer{wait 10}"
+                     "RR{Enter}{wait 100}@impact{wait 10}AAAAA{wait 100}@higher{wait 10}B{Enter}{wait 100}@incline{wait 10}"
+                     "s{Enter}{wait 100}@inclination{wait 10}" +
+                     times(15, "A") +
+                     "{wait 100}@inclined{wait 10}"
+                     "{Enter}{wait 100}@direction{wait 10}" +
+                     times(60, "A") +
+                     "D{wait 100}@directed{wait 10}"
+                     "{Enter}{wait 100}@final{wait 10}x{wait 100}@form{wait 10}2{Enter}200{Enter}0.02{Enter}{wait 100}"
+                     "@filled{wait 10}S{wait 100}s{wait 100}s{wait 100}@options{wait 10}k{wait 250}@f1{wait 750}@f2"
+                     "{wait 1500}@f3{wait 10}x{wait 600}@index{wait 10}0",
                  0});
     // A flight that shows only the newest frame, erasing the one before by exclusive-or.
     c.push_back({"rod newest frame", kMotograf,
-                 past + "4{wait 4600}n{Enter}{Enter}n{Enter}" + times(30, "A") + "{Enter}x3{Enter}150{Enter}0.05{Enter}Nss"
-                        "{wait 100}@options{wait 10}k{wait 250}@f1{wait 750}@f2{wait 10}x{wait 600}@index{wait 10}0",
+                 past + "4{wait 4600}n{Enter}{Enter}n{Enter}" + times(30, "A") +
+                     "{Enter}x3{Enter}150{Enter}0.05{Enter}Nss"
+                     "{wait 100}@options{wait 10}k{wait 250}@f1{wait 750}@f2{wait 10}x{wait 600}@index{wait 10}0",
                  0});
     // The other program, plain options, before its rod meets the floor.
     c.push_back({"rod plain", kCinegraf,
-                 past + "4{wait 4600}n{Enter}{Enter}n{Enter}{Enter}x1{Enter}10{Enter}0.05{Enter}nnn{wait 100}k{wait 1000}@f1"
-                        "{wait 10}x{wait 600}@index{wait 10}0",
+                 past +
+                     "4{wait 4600}n{Enter}{Enter}n{Enter}{Enter}x1{Enter}10{Enter}0.05{Enter}nnn{wait 100}k{wait 1000}@f1"
+                     "{wait 10}x{wait 600}@index{wait 10}0",
                  0});
     return c;
 }
 
 // What a build that draws correctly gave: the trace's digest, then each shot's in order.
 const std::map<std::string, std::vector<std::uint64_t>> kDigests = {
-    {"title", {0x52ea4b2dd5410dd8ULL, 0x584b743a6e8dc854ULL, 0xd079f147d4c8e534ULL, 0x9bcbff1155e894a4ULL,
-        0x395a12a61826bd1eULL, 0x6e2e6913a0856189ULL, 0x8f5e6427aaf46a57ULL, 0x6e2e6913a0856189ULL,
-        0x0f7b7b70fb577480ULL, 0x5a3b2155a6096976ULL}},
+    {"title",
+     {0x52ea4b2dd5410dd8ULL, 0x584b743a6e8dc854ULL, 0xd079f147d4c8e534ULL, 0x9bcbff1155e894a4ULL, 0x395a12a61826bd1eULL,
+      0x6e2e6913a0856189ULL, 0x8f5e6427aaf46a57ULL, 0x6e2e6913a0856189ULL, 0x0f7b7b70fb577480ULL, 0x5a3b2155a6096976ULL}},
     {"title cut short", {0x830005b9e3b46ce1ULL, 0xb7048b0d69711becULL, 0x22936c581b5c1511ULL}},
-    {"rotations", {0x89f18e9961f1a076ULL, 0xe7f4cba98f8574deULL, 0x866fb4f230ef9484ULL, 0xfd9b9d50629f1271ULL,
-        0x1625e4a7358da891ULL, 0xba03bd1cc40b2e83ULL, 0xcf4db21de009c00bULL, 0x44432bb6377cb3a7ULL,
-        0x44432bb6377cb3a7ULL, 0x6e2e6913a0856189ULL}},
-    {"helix", {0x39cb7fddd1b37443ULL, 0xbad95c1624e55bc3ULL, 0xc4ce03edd813ca6cULL, 0x91ee206f44cea728ULL,
-        0xbe776a8e1a6c8ed6ULL, 0xa5b3bfa459e94698ULL, 0x84943c69ca192554ULL, 0xbad95c1624e55bc3ULL,
-        0x10d11e00affc7bebULL, 0x7260c91e611b4937ULL, 0xd6ba3b75b7584d00ULL, 0x6e2e6913a0856189ULL}},
-    {"pendulum", {0x904aba16db0bd379ULL, 0xe0a093811a6b4e18ULL, 0x7c6305d322831981ULL, 0xe1c5490a962c9ecaULL,
-        0xb8482381c1febee7ULL, 0xe0a093811a6b4e18ULL, 0xe03110c3d5cd70e8ULL, 0xad42b996f4361dbbULL,
-        0xc9ada67dcef321f8ULL, 0xe0a093811a6b4e18ULL, 0xab3bb02d1f0f4d8eULL, 0x7dd88335869b20daULL,
-        0x015c4cf732c3dec6ULL, 0xe0a093811a6b4e18ULL, 0x0f2012116216c8d0ULL, 0x259ff13f98500ac0ULL,
-        0x429c7f5cff69d75bULL, 0xe0a093811a6b4e18ULL, 0xf76568224366d9f4ULL, 0x8b4acc3b0ccf6cecULL,
-        0x2cd8658151fbfa61ULL, 0xe0a093811a6b4e18ULL, 0x1d2b354774fc8ffaULL, 0x21092903cd369779ULL,
-        0xa1db23d7da895da1ULL, 0xe0a093811a6b4e18ULL, 0x6a6646d1a4454595ULL, 0xb3f9fdffc84b2110ULL,
-        0xecb3fa887c4b165cULL, 0xe0a093811a6b4e18ULL, 0x1222c7e39b680d95ULL, 0xda25cd9a60b6d7d6ULL,
-        0x3aa527fd6b638d62ULL, 0x6e2e6913a0856189ULL}},
-    {"rod set-up and flight", {0x77ba3303d2415e86ULL, 0x4e9783a5efcdff2fULL, 0x459108db67671cd5ULL, 0x6d7baf584fda1145ULL,
-        0xf921449b09319a3bULL, 0x61090671bb8434a0ULL, 0x1416f38862a6c1c3ULL, 0x718bde2ec9d7b470ULL,
-        0x008f84e7bc1d1e69ULL, 0x7ddd9dd5317ebf54ULL, 0x5c13ac8f2098b0d9ULL, 0x606a66cde5b07c62ULL,
-        0xae0545e5c252d39eULL, 0x96a18d102aa81a2aULL, 0xfbbd870d8b7964faULL, 0x43546418e7c4b6c9ULL,
-        0x40cef75c71d80322ULL, 0x04e9758af7bb7c98ULL, 0x6e2e6913a0856189ULL}},
-    {"rod newest frame", {0x65114cc72a131466ULL, 0x90605fc6a9a6f69dULL, 0xac34dd6c6ca5d207ULL, 0x62a01f94b1d6d8f0ULL,
-        0x6e2e6913a0856189ULL}},
+    {"rotations",
+     {0x89f18e9961f1a076ULL, 0xe7f4cba98f8574deULL, 0x866fb4f230ef9484ULL, 0xfd9b9d50629f1271ULL, 0x1625e4a7358da891ULL,
+      0xba03bd1cc40b2e83ULL, 0xcf4db21de009c00bULL, 0x44432bb6377cb3a7ULL, 0x44432bb6377cb3a7ULL, 0x6e2e6913a0856189ULL}},
+    {"helix",
+     {0x39cb7fddd1b37443ULL, 0xbad95c1624e55bc3ULL, 0xc4ce03edd813ca6cULL, 0x91ee206f44cea728ULL, 0xbe776a8e1a6c8ed6ULL,
+      0xa5b3bfa459e94698ULL, 0x84943c69ca192554ULL, 0xbad95c1624e55bc3ULL, 0x10d11e00affc7bebULL, 0x7260c91e611b4937ULL,
+      0xd6ba3b75b7584d00ULL, 0x6e2e6913a0856189ULL}},
+    {"pendulum",
+     {0x904aba16db0bd379ULL, 0xe0a093811a6b4e18ULL, 0x7c6305d322831981ULL, 0xe1c5490a962c9ecaULL, 0xb8482381c1febee7ULL,
+      0xe0a093811a6b4e18ULL, 0xe03110c3d5cd70e8ULL, 0xad42b996f4361dbbULL, 0xc9ada67dcef321f8ULL, 0xe0a093811a6b4e18ULL,
+      0xab3bb02d1f0f4d8eULL, 0x7dd88335869b20daULL, 0x015c4cf732c3dec6ULL, 0xe0a093811a6b4e18ULL, 0x0f2012116216c8d0ULL,
+      0x259ff13f98500ac0ULL, 0x429c7f5cff69d75bULL, 0xe0a093811a6b4e18ULL, 0xf76568224366d9f4ULL, 0x8b4acc3b0ccf6cecULL,
+      0x2cd8658151fbfa61ULL, 0xe0a093811a6b4e18ULL, 0x1d2b354774fc8ffaULL, 0x21092903cd369779ULL, 0xa1db23d7da895da1ULL,
+      0xe0a093811a6b4e18ULL, 0x6a6646d1a4454595ULL, 0xb3f9fdffc84b2110ULL, 0xecb3fa887c4b165cULL, 0xe0a093811a6b4e18ULL,
+      0x1222c7e39b680d95ULL, 0xda25cd9a60b6d7d6ULL, 0x3aa527fd6b638d62ULL, 0x6e2e6913a0856189ULL}},
+    {"rod set-up and flight",
+     {0x77ba3303d2415e86ULL, 0x4e9783a5efcdff2fULL, 0x459108db67671cd5ULL, 0x6d7baf584fda1145ULL, 0xf921449b09319a3bULL,
+      0x61090671bb8434a0ULL, 0x1416f38862a6c1c3ULL, 0x718bde2ec9d7b470ULL, 0x008f84e7bc1d1e69ULL, 0x7ddd9dd5317ebf54ULL,
+      0x5c13ac8f2098b0d9ULL, 0x606a66cde5b07c62ULL, 0xae0545e5c252d39eULL, 0x96a18d102aa81a2aULL, 0xfbbd870d8b7964faULL,
+      0x43546418e7c4b6c9ULL, 0x40cef75c71d80322ULL, 0x04e9758af7bb7c98ULL, 0x6e2e6913a0856189ULL}},
+    {"rod newest frame",
+     {0x65114cc72a131466ULL, 0x90605fc6a9a6f69dULL, 0xac34dd6c6ca5d207ULL, 0x62a01f94b1d6d8f0ULL, 0x6e2e6913a0856189ULL}},
     {"rod plain", {0x2734940ef12a05a9ULL, 0xcd740582f8468373ULL, 0x6e2e6913a0856189ULL}},
 };
 

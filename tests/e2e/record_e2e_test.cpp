@@ -91,7 +91,8 @@ void expectFramesAreShots(const Recording& c) {
     for (std::size_t i = 0; i < gif->frames.size(); ++i) {
         const auto shot = hosts::readPng(dir + "/" + std::to_string(i) + ".png");
         ASSERT_TRUE(shot) << c.what << ", frame " << i;
-        EXPECT_TRUE(asFrame(*shot).pixels == gif->frames[i].picture.pixels) << c.what << ": frame " << i << " of " << gif->frames.size();
+        EXPECT_TRUE(asFrame(*shot).pixels == gif->frames[i].picture.pixels)
+            << c.what << ": frame " << i << " of " << gif->frames.size();
     }
 }
 
@@ -100,9 +101,17 @@ TEST(Recordings, EveryFrameIsWhatWasOnViewAtItsProgramTime) {
     const Recording cases[] = {
         {"the title's ellipse, a point each 20 ms", {{0, "{record}"}, {2500, "{endrecord}"}}, 0, 2500, 3},
         {"the index, a key echoed, then the helix's form: a change of mode and of background colour",
-         {{0, "tc"}, {300, "{record}"}, {400, "2"}, {1600, "{endrecord}"}, {1700, "5"}}, 300, 1600, 3},
+         {{0, "tc"}, {300, "{record}"}, {400, "2"}, {1600, "{endrecord}"}, {1700, "5"}},
+         300,
+         1600,
+         3},
         {"the coupled rotations, 60 pictures a second of program time, across a pause",
-         {{0, "tc"}, {400, "1"}, {1400, rotations + "n"}, {1600, "{record}"}, {3600, "{endrecord}"}}, 1600, 3600, 3, 2500, 1500},
+         {{0, "tc"}, {400, "1"}, {1400, rotations + "n"}, {1600, "{record}"}, {3600, "{endrecord}"}},
+         1600,
+         3600,
+         3,
+         2500,
+         1500},
         {"cut short by the end of the run (0 at the index)", {{0, "{record}tc"}, {400, "0"}}, 0, 900, 0},
     };
     for (const Recording& c : cases) expectFramesAreShots(c);
@@ -110,9 +119,10 @@ TEST(Recordings, EveryFrameIsWhatWasOnViewAtItsProgramTime) {
 
 TEST(Recordings, SeveralInOneScriptAndOneOfTheWholeRun) {
     const std::string dir = testing_support::scratchDir();
-    const auto r = runProgram(kMotograf, {"--headless", "--record", dir + "/whole.gif", "--keys",
-                                          "{wait 100}{record " + dir + "/a.gif}{wait 200}{endrecord}{wait 50}{record " + dir +
-                                              "/b.gif}{wait 300}{endrecord}tc{wait 400}{record " + dir + "/c.gif}0"});
+    const auto r = runProgram(kMotograf,
+                              {"--headless", "--record", dir + "/whole.gif", "--keys",
+                               "{wait 100}{record " + dir + "/a.gif}{wait 200}{endrecord}{wait 50}{record " + dir +
+                                   "/b.gif}{wait 300}{endrecord}tc{wait 400}{record " + dir + "/c.gif}0"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto whole = testing_support::readGif(dir + "/whole.gif");
     const auto a = testing_support::readGif(dir + "/a.gif"), b = testing_support::readGif(dir + "/b.gif");
@@ -178,8 +188,9 @@ TEST(Recordings, ASignalEndsTheRunAsItsEndDoes) {
         o.signal = signal;
         o.signalAfterMs = 700;
         // An hour of the rotations: far longer than the signal takes to come.
-        const auto r = runProgram(kMotograf, {"--headless", "--trace", trace, "--keys",
-                                              std::string(kRotationsForm) + "{record " + gif + "}{wait 3600000}x"}, o);
+        const auto r = runProgram(
+            kMotograf,
+            {"--headless", "--trace", trace, "--keys", std::string(kRotationsForm) + "{record " + gif + "}{wait 3600000}x"}, o);
         EXPECT_EQ(r.exitCode, 128 + signal) << r.err;
         EXPECT_GT(testing_support::gifFramesReadWhole(gif), 10u) << "the recording does not read to its end";
         const std::string lines = [&] {

@@ -37,7 +37,7 @@ struct Soak {
 
 std::string rotations(long m) {
     return "1{wait 600}" + fields({"0.9", "0", "100", "-0.9", "1", "50", "0.9", "2", "50"}) + "n{wait " + ms(m) +
-           "}xn{wait 10}k{wait 600}0";
+        "}xn{wait 10}k{wait 600}0";
 }
 
 std::string helix(long m) {

@@ -29,8 +29,8 @@ namespace {
 using hosts::Options;
 
 bool sameOptions(const Options& a, const Options& b) {
-    return a.headless == b.headless && a.keys == b.keys && a.keysFile == b.keysFile && a.shot == b.shot && a.record == b.record && a.trace == b.trace &&
-           a.linger == b.linger && a.speed == b.speed && a.help == b.help && a.version == b.version;
+    return a.headless == b.headless && a.keys == b.keys && a.keysFile == b.keysFile && a.shot == b.shot && a.record == b.record &&
+        a.trace == b.trace && a.linger == b.linger && a.speed == b.speed && a.help == b.help && a.version == b.version;
 }
 
 std::string show(const std::vector<std::string>& args) {
@@ -96,17 +96,17 @@ std::optional<Options> reference(const std::vector<std::string>& args) {
             name = arg.substr(0, arg.find('='));
             inlineValue = arg.substr(arg.find('=') + 1);
         }
-        bool* flag = name == "--headless" ? &o.headless
-                     : (name == "--help" || name == "-h") ? &o.help
-                     : name == "--version" ? &o.version
-                                            : nullptr;
+        bool* flag = name == "--headless"        ? &o.headless
+            : (name == "--help" || name == "-h") ? &o.help
+            : name == "--version"                ? &o.version
+                                                 : nullptr;
         if (flag) {
             if (inlineValue || *flag) return std::nullopt;
             *flag = true;
             continue;
         }
         const bool valued = name == "--keys" || name == "--keys-file" || name == "--shot" || name == "--record" ||
-                            name == "--trace" || name == "--linger" || name == "--speed";
+            name == "--trace" || name == "--linger" || name == "--speed";
         if (!valued) return std::nullopt;
         std::string value;
         if (inlineValue) value = *inlineValue;
@@ -122,11 +122,11 @@ std::optional<Options> reference(const std::vector<std::string>& args) {
             if (!ms) return std::nullopt;
             o.linger = *ms * 1000;
         } else {
-            auto& slot = name == "--keys"        ? o.keys
-                         : name == "--keys-file" ? o.keysFile
-                         : name == "--shot"      ? o.shot
-                         : name == "--record"    ? o.record
-                                                 : o.trace;
+            auto& slot = name == "--keys" ? o.keys
+                : name == "--keys-file"   ? o.keysFile
+                : name == "--shot"        ? o.shot
+                : name == "--record"      ? o.record
+                                          : o.trace;
             if (slot) return std::nullopt;
             if (name != "--keys" && value.empty()) return std::nullopt;
             slot = value;
@@ -193,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!e->message.empty(), show(args) + " refused without a message");
         bool argsHaveLineBreaks = false;
         for (const auto& a : args) argsHaveLineBreaks |= a.find('\n') != std::string::npos;
-        if (!argsHaveLineBreaks) FUZZ_CHECK(e->message.find('\n') == std::string::npos, show(args) + " refused in more than one line");
+        if (!argsHaveLineBreaks)
+            FUZZ_CHECK(e->message.find('\n') == std::string::npos, show(args) + " refused in more than one line");
         return 0;
     }
     const Options& o = std::get<Options>(got);
@@ -203,18 +204,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The documented shape, on the result alone.
     FUZZ_CHECK(!(o.keys && o.keysFile), show(args) + ": both --keys and --keys-file");
-    if (o.keys || o.keysFile || o.shot || o.record || o.linger) FUZZ_CHECK(o.headless, show(args) + ": a headless option without --headless");
+    if (o.keys || o.keysFile || o.shot || o.record || o.linger)
+        FUZZ_CHECK(o.headless, show(args) + ": a headless option without --headless");
     for (const auto* f : {&o.keysFile, &o.shot, &o.record, &o.trace})
         if (*f) FUZZ_CHECK(!(*f)->empty(), show(args) + ": an empty file name");
-    if (o.linger) FUZZ_CHECK(*o.linger >= 0 && *o.linger <= 1'000'000'000LL * 1000 && *o.linger % 1000 == 0, show(args) + ": --linger out of range");
+    if (o.linger)
+        FUZZ_CHECK(*o.linger >= 0 && *o.linger <= 1'000'000'000LL * 1000 && *o.linger % 1000 == 0,
+                   show(args) + ": --linger out of range");
     if (o.speed) FUZZ_CHECK(std::isfinite(*o.speed) && *o.speed >= 0.1 && *o.speed <= 10, show(args) + ": --speed out of range");
 
     for (bool inlineValues : {false, true}) {
         const auto written = writeOut(o, inlineValues);
         const auto reread = parse(written);
         const auto* r = std::get_if<Options>(&reread);
-        FUZZ_CHECK(r != nullptr, show(args) + " written out as " + show(written) + " is refused: " +
-                                     std::get<hosts::UsageError>(reread).message);
+        FUZZ_CHECK(
+            r != nullptr,
+            show(args) + " written out as " + show(written) + " is refused: " + std::get<hosts::UsageError>(reread).message);
         FUZZ_CHECK(sameOptions(*r, o), show(args) + " written out as " + show(written) + " reads back differently");
     }
     return 0;

@@ -68,22 +68,26 @@ void checkEcho(pc::Machine& machine, const TypedLineModel& model) {
         for (int col = 1; col <= TypedLineModel::kColumns; ++col)
             if (const auto& cell = model.cell(col, row); cell.drawn)
                 for (int r = 0; r < 14; ++r) {
-                    const CellRow& pixels = gCellRows[static_cast<std::size_t>(pc::fontdata::kRom8x14[cell.ch][r] << 8 | cell.fg << 4 | cell.bg)];
-                    std::memcpy(&expected[static_cast<std::size_t>((row - 1) * 14 + r) * width + static_cast<std::size_t>(col - 1) * 8],
-                                pixels.data(), pixels.size());
+                    const CellRow& pixels =
+                        gCellRows[static_cast<std::size_t>(pc::fontdata::kRom8x14[cell.ch][r] << 8 | cell.fg << 4 | cell.bg)];
+                    std::memcpy(
+                        &expected[static_cast<std::size_t>((row - 1) * 14 + r) * width + static_cast<std::size_t>(col - 1) * 8],
+                        pixels.data(), pixels.size());
                 }
     if (std::memcmp(page0.pixels, expected.data(), bytes) != 0) {
         std::size_t i = 0;
         while (page0.pixels[i] == expected[i]) ++i;
-        const int x = static_cast<int>(i % static_cast<std::size_t>(page0.width)), y = static_cast<int>(i / static_cast<std::size_t>(page0.width));
+        const int x = static_cast<int>(i % static_cast<std::size_t>(page0.width)),
+                  y = static_cast<int>(i / static_cast<std::size_t>(page0.width));
         const int col = x / 8 + 1, row = y / 14 + 1;
         const bool inside = row <= TypedLineModel::kRows;
         fuzz::fail(__FILE__, __LINE__, "page 0 == the model's echo",
-                   "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") of cell (" + std::to_string(col) + ", " + std::to_string(row) +
-                       ") is " + std::to_string(page0.pixels[i]) + ", the model says " + std::to_string(expected[i]) +
-                       (!inside ? " (below the console's rows)"
-                        : model.cell(col, row).drawn ? " for character " + std::to_string(model.cell(col, row).ch)
-                                                     : " (never drawn)"));
+                   "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") of cell (" + std::to_string(col) + ", " +
+                       std::to_string(row) + ") is " + std::to_string(page0.pixels[i]) + ", the model says " +
+                       std::to_string(expected[i]) +
+                       (!inside                          ? " (below the console's rows)"
+                            : model.cell(col, row).drawn ? " for character " + std::to_string(model.cell(col, row).ch)
+                                                         : " (never drawn)"));
     }
     if (a.pageCount() > 1) {
         const pc::Surface page1 = a.page(1);
@@ -100,7 +104,8 @@ void checkState(pc::Machine& machine, const TypedLineModel& model, const char* a
                    std::to_string(model.column()) + ", " + std::to_string(model.row()) + ")" + where);
     const std::string rest = c.pendingInput();
     FUZZ_CHECK(rest == model.pending(),
-               "rest of the line \"" + fuzz::printable(rest) + "\", the model says \"" + fuzz::printable(model.pending()) + "\"" + where);
+               "rest of the line \"" + fuzz::printable(rest) + "\", the model says \"" + fuzz::printable(model.pending()) + "\"" +
+                   where);
     FUZZ_CHECK(rest.size() <= TypedLineModel::kMaxLine + 2, "a typed line longer than 127 characters" + where);
 }
 
@@ -121,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<hosts::ScriptItem> script;
     for (const auto& k : fuzz::keysFromBytes(data + 2 + n, size - 2 - n)) {
         const bool pause = (data[0] & 4) && k.ch == 255;
-        script.push_back({pause ? hosts::ScriptItem::Kind::pause : hosts::ScriptItem::Kind::key, 0, pause ? hosts::Key{} : k, {}});
+        script.push_back(
+            {pause ? hosts::ScriptItem::Kind::pause : hosts::ScriptItem::Kind::key, 0, pause ? hosts::Key{} : k, {}});
     }
 
     hosts::HeadlessOptions options;
@@ -155,75 +161,76 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(modelRead, std::string(what) + " returned though no key was left for it");
         };
         switch (op) {
-            case 0:
-            case 1:
-            case 2: {
-                pc::Extended want = 0;
-                int wantIo = 0;
-                const bool ok = model.readReal(want, wantIo);
-                platform::Real v = 12345;
-                run(ok, [&] { platform::ReadReal(v); }, "ReadReal");
-                if (!ended) {
-                    const pc::Extended got = v;
-                    const std::string word = " for the word \"" + fuzz::printable(model.lastWord()) + "\"";
-                    FUZZ_CHECK(std::isfinite(got) && std::fabs(got) <= pc::kRealMax, "ReadReal gave a value out of range" + word);
-                    FUZZ_CHECK(got == want, "ReadReal gave " + std::to_string(static_cast<double>(got)) + ", the model says " +
-                                                std::to_string(static_cast<double>(want)) + word);
-                    const int io = platform::IOResult();
-                    FUZZ_CHECK(io == wantIo, "IOResult " + std::to_string(io) + ", the model says " + std::to_string(wantIo) + word);
-                    FUZZ_CHECK((io == 0) == pc::parseReal(model.lastWord()).has_value(), "IOResult is not 0 exactly for a number" + word);
-                    // IOResult was read just now; hand the model's copy the same clearing.
-                    model.ioResult();
-                }
-                sinceRead = 0;
-                break;
-            }
-            case 3:
-            case 4: {
-                char want = 0;
-                const bool ok = model.readChar(want);
-                char c = 0;
-                run(ok, [&] { platform::ReadChar(c); }, "ReadChar");
-                if (!ended) {
-                    FUZZ_CHECK(c == want, "ReadChar gave " + std::to_string(static_cast<std::uint8_t>(c)) + ", the model says " +
-                                              std::to_string(static_cast<std::uint8_t>(want)));
-                }
-                sinceRead = 0;
-                break;
-            }
-            case 5: {
+        case 0:
+        case 1:
+        case 2: {
+            pc::Extended want = 0;
+            int wantIo = 0;
+            const bool ok = model.readReal(want, wantIo);
+            platform::Real v = 12345;
+            run(
+                ok, [&] { platform::ReadReal(v); }, "ReadReal");
+            if (!ended) {
+                const pc::Extended got = v;
+                const std::string word = " for the word \"" + fuzz::printable(model.lastWord()) + "\"";
+                FUZZ_CHECK(std::isfinite(got) && std::fabs(got) <= pc::kRealMax, "ReadReal gave a value out of range" + word);
+                FUZZ_CHECK(got == want,
+                           "ReadReal gave " + std::to_string(static_cast<double>(got)) + ", the model says " +
+                               std::to_string(static_cast<double>(want)) + word);
                 const int io = platform::IOResult();
-                const int want = model.ioResult();
-                FUZZ_CHECK(io == want, "IOResult " + std::to_string(io) + ", the model says " + std::to_string(want));
-                break;
+                FUZZ_CHECK(io == wantIo, "IOResult " + std::to_string(io) + ", the model says " + std::to_string(wantIo) + word);
+                FUZZ_CHECK((io == 0) == pc::parseReal(model.lastWord()).has_value(),
+                           "IOResult is not 0 exactly for a number" + word);
+                // IOResult was read just now; hand the model's copy the same clearing.
+                model.ioResult();
             }
-            case 6: {
-                const std::uint8_t col = next(), row = next();
-                platform::GotoXY(col, row);
-                model.gotoXY(col, row);
-                break;
+            sinceRead = 0;
+            break;
+        }
+        case 3:
+        case 4: {
+            char want = 0;
+            const bool ok = model.readChar(want);
+            char c = 0;
+            run(
+                ok, [&] { platform::ReadChar(c); }, "ReadChar");
+            if (!ended) {
+                FUZZ_CHECK(c == want,
+                           "ReadChar gave " + std::to_string(static_cast<std::uint8_t>(c)) + ", the model says " +
+                               std::to_string(static_cast<std::uint8_t>(want)));
             }
-            default: {
-                const std::uint8_t a = next();
-                switch (a >> 6) {
-                    case 0:
-                        platform::TextColor(a);
-                        model.textColor(a);
-                        break;
-                    case 1:
-                        platform::TextBackground(a);
-                        model.textBackground(a);
-                        break;
-                    case 2:
-                        platform::SetActivePage(a & 1);
-                        break;
-                    default:
-                        platform::SetVisualPage(a & 1);
-                        break;
-                }
-                (void)platform::GraphResult();  // a page 9/2 lacks is refused; nothing else changes
+            sinceRead = 0;
+            break;
+        }
+        case 5: {
+            const int io = platform::IOResult();
+            const int want = model.ioResult();
+            FUZZ_CHECK(io == want, "IOResult " + std::to_string(io) + ", the model says " + std::to_string(want));
+            break;
+        }
+        case 6: {
+            const std::uint8_t col = next(), row = next();
+            platform::GotoXY(col, row);
+            model.gotoXY(col, row);
+            break;
+        }
+        default: {
+            const std::uint8_t a = next();
+            switch (a >> 6) {
+            case 0:
+                platform::TextColor(a);
+                model.textColor(a);
                 break;
+            case 1:
+                platform::TextBackground(a);
+                model.textBackground(a);
+                break;
+            case 2: platform::SetActivePage(a & 1); break;
+            default: platform::SetVisualPage(a & 1); break;
             }
+            (void)platform::GraphResult();  // a page 9/2 lacks is refused; nothing else changes
+            break;
+        }
         }
         checkState(machine, model, ended ? "the end of the run" : "a call");
     }

@@ -57,7 +57,7 @@ inline std::string printable(const std::string& s) {
 
 }  // namespace fuzz
 
-#define FUZZ_CHECK(condition, detail)                                          \
-    do {                                                                        \
+#define FUZZ_CHECK(condition, detail)                                             \
+    do {                                                                          \
         if (!(condition)) ::fuzz::fail(__FILE__, __LINE__, #condition, (detail)); \
     } while (0)

@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <string>
 
+#include "common/inserisci.h"
 #include "fuzz_support.h"
 #include "hosts/headless/headless_host.h"
 #include "pc/machine.h"
 #include "platform/graphics.h"
-#include "common/inserisci.h"
 #include "typed_line_model.h"
 
 namespace {
@@ -31,10 +31,12 @@ constexpr Mode kModes[] = {{0, 0}, {9, 1}, {9, 2}, {4, 1}};
 struct Bounds {
     pc::Extended min, max;
 };
+// clang-format off
 constexpr Bounds kBounds[] = {
     {-0.9_ext, 0.9_ext}, {0, 2}, {0, 100}, {-1e38_ext, 1e38_ext}, {1, 1}, {5, 3}, {0, 0}, {-pc::kRealMax, pc::kRealMax},
     {0.1_ext, 0.1_ext},  {-1e-38_ext, 1e-38_ext}, {1e30_ext, 1e38_ext}, {-100, -0.01_ext}, {0.001_ext, 0.002_ext}, {-1, 0}, {2, 2}, {-pc::kRealMax, -pc::kRealMax},
 };
+// clang-format on
 
 }  // namespace
 
@@ -88,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::InitGraph(d, m, "");
     }
     platform::Real v = 12345;
-    const std::string field = "field [" + std::to_string(static_cast<double>(min)) + ", " + std::to_string(static_cast<double>(max)) + "]";
+    const std::string field =
+        "field [" + std::to_string(static_cast<double>(min)) + ", " + std::to_string(static_cast<double>(max)) + "]";
     try {
         common::INSERISCI(v, min, max, x, y, colour);
     } catch (const hosts::ProgramExit& e) {
@@ -101,10 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(found, "the " + field + " returned " + std::to_string(static_cast<double>(got)) + " though no word typed fits it");
     FUZZ_CHECK(std::isfinite(got) && got >= static_cast<pc::Extended>(min) && got <= static_cast<pc::Extended>(max),
                "the " + field + " returned " + std::to_string(static_cast<double>(got)));
-    FUZZ_CHECK(got == want, "the " + field + " returned " + std::to_string(static_cast<double>(got)) + ", the model says " +
-                                std::to_string(static_cast<double>(want)) + " for \"" + fuzz::printable(model.lastWord()) + "\"");
+    FUZZ_CHECK(got == want,
+               "the " + field + " returned " + std::to_string(static_cast<double>(got)) + ", the model says " +
+                   std::to_string(static_cast<double>(want)) + " for \"" + fuzz::printable(model.lastWord()) + "\"");
     FUZZ_CHECK(machine.console().pendingInput() == model.pending(),
-               "the " + field + " left \"" + fuzz::printable(machine.console().pendingInput()) + "\" of the line, the model says \"" +
-                   fuzz::printable(model.pending()) + "\"");
+               "the " + field + " left \"" + fuzz::printable(machine.console().pendingInput()) +
+                   "\" of the line, the model says \"" + fuzz::printable(model.pending()) + "\"");
     return 0;
 }

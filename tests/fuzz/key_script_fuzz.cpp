@@ -11,9 +11,9 @@
 // writing the script out again (names in any case, line breaks between keys, waits split as
 // needed) reads back to the same keys, shots and recordings.
 #include <algorithm>
-#include <map>
 #include <charconv>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -71,7 +71,8 @@ bool sameScript(const hosts::KeyScript& a, const hosts::KeyScript& b) {
     return true;
 }
 
-bool sameResult(const std::variant<hosts::KeyScript, hosts::ScriptError>& a, const std::variant<hosts::KeyScript, hosts::ScriptError>& b) {
+bool sameResult(const std::variant<hosts::KeyScript, hosts::ScriptError>& a,
+                const std::variant<hosts::KeyScript, hosts::ScriptError>& b) {
     if (a.index() != b.index()) return false;
     if (a.index() == 0) return sameScript(std::get<0>(a), std::get<0>(b));
     return std::get<1>(a).message == std::get<1>(b).message;
@@ -90,7 +91,7 @@ void checkLink(const std::variant<hosts::KeyScript, hosts::ScriptError>& parsed,
     const auto& items = std::get<hosts::KeyScript>(parsed).items;
     const bool onlyKeys = std::all_of(items.begin(), items.end(), [](const hosts::ScriptItem& i) { return i.kind == Kind::key; });
     const bool fits = text.size() <= hosts::web::kLongestLinkScript && items.size() <= hosts::web::kMostLinkKeys &&
-                      (items.empty() || items.back().time <= hosts::web::kLongestLinkTime);
+        (items.empty() || items.back().time <= hosts::web::kLongestLinkTime);
     FUZZ_CHECK((keys != nullptr) == (onlyKeys && fits), show(text) + ": a link takes it wrongly");
     if (keys == nullptr) {
         const std::string& m = std::get<hosts::ScriptError>(link).message;
@@ -114,7 +115,8 @@ void checkShape(const hosts::KeyScript& s, std::string_view text) {
         if (item.kind == Kind::shot || item.kind == Kind::record) {
             FUZZ_CHECK(!s.file(item).empty(), show(text) + ": a shot or recording without a file name");
             FUZZ_CHECK(s.file(item).find('}') == std::string::npos, show(text) + ": a file name with \"}\"");
-            FUZZ_CHECK(s.file(item).front() != ' ' && s.file(item).back() != ' ', show(text) + ": a file name with blanks around it");
+            FUZZ_CHECK(s.file(item).front() != ' ' && s.file(item).back() != ' ',
+                       show(text) + ": a file name with blanks around it");
             if (item.kind == Kind::record) {
                 FUZZ_CHECK(!recording, show(text) + ": a recording started while one is open");
                 recording = true;
@@ -128,8 +130,9 @@ void checkShape(const hosts::KeyScript& s, std::string_view text) {
         } else if (item.key.ch >= 32 && item.key.ch != 127) {
             FUZZ_CHECK(item.key.scan == 0, show(text) + ": a character key with a scan code");
         } else {
-            FUZZ_CHECK(item.key.ch == 9 || !namesOf(item.key).empty(),
-                       show(text) + ": a key no PC keyboard has: " + std::to_string(item.key.ch) + "/" + std::to_string(item.key.scan));
+            FUZZ_CHECK(
+                item.key.ch == 9 || !namesOf(item.key).empty(),
+                show(text) + ": a key no PC keyboard has: " + std::to_string(item.key.ch) + "/" + std::to_string(item.key.scan));
         }
     }
 }
@@ -183,7 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string& m = error->message;
         constexpr std::string_view kAt = " at line ";
         const auto at = m.rfind(kAt);
-        FUZZ_CHECK(at != std::string::npos && m.ends_with(" of the key script"), show(text) + " refused without a position: " + m);
+        FUZZ_CHECK(at != std::string::npos && m.ends_with(" of the key script"),
+                   show(text) + " refused without a position: " + m);
         std::size_t line = 0, column = 0;
         const char* end = m.data() + m.size();
         const auto r = std::from_chars(m.data() + at + kAt.size(), end, line);
@@ -204,8 +208,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string again = writeOut(script, variant);
         const auto reread = hosts::parseKeyScript(again);
         const auto* s = std::get_if<hosts::KeyScript>(&reread);
-        FUZZ_CHECK(s != nullptr, show(text) + " written out as " + show(again) + " is refused: " +
-                                     std::get<hosts::ScriptError>(reread).message);
+        FUZZ_CHECK(
+            s != nullptr,
+            show(text) + " written out as " + show(again) + " is refused: " + std::get<hosts::ScriptError>(reread).message);
         FUZZ_CHECK(sameScript(*s, script), show(text) + " written out as " + show(again) + " reads back differently");
     }
     return 0;

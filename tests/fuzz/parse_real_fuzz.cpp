@@ -95,7 +95,8 @@ void checkWord(std::string_view w) {
     try {
         again = pc::roundToReal(v);
     } catch (const pc::RuntimeError& e) {
-        fuzz::fail(__FILE__, __LINE__, "roundToReal(v)", showValue(w, v) + ", which rounding rejects with " + std::to_string(e.code));
+        fuzz::fail(__FILE__, __LINE__, "roundToReal(v)",
+                   showValue(w, v) + ", which rounding rejects with " + std::to_string(e.code));
     }
     FUZZ_CHECK(again == v, showValue(w, v) + ", not rounded to the stored real");
     if (v == 0) {

@@ -77,7 +77,7 @@ private:
         std::vector<std::pair<int, int>> at;
         auto draw = [&](int c, int r, std::uint8_t ch) {
             cells_[static_cast<std::size_t>((r - 1) * kColumns + c - 1)] = {true, ch, static_cast<std::uint8_t>(attr_ & 0x0F),
-                                                                             static_cast<std::uint8_t>((attr_ >> 4) & 0x07)};
+                                                                            static_cast<std::uint8_t>((attr_ >> 4) & 0x07)};
         };
         auto erase = [&] {
             typed.pop_back();
@@ -89,26 +89,26 @@ private:
             if (next_ == keys_.size()) return false;
             const hosts::Key k = keys_[next_++];
             switch (k.ch) {
-                case 0: continue;  // with its scan code: no text at all
-                case 13: break;
-                case 8:
-                    if (!typed.empty()) erase();
-                    continue;
-                case 27:
-                    while (!typed.empty()) erase();
-                    continue;
-                default:
-                    if (k.ch < 32 || typed.size() == kMaxLine) continue;
-                    typed.push_back(static_cast<char>(k.ch));
-                    at.emplace_back(column_, row_);
-                    draw(column_, row_, k.ch);
-                    if (column_ == kColumns) {
-                        column_ = 1;
-                        row_ = std::min(row_ + 1, kRows);
-                    } else {
-                        ++column_;
-                    }
-                    continue;
+            case 0: continue;  // with its scan code: no text at all
+            case 13: break;
+            case 8:
+                if (!typed.empty()) erase();
+                continue;
+            case 27:
+                while (!typed.empty()) erase();
+                continue;
+            default:
+                if (k.ch < 32 || typed.size() == kMaxLine) continue;
+                typed.push_back(static_cast<char>(k.ch));
+                at.emplace_back(column_, row_);
+                draw(column_, row_, k.ch);
+                if (column_ == kColumns) {
+                    column_ = 1;
+                    row_ = std::min(row_ + 1, kRows);
+                } else {
+                    ++column_;
+                }
+                continue;
             }
             break;
         }

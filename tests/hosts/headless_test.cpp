@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "hosts/launch/command_line.h"
 #include "hosts/files/png_io.h"
+#include "hosts/launch/command_line.h"
 #include "tests/support/rig.h"
 #include "tests/support/run.h"
 
@@ -21,8 +21,9 @@ KeyScript parse(const std::string& text) {
 }
 
 TEST(KeyScript, CharactersNamesAndTimesInTheOrderWritten) {
-    const auto s = parse("aà{Enter}{f7}{wait 250}{{x}{DELETE}\n{Tab}{shot out.png}é{Pause}{Alt+b}{ctrl+A}{Shift+Tab}"
-                         "{Ctrl+F5}{Space}{Ctrl+Enter}{Record a b.gif}{wait 5}{endRecord}");
+    const auto s = parse(
+        "aà{Enter}{f7}{wait 250}{{x}{DELETE}\n{Tab}{shot out.png}é{Pause}{Alt+b}{ctrl+A}{Shift+Tab}"
+        "{Ctrl+F5}{Space}{Ctrl+Enter}{Record a b.gif}{wait 5}{endRecord}");
     using Kind = hosts::ScriptItem::Kind;
     struct Expected {
         hosts::Micros time;
@@ -30,6 +31,7 @@ TEST(KeyScript, CharactersNamesAndTimesInTheOrderWritten) {
         Key key;
         const char* file = "";
     };
+    // clang-format off
     const Expected expected[] = {
         {0, Kind::key, {'a', 0}},        {0, Kind::key, {133, 0}},       {0, Kind::key, {13, 0}},
         {0, Kind::key, {0, 65}},         {250000, Kind::key, {'{', 0}},  {250000, Kind::key, {'x', 0}},
@@ -39,6 +41,7 @@ TEST(KeyScript, CharactersNamesAndTimesInTheOrderWritten) {
         {250000, Kind::key, {0, 98}},    {250000, Kind::key, {' ', 0}},  {250000, Kind::key, {10, 0}},
         {250000, Kind::record, {}, "a b.gif"}, {255000, Kind::endrecord, {}},
     };
+    // clang-format on
     ASSERT_EQ(s.items.size(), std::size(expected));
     for (std::size_t i = 0; i < s.items.size(); ++i) {
         EXPECT_EQ(s.items[i].time, expected[i].time) << i;
@@ -55,25 +58,25 @@ TEST(KeyScript, MistakesAreNamedWithTheirLineAndColumn) {
         const char* script;
         const char* says;
     };
-    for (const Case c : {Case{"{Enter", "unclosed"}, Case{"{Bogus}", "{Bogus}"}, Case{"{wait}", "{wait MS}"},
-                         Case{"{wait -5}", "{wait MS}"}, Case{"{wait 5x}", "{wait MS}"}, Case{"{shot}", "{shot FILE}"},
-                         Case{"\xff", "UTF-8"}, Case{"€", "no PC key"}, Case{"\x01", "no PC key"},
-                         Case{"ab{F13}", "line 1, column 3"}, Case{"ab\n{F13}", "line 2, column 1"},
-                         Case{"àè{F13}", "line 1, column 3"}, Case{"{F11}", "had no F11"}, Case{"{F12}", "had no F12"},
-                         Case{"{PrintScreen}", "{shot FILE}"}, Case{"{Alt+Esc}", "gave no code"},
-                         Case{"{Ctrl+Up}", "gave no code"}, Case{"{a}", "write it as itself"},
-                         Case{"{Shift+a}", "character that Shift types"}, Case{"{Super+A}", "unknown key name"},
-                         Case{"{Alt+Ctrl+A}", "unknown key name"}, Case{"{Enter now}", "unknown key name"},
-                         Case{"{record}", "{record FILE} needs a file name"}, Case{"ab{endrecord}", "line 1, column 3"},
-                         Case{"{endrecord}", "no recording open"}, Case{"{record a.gif}x{record b.gif}", "line 1, column 16"},
-                         Case{"{record a.gif}x{record b.gif}", "while a recording is open"},
-                         Case{"{record a.gif}{endrecord}\n{endrecord}", "line 2, column 1"}, Case{"{endrecord now}", "unknown key name"},
-                         // No sign on a wait, not even on a zero; blanks alone are no file name.
-                         Case{"{wait -0}", "{wait MS}"}, Case{"{wait +5}", "{wait MS}"}, Case{"{wait  5}", "{wait MS}"},
-                         Case{"{shot  }", "{shot FILE} needs a file name"}, Case{"{record   }", "{record FILE} needs a file name"},
-                         // A carriage return ends a line as the line feed after it does: it is no column.
-                         Case{"ab\r{F13}", "line 1, column 3"}, Case{"ab\r\n{F13}", "line 2, column 1"},
-                         Case{"a\tb{F13}", "line 1, column 4"}}) {
+    for (const Case c :
+         {Case{"{Enter", "unclosed"}, Case{"{Bogus}", "{Bogus}"}, Case{"{wait}", "{wait MS}"}, Case{"{wait -5}", "{wait MS}"},
+          Case{"{wait 5x}", "{wait MS}"}, Case{"{shot}", "{shot FILE}"}, Case{"\xff", "UTF-8"}, Case{"€", "no PC key"},
+          Case{"\x01", "no PC key"}, Case{"ab{F13}", "line 1, column 3"}, Case{"ab\n{F13}", "line 2, column 1"},
+          Case{"àè{F13}", "line 1, column 3"}, Case{"{F11}", "had no F11"}, Case{"{F12}", "had no F12"},
+          Case{"{PrintScreen}", "{shot FILE}"}, Case{"{Alt+Esc}", "gave no code"}, Case{"{Ctrl+Up}", "gave no code"},
+          Case{"{a}", "write it as itself"}, Case{"{Shift+a}", "character that Shift types"},
+          Case{"{Super+A}", "unknown key name"}, Case{"{Alt+Ctrl+A}", "unknown key name"},
+          Case{"{Enter now}", "unknown key name"}, Case{"{record}", "{record FILE} needs a file name"},
+          Case{"ab{endrecord}", "line 1, column 3"}, Case{"{endrecord}", "no recording open"},
+          Case{"{record a.gif}x{record b.gif}", "line 1, column 16"},
+          Case{"{record a.gif}x{record b.gif}", "while a recording is open"},
+          Case{"{record a.gif}{endrecord}\n{endrecord}", "line 2, column 1"}, Case{"{endrecord now}", "unknown key name"},
+          // No sign on a wait, not even on a zero; blanks alone are no file name.
+          Case{"{wait -0}", "{wait MS}"}, Case{"{wait +5}", "{wait MS}"}, Case{"{wait  5}", "{wait MS}"},
+          Case{"{shot  }", "{shot FILE} needs a file name"}, Case{"{record   }", "{record FILE} needs a file name"},
+          // A carriage return ends a line as the line feed after it does: it is no column.
+          Case{"ab\r{F13}", "line 1, column 3"}, Case{"ab\r\n{F13}", "line 2, column 1"},
+          Case{"a\tb{F13}", "line 1, column 4"}}) {
         auto r = hosts::parseKeyScript(c.script);
         auto* e = std::get_if<hosts::ScriptError>(&r);
         ASSERT_NE(e, nullptr) << c.script;
@@ -92,8 +95,9 @@ TEST(KeyScript, BoundedInLengthAndInTime) {
     std::string longest;
     for (int i = 0; i < 1000; ++i) longest += "{wait 1000000000}";
     EXPECT_EQ(says(longest), "(taken)");
-    EXPECT_EQ(says(longest + "{wait 1}"), "the waits of the key script add up to more than 1000000000000 ms at line 1, column " +
-                                              std::to_string(longest.size() + 1) + " of the key script");
+    EXPECT_EQ(says(longest + "{wait 1}"),
+              "the waits of the key script add up to more than 1000000000000 ms at line 1, column " +
+                  std::to_string(longest.size() + 1) + " of the key script");
     EXPECT_EQ(says(std::string(hosts::kLongestScript, 'x')), "(taken)");
     EXPECT_EQ(says(std::string(hosts::kLongestScript + 1, 'x')),
               "the key script may be 16777216 bytes long at most, and this one has 16777217");
@@ -133,7 +137,7 @@ TEST(Pause, ThePauseAndTheKeyAfterItTakeNoProgramTimeAndNeverReachTheProgram) {
     using namespace platform;
     EXPECT_EQ(ReadKey(), 'a');
     EXPECT_EQ(ReadKey(), 'b');
-    EXPECT_EQ(rig.machine.now(), 200000);  // 5200 ms of script time, less the 5000 ms paused
+    EXPECT_EQ(rig.machine.now(), 200000);         // 5200 ms of script time, less the 5000 ms paused
     EXPECT_THROW(ReadKey(), hosts::ProgramExit);  // paused at the end: nothing more comes
     EXPECT_EQ(rig.machine.keyboard().queued(), 0u);
 }
@@ -148,8 +152,8 @@ TEST(Pause, APausePressedWhilePausedChangesNothing) {
 }
 
 TEST(CommandLine, AcceptedForms) {
-    const char* argv[] = {"motograf", "--headless", "--keys=1{Enter}", "--shot", "s.png", "--trace=t.txt", "--linger", "500",
-                          "--speed", "0.5"};
+    const char* argv[] = {"motograf", "--headless", "--keys=1{Enter}", "--shot", "s.png", "--trace=t.txt",
+                          "--linger", "500",        "--speed",         "0.5"};
     const auto r = hosts::parseCommandLine(10, argv);
     const auto* o = std::get_if<hosts::Options>(&r);
     ASSERT_NE(o, nullptr);
@@ -173,11 +177,13 @@ TEST(CommandLine, TheEndsOfEachRangeAreTakenAndJustBeyondThemNot) {
         const char* value;
         bool taken;
     };
+    // clang-format off
     const Case cases[] = {
         {"--speed", "0.1", true},  {"--speed", "10", true},     {"--speed", "1e1", true},   {"--speed", "0.099", false},
         {"--speed", "10.01", false}, {"--speed", "1e+1", true}, {"--linger", "0", true},    {"--linger", "1000000000", true},
         {"--linger", "1000000001", false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const char* argv[] = {"motograf", "--headless", c.option, c.value};
         const auto r = hosts::parseCommandLine(4, argv);
@@ -187,9 +193,9 @@ TEST(CommandLine, TheEndsOfEachRangeAreTakenAndJustBeyondThemNot) {
 
 TEST(CommandLine, RefusedForms) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--keys", "1"},                       // needs --headless
-        {"--headless", "--shot"},               // no value
-        {"--headless", "--shot", ""},           // empty file name
+        {"--keys", "1"},               // needs --headless
+        {"--headless", "--shot"},      // no value
+        {"--headless", "--shot", ""},  // empty file name
         {"--headless", "--linger", "-1"},
         {"--headless", "--linger", "1e3"},
         {"--headless", "--keys", "a", "--keys", "b"},

@@ -87,7 +87,8 @@ TEST(SavedFiles, AFailureSaysWhyInShort) {
     // Cut between characters, never inside one.
     EXPECT_EQ(notSavedNotice("a.png", "a.png: " + std::string(39, 'x') + "\u00E0\u00E0", "l'immagine"),
               "impossibile salvare l'immagine a.png: " + std::string(39, 'x') + "...");
-    EXPECT_EQ(notSavedNotice("a.png", "a.png: cannot write the PNG", "l'immagine"), "impossibile salvare l'immagine a.png: cannot write the PNG");
+    EXPECT_EQ(notSavedNotice("a.png", "a.png: cannot write the PNG", "l'immagine"),
+              "impossibile salvare l'immagine a.png: cannot write the PNG");
     EXPECT_EQ(notSavedNotice("a.gif", "a.gif: No space left on device", "la registrazione"),
               "impossibile salvare la registrazione a.gif: No space left on device");
 }

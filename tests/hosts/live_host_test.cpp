@@ -133,8 +133,8 @@ TEST_F(Live, APauseInTheMiddleOfADelayMovesItsEndOn) {
 }
 
 TEST_F(Live, WaitingForAKeyEndsAtTheKeyAndPausesAreNotProgramTime) {
-    host.events = {{1s, {HostAction::pause, {}}}, {2s, {HostAction::pause, {}}}, {4s, {HostAction::screenshot, {}}},
-                   {6s, typed('a')}};
+    host.events = {
+        {1s, {HostAction::pause, {}}}, {2s, {HostAction::pause, {}}}, {4s, {HostAction::screenshot, {}}}, {6s, typed('a')}};
     const Micros t = host.waitForKey(0);
     // Paused from 1 s to 4 s (the second Pause changed nothing; the screenshot key only
     // resumed): the key at 6 s comes at 3 s of program time.

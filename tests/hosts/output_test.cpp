@@ -21,13 +21,13 @@ TEST(PictureGeometry, LetterboxIsLargestCentred4by3) {
         Rect expected;
     };
     const Case cases[] = {
-        {1280, 960, {0, 0, 1280, 960}},     // the default window: all picture
+        {1280, 960, {0, 0, 1280, 960}},  // the default window: all picture
         {640, 480, {0, 0, 640, 480}},
         {1920, 1080, {240, 0, 1440, 1080}},  // wide screen: bars left and right
         {1280, 1024, {0, 32, 1280, 960}},    // 5:4: bars above and below
         {1000, 1000, {0, 125, 1000, 750}},
         {1366, 768, {171, 0, 1024, 768}},
-        {801, 600, {0, 0, 800, 600}},        // an odd pixel left over goes to one side
+        {801, 600, {0, 0, 800, 600}},  // an odd pixel left over goes to one side
         {3, 3, {0, 0, 3, 2}},
         {0, 480, {0, 0, 0, 0}},
         {640, -1, {0, 0, 0, 0}},
@@ -50,12 +50,12 @@ TEST(PictureGeometry, PrescaleIsSmallestWholeFactorCoveringTheDestination) {
         Factors expected;
     };
     const Case cases[] = {
-        {640, 480, 1280, 960, 0, 0, {2, 2}},     // exact: the linear pass is then 1:1
-        {640, 350, 1280, 960, 0, 0, {2, 3}},     // 350 rows to 960: 1050, shrunk to 960
+        {640, 480, 1280, 960, 0, 0, {2, 2}},  // exact: the linear pass is then 1:1
+        {640, 350, 1280, 960, 0, 0, {2, 3}},  // 350 rows to 960: 1050, shrunk to 960
         {640, 400, 1280, 960, 0, 0, {2, 3}},
         {640, 350, 1440, 1080, 0, 0, {3, 4}},
         {640, 480, 640, 480, 0, 0, {1, 1}},
-        {640, 480, 320, 240, 0, 0, {1, 1}},      // a small window only shrinks
+        {640, 480, 320, 240, 0, 0, {1, 1}},  // a small window only shrinks
         {640, 350, 641, 351, 0, 0, {2, 2}},
         {640, 350, 5760, 4320, 0, 0, {9, 13}},
         {640, 350, 5760, 4320, 4096, 4096, {6, 11}},  // capped by the texture limit
@@ -64,8 +64,8 @@ TEST(PictureGeometry, PrescaleIsSmallestWholeFactorCoveringTheDestination) {
         {0, 0, 1280, 960, 0, 0, {1, 1}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + " -> " +
-                     std::to_string(c.dstW) + "x" + std::to_string(c.dstH));
+        SCOPED_TRACE(std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + " -> " + std::to_string(c.dstW) + "x" +
+                     std::to_string(c.dstH));
         EXPECT_EQ(prescaleFactors(c.srcW, c.srcH, c.dstW, c.dstH, c.maxW, c.maxH), c.expected);
     }
 }
@@ -111,8 +111,7 @@ TEST(SquareWave, WaveIsExactWhenThePeriodIsWholeSamples) {
     SquareWave wave(48000, 1000);
     std::vector<std::int16_t> s(480);
     wave.fill(s, 1000);  // 48 samples: 24 high, 24 low, ten times
-    for (std::size_t i = 0; i < s.size(); ++i)
-        ASSERT_EQ(s[i], (i % 48) < 24 ? 1000 : -1000) << i;
+    for (std::size_t i = 0; i < s.size(); ++i) ASSERT_EQ(s[i], (i % 48) < 24 ? 1000 : -1000) << i;
 }
 
 TEST(SquareWave, PhaseCarriesAcrossBuffersAndPitchChanges) {

@@ -59,6 +59,7 @@ TEST(PcKeyboard, EveryOtherKeyAndCombination) {
         unsigned modifiers;
         std::optional<Key> expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"1", kAlt, Key{0, 120}},       {"5", kAlt, Key{0, 124}},       {"9", kAlt, Key{0, 128}},
         {"0", kAlt, Key{0, 129}},       {"-", kAlt, Key{0, 130}},       {"=", kAlt, Key{0, 131}},
@@ -81,8 +82,8 @@ TEST(PcKeyboard, EveryOtherKeyAndCombination) {
         {"pgdn", 0, Key{0, 81}},        {"B", kAlt, Key{0, 48}},        {"F11", 0, std::nullopt},
         {"F12", 0, std::nullopt},       {"Pause", 0, std::nullopt},     {"", 0, std::nullopt},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(biosCode(c.name, c.modifiers), c.expected) << c.name << " with " << c.modifiers;
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(biosCode(c.name, c.modifiers), c.expected) << c.name << " with " << c.modifiers;
 }
 
 // The README's list of key names is what the parser takes, no more and no less.
@@ -111,7 +112,8 @@ std::set<std::string> namesInReadme() {
         if (first.size() - common == 1 && last.size() - common == 1) {  // A…Z, 0…9
             for (char c = first[common]; c <= last[common]; ++c) names.insert(prefix + c);
         } else {  // F1…F10
-            const std::string stem = prefix.substr(0, prefix.size() - (std::isdigit(static_cast<unsigned char>(prefix.back())) ? 1 : 0));
+            const std::string stem =
+                prefix.substr(0, prefix.size() - (std::isdigit(static_cast<unsigned char>(prefix.back())) ? 1 : 0));
             const int a = std::stoi(first.substr(stem.size())), b = std::stoi(last.substr(stem.size()));
             for (int n = a; n <= b; ++n) names.insert(stem + std::to_string(n));
         }
@@ -149,7 +151,10 @@ TEST(TypedText, BecomesCodePage437Keys) {
         {"Greek pi", "\xCF\x80", {227}},
         {"degree sign", "\xC2\xB0", {248}},
         {"euro sign is missing from code page 437", "\xE2\x82\xAC", {}},
-        {"a missing character between two present ones", "a\xE2\x82\xAC" "b", {'a', 'b'}},
+        {"a missing character between two present ones",
+         "a\xE2\x82\xAC"
+         "b",
+         {'a', 'b'}},
         {"emoji (four bytes)", "\xF0\x9F\x98\x80", {}},
         {"control characters come as key events", "\t\r\x1B\x7F", {}},
         {"a broken byte is skipped", "x\xFFy", {'x', 'y'}},

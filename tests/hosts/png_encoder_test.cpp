@@ -35,7 +35,9 @@ TEST_P(PngEncoder, LibpngReadsThePicturesPixels) {
     p.height = c.height;
     p.pixels = pixels.data();
     p.graphics = c.graphics;
-    for (int i = 0; i < 16; ++i) p.palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i * 17), static_cast<std::uint8_t>(255 - i * 13), static_cast<std::uint8_t>(i * 5)};
+    for (int i = 0; i < 16; ++i)
+        p.palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i * 17), static_cast<std::uint8_t>(255 - i * 13),
+                                                  static_cast<std::uint8_t>(i * 5)};
 
     const std::vector<std::uint8_t> bytes = hosts::encodePng(p);
     const std::string file = (std::filesystem::path(::testing::TempDir()) / (std::string(c.name) + ".png")).string();

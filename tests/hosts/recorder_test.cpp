@@ -94,15 +94,21 @@ TEST(Recorder, FramesAndDelaysComeFromProgramTime) {
     };
     std::vector<Change> sixty, fast;
     for (int k = 0; k < 60; ++k) sixty.push_back({(k * 1'000'000 + 59) / 60, k + 1});  // the frame ticks of one second
-    for (int k = 0; k < 12; ++k) fast.push_back({k * 5'000, k + 1});                    // a change every 5 ms
+    for (int k = 0; k < 12; ++k) fast.push_back({k * 5'000, k + 1});                   // a change every 5 ms
     const Case cases[] = {
         {"slow changes keep their own times", 0, {{0, 1}, {30'000, 2}, {100'000, 3}}, 250'000, {{1, 3}, {2, 7}, {3, 15}}},
-        {"times are rounded from the start, never step by step", 3'000,
-         {{3'000, 1}, {28'000, 2}, {53'000, 3}, {78'000, 4}}, 103'000, {{1, 3}, {2, 2}, {3, 3}, {4, 2}}},
+        {"times are rounded from the start, never step by step",
+         3'000,
+         {{3'000, 1}, {28'000, 2}, {53'000, 3}, {78'000, 4}},
+         103'000,
+         {{1, 3}, {2, 2}, {3, 3}, {4, 2}}},
         {"faster than 20 ms: the picture on view at each 20 ms step", 0, fast, 60'000, {{1, 2}, {5, 2}, {9, 2}}},
         {"a picture changed and changed back within 20 ms is no frame", 0, {{0, 1}, {5'000, 2}, {10'000, 1}}, 100'000, {{1, 10}}},
         {"an unchanged picture drawn again is no frame", 0, {{0, 1}, {40'000, 1}, {80'000, 1}}, 120'000, {{1, 12}}},
-        {"a last picture on view for under 2 hundredths is left out", 0, {{0, 1}, {50'000, 2}, {95'000, 3}}, 105'000,
+        {"a last picture on view for under 2 hundredths is left out",
+         0,
+         {{0, 1}, {50'000, 2}, {95'000, 3}},
+         105'000,
          {{1, 5}, {2, 6}}},
         {"a recording of no time is one frame", 40'000, {{40'000, 7}}, 40'000, {{7, 2}}},
         {"a picture on view for twenty minutes", 0, {{0, 1}}, 1'200'000'000, {{1, 60'000}, {1, 60'000}}},
@@ -203,7 +209,8 @@ struct Scene {
         if (k >= 3 && k < 6) picture.palette[0] = kBlue;
         if (k < 6) {
             for (int y = 100; y < 140; ++y)
-                for (int x = 0; x < 640; ++x) ega[static_cast<std::size_t>(y * 640 + x)] = x / 40 == k ? 14 : (x / 40 == 10 ? 0 : 1);
+                for (int x = 0; x < 640; ++x)
+                    ega[static_cast<std::size_t>(y * 640 + x)] = x / 40 == k ? 14 : (x / 40 == 10 ? 0 : 1);
             picture.width = 640;
             picture.height = 350;
             picture.pixels = ega.data();
@@ -255,36 +262,36 @@ std::string recordScene(const std::string& path, Writer w) {
 TEST(GifFile, ReadBackFrameByFrameWithThePaletteOnView) {
     const std::string dir = testing_support::scratchDir();
     for (const Writer w : {Writer::giflib, Writer::ours}) {
-    SCOPED_TRACE(w == Writer::ours ? "the browser's encoder" : "giflib");
-    const std::string file = dir + (w == Writer::ours ? "/ours.gif" : "/a.gif");
-    ASSERT_EQ(recordScene(file, w), "");
-    const auto gif = testing_support::readGif(file);
-    ASSERT_TRUE(gif);
-    EXPECT_EQ(gif->width, 640);
-    EXPECT_EQ(gif->height, 480);
-    EXPECT_TRUE(gif->loopsForever);
-    ASSERT_EQ(gif->frames.size(), 7u);  // the last picture stands from step 6 to the end
-    Scene scene;
-    for (int k = 0; k < 7; ++k) {
-        scene.show(k);
-        std::vector<std::uint8_t> screen;
-        std::array<Rgb, 16> palette{};
-        hosts::stretch(scene.picture, screen, palette);
-        const auto& shown = gif->frames[static_cast<std::size_t>(k)];
-        EXPECT_EQ(shown.delay, k < 6 ? 3 : 9) << k;
-        std::size_t wrong = 0;
-        for (std::size_t p = 0; p < screen.size(); ++p) wrong += !(shown.picture.pixels[p] == palette[screen[p]]);
-        EXPECT_EQ(wrong, 0u) << "frame " << k;
-        // Only what changed is stored: the bar moves within its rows, two cells of it.
-        if (k == 1 || k == 2 || k == 4 || k == 5) {
-            EXPECT_EQ(shown.top, 137) << k;  // row 100 of 350 is row 137 of 480
-            EXPECT_EQ(shown.height, 55) << k;
-            EXPECT_EQ(shown.width, 80) << k;
+        SCOPED_TRACE(w == Writer::ours ? "the browser's encoder" : "giflib");
+        const std::string file = dir + (w == Writer::ours ? "/ours.gif" : "/a.gif");
+        ASSERT_EQ(recordScene(file, w), "");
+        const auto gif = testing_support::readGif(file);
+        ASSERT_TRUE(gif);
+        EXPECT_EQ(gif->width, 640);
+        EXPECT_EQ(gif->height, 480);
+        EXPECT_TRUE(gif->loopsForever);
+        ASSERT_EQ(gif->frames.size(), 7u);  // the last picture stands from step 6 to the end
+        Scene scene;
+        for (int k = 0; k < 7; ++k) {
+            scene.show(k);
+            std::vector<std::uint8_t> screen;
+            std::array<Rgb, 16> palette{};
+            hosts::stretch(scene.picture, screen, palette);
+            const auto& shown = gif->frames[static_cast<std::size_t>(k)];
+            EXPECT_EQ(shown.delay, k < 6 ? 3 : 9) << k;
+            std::size_t wrong = 0;
+            for (std::size_t p = 0; p < screen.size(); ++p) wrong += !(shown.picture.pixels[p] == palette[screen[p]]);
+            EXPECT_EQ(wrong, 0u) << "frame " << k;
+            // Only what changed is stored: the bar moves within its rows, two cells of it.
+            if (k == 1 || k == 2 || k == 4 || k == 5) {
+                EXPECT_EQ(shown.top, 137) << k;  // row 100 of 350 is row 137 of 480
+                EXPECT_EQ(shown.height, 55) << k;
+                EXPECT_EQ(shown.width, 80) << k;
+            }
+            // A new background colour brings its own table; the index 0 it recolours is a change.
+            EXPECT_EQ(shown.localPalette, k >= 3 && k < 6) << k;
         }
-        // A new background colour brings its own table; the index 0 it recolours is a change.
-        EXPECT_EQ(shown.localPalette, k >= 3 && k < 6) << k;
-    }
-    EXPECT_EQ(gif->totalDelay(), 27);
+        EXPECT_EQ(gif->totalDelay(), 27);
     }
     // On its own thread the encoder writes the same file.
     ASSERT_EQ(recordScene(dir + "/b.gif", Writer::giflibInBackground), "");
@@ -314,7 +321,8 @@ TEST(GifFile, TheBrowsersEncoderWritesWhatGiflibReads) {
             for (std::size_t i = 0; i < pixels.size(); ++i) {
                 seed = seed * 1103515245u + 12345u;
                 // Noise over a band that grows, solid colour beside it.
-                if (i % 640 < static_cast<std::size_t>(100 * (k + 1))) pixels[i] = static_cast<std::uint8_t>((seed >> 16) % (k < 3 ? 16 : 2));
+                if (i % 640 < static_cast<std::size_t>(100 * (k + 1)))
+                    pixels[i] = static_cast<std::uint8_t>((seed >> 16) % (k < 3 ? 16 : 2));
                 else if (k % 2 == 0) pixels[i] = static_cast<std::uint8_t>(k);
             }
             shown.push_back(pixels);
@@ -326,7 +334,8 @@ TEST(GifFile, TheBrowsersEncoderWritesWhatGiflibReads) {
         ASSERT_EQ(gif->frames.size(), shown.size());
         for (std::size_t k = 0; k < shown.size(); ++k) {
             std::size_t wrong = 0;
-            for (std::size_t i = 0; i < shown[k].size(); ++i) wrong += !(gif->frames[k].picture.pixels[i] == p.palette[shown[k][i]]);
+            for (std::size_t i = 0; i < shown[k].size(); ++i)
+                wrong += !(gif->frames[k].picture.pixels[i] == p.palette[shown[k][i]]);
             EXPECT_EQ(wrong, 0u) << (w == Writer::ours ? "ours" : "giflib") << ", frame " << k;
         }
     }
@@ -338,8 +347,9 @@ TEST(GifFile, FailuresSayWhy) {
         const char* says;
     };
     // Only a new name or a regular file is written: a device is refused before anything is.
-    for (const Case c : {Case{"/nonexistent-folder/a.gif", "the folder /nonexistent-folder does not exist"},
-                         Case{"/proc/a.gif", "/proc/a.gif cannot be written: "}, Case{"/dev/full", "/dev/full is not a regular file"}})
+    for (const Case c :
+         {Case{"/nonexistent-folder/a.gif", "the folder /nonexistent-folder does not exist"},
+          Case{"/proc/a.gif", "/proc/a.gif cannot be written: "}, Case{"/dev/full", "/dev/full is not a regular file"}})
         for (const bool inBackground : {false, true}) {
             const std::string why = recordScene(c.path, inBackground ? Writer::giflibInBackground : Writer::giflib);
             EXPECT_NE(why.find(c.says), std::string::npos) << c.path << ": " << why;

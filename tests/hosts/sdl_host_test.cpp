@@ -6,11 +6,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <ctime>
-#include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ctime>
+#include <set>
 
 #include <array>
 #include <chrono>
@@ -126,16 +126,17 @@ TEST(SdlKeyMapping, KeyDownEventsBecomePcKeys) {
     }
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // The host in a window, on SDL's dummy video driver
 
+// clang-format off
 constexpr std::array<hosts::Rgb, 16> kEga = {{
     {0, 0, 0},      {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
     {170, 0, 0},    {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
     {85, 85, 85},   {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
     {255, 85, 85},  {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
 }};
+// clang-format on
 
 class FakeDisplay final : public hosts::Display {
 public:
@@ -212,12 +213,10 @@ double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+        static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-double millisSince(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+double millisSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 class SdlHostWindow : public ::testing::Test {
 protected:
@@ -241,8 +240,7 @@ protected:
         EXPECT_NE(r, nullptr);
         SDL_GetRendererOutputSize(r, &w, &h);
         std::vector<std::uint32_t> out(static_cast<std::size_t>(w * h));
-        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4), 0)
-            << SDL_GetError();
+        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4), 0) << SDL_GetError();
         return out;
     }
 
@@ -274,10 +272,10 @@ TEST_F(SdlHostWindow, OpensOnceAtTheDefaultSize) {
 }
 
 TEST_F(SdlHostWindow, EventsReachTheKeyboardAsPcKeys) {
-    pushText("\xC3\xA0");             // à
-    pushKeyDown(SDLK_a);              // its key-down: the text carries it
+    pushText("\xC3\xA0");  // à
+    pushKeyDown(SDLK_a);   // its key-down: the text carries it
     pushKeyDown(SDLK_F7);
-    pushKeyDown(SDLK_RETURN, KMOD_LALT);  // full screen, not a key
+    pushKeyDown(SDLK_RETURN, KMOD_LALT);   // full screen, not a key
     pushKeyDown(SDLK_LEFT, KMOD_NONE, 1);  // a typematic repeat is a key like any other
     pushKeyDown(SDLK_RETURN);
     host.deliverKeys(0);
@@ -460,7 +458,8 @@ TEST_F(SdlHostWindow, PresentsOnlyChangesAndAtMostOncePerRefresh) {
     const std::size_t presents = display.shown.size() - before;
     EXPECT_GE(presents, 2u) << "nothing was shown while the picture changed";
     for (std::size_t i = before + 1; i < display.shown.size(); ++i)
-        EXPECT_GE(display.shown[i].first - display.shown[i - 1].first, std::chrono::milliseconds(14)) << "two presents in one refresh";
+        EXPECT_GE(display.shown[i].first - display.shown[i - 1].first, std::chrono::milliseconds(14))
+            << "two presents in one refresh";
     const int after = display.pictureCalls;
     host.passTime(t, t + 30000);
     EXPECT_EQ(display.pictureCalls, after) << "nothing changed, nothing to present";
@@ -489,8 +488,7 @@ TEST_F(SdlHostWindow, SharpPictureAtTheDefaultSize) {
     ASSERT_EQ(h, 960);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            ASSERT_EQ(px[static_cast<std::size_t>(y * w + x)], argb((x / 2 + 3 * (y / 2)) % 16))
-                << x << "," << y;
+            ASSERT_EQ(px[static_cast<std::size_t>(y * w + x)], argb((x / 2 + 3 * (y / 2)) % 16)) << x << "," << y;
 }
 
 TEST_F(SdlHostWindow, EgaPictureIsStretchedTo4by3AndLetterboxed) {
@@ -520,12 +518,20 @@ TEST_F(SdlHostWindow, EgaPictureIsStretchedTo4by3AndLetterboxed) {
         const Rect& r = c.picture;
         // Black around the picture.
         for (int y = 0; y < h; y += 7) {
-            if (r.x > 0) { EXPECT_EQ(at(r.x - 1, y), 0xFF000000u) << y; }
-            if (r.x + r.w < w) { EXPECT_EQ(at(r.x + r.w, y), 0xFF000000u) << y; }
+            if (r.x > 0) {
+                EXPECT_EQ(at(r.x - 1, y), 0xFF000000u) << y;
+            }
+            if (r.x + r.w < w) {
+                EXPECT_EQ(at(r.x + r.w, y), 0xFF000000u) << y;
+            }
         }
         for (int x = 0; x < w; x += 7) {
-            if (r.y > 0) { EXPECT_EQ(at(x, r.y - 1), 0xFF000000u) << x; }
-            if (r.y + r.h < h) { EXPECT_EQ(at(x, r.y + r.h), 0xFF000000u) << x; }
+            if (r.y > 0) {
+                EXPECT_EQ(at(x, r.y - 1), 0xFF000000u) << x;
+            }
+            if (r.y + r.h < h) {
+                EXPECT_EQ(at(x, r.y + r.h), 0xFF000000u) << x;
+            }
         }
         // The halves meet in the middle of the 4:3 rectangle: 350 rows fill its full height.
         const int mid = r.y + r.h / 2;
@@ -552,8 +558,7 @@ TEST_F(SdlHostWindow, EveryEgaRowWeighsTheSameOnScreen) {
         // The window rows around this line (lines are 16 window rows apart).
         const int centre = static_cast<int>((line + 0.5) * expected);
         double light = 0;
-        for (int y = centre - 7; y <= centre + 7; ++y)
-            light += (px[static_cast<std::size_t>(y * w + x)] & 0xFFu) / 255.0;
+        for (int y = centre - 7; y <= centre + 7; ++y) light += (px[static_cast<std::size_t>(y * w + x)] & 0xFFu) / 255.0;
         EXPECT_NEAR(light, expected, 0.1) << "line " << line;
     }
 }
@@ -564,10 +569,12 @@ TEST_F(SdlHostWindow, PictureSizeChangesAndTheTextScreenShowsBlack) {
         bool graphics;
         std::uint32_t centre;
     };
+    // clang-format off
     const Case cases[] = {
         {480, true, argb(4)}, {350, true, argb(4)}, {400, false, 0xFF000000u},
         {480, true, argb(4)}, {400, false, 0xFF000000u}, {350, true, argb(4)},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.height) + (c.graphics ? " graphics" : " text"));
         display.paint(640, c.height, [](int, int) -> std::uint8_t { return 4; });
@@ -653,8 +660,7 @@ ChildResult runInChild(const std::function<int()>& body) {
     close(fds[1]);
     ChildResult result;
     char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        result.err.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) result.err.append(buf, static_cast<std::size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -673,8 +679,7 @@ int openAndRun(bool invisibleAllowed) {
     int code = kNotOpened;
     if (opened) {
         const char* driver = SDL_GetCurrentVideoDriver();
-        const bool invisible = driver != nullptr && (std::strcmp(driver, "dummy") == 0 ||
-                                                     std::strcmp(driver, "offscreen") == 0);
+        const bool invisible = driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
         // A machine with a real screen after all (a console with DRM) is not this host's fault.
         code = invisible ? kOpened : kOpenedAfterAll;
         host.passTime(0, 20000);
@@ -692,8 +697,7 @@ TEST(SdlHostQuiet, NoDisplayFailsWithoutAWord) {
         bool invisibleAllowed = true;
     };
     const auto noDisplay = [] {
-        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
-            unsetenv(v);
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"}) unsetenv(v);
     };
     const Case cases[] = {
         {"no display at all", noDisplay, kNotOpened},
@@ -703,17 +707,20 @@ TEST(SdlHostQuiet, NoDisplayFailsWithoutAWord) {
              SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
          },
          kNotOpened},
-        {"a broken display address", [&] {
+        {"a broken display address",
+         [&] {
              noDisplay();
              setenv("DISPLAY", ":4711", 1);
          },
          kNotOpened},
         {"the invisible driver asked for by name, sound card or not",
-         [] { setenv("SDL_VIDEODRIVER", "dummy", 1); unsetenv("SDL_AUDIODRIVER"); },
+         [] {
+             setenv("SDL_VIDEODRIVER", "dummy", 1);
+             unsetenv("SDL_AUDIODRIVER");
+         },
          kOpened},
         // The program's own window: where nobody could see it or press a key, it does not open.
-        {"the program's window on the invisible driver asked for by name",
-         [] { setenv("SDL_VIDEODRIVER", "dummy", 1); },
+        {"the program's window on the invisible driver asked for by name", [] { setenv("SDL_VIDEODRIVER", "dummy", 1); },
          kNotOpened, false},
     };
     for (const auto& c : cases) {

@@ -90,11 +90,11 @@ TEST(Drawing, IndexFrameAndCornerCircles) {
     SetLineStyle(0, 0, 1);
     Circle(26, 26, 15);
     Circle(614, 454, 15);
-    for (int y : {3, 4, 5}) EXPECT_EQ(rig.px(320, y), 15);         // the top line, 3 rows
+    for (int y : {3, 4, 5}) EXPECT_EQ(rig.px(320, y), 15);  // the top line, 3 rows
     EXPECT_EQ(rig.px(320, 2), 0);
-    for (int x : {635, 636, 637}) EXPECT_EQ(rig.px(x, 240), 15);   // the right line, 3 columns
-    for (int y : {6, 7, 8}) EXPECT_EQ(rig.px(320, y), 15);         // the rectangle's top side
-    for (int x : {632, 633, 634}) EXPECT_EQ(rig.px(x, 240), 15);   // and its right side
+    for (int x : {635, 636, 637}) EXPECT_EQ(rig.px(x, 240), 15);  // the right line, 3 columns
+    for (int y : {6, 7, 8}) EXPECT_EQ(rig.px(320, y), 15);        // the rectangle's top side
+    for (int x : {632, 633, 634}) EXPECT_EQ(rig.px(x, 240), 15);  // and its right side
     EXPECT_EQ(rig.px(320, 9), 0);
     // The corner cut at 45 degrees, thickened vertically.
     EXPECT_EQ(rig.px(40, 41), 15);

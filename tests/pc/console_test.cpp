@@ -49,8 +49,7 @@ TEST(Keyboard, AProgramThatOnlyPollsEndsWithTheLingerTime) {
     Rig rig("");
     Delay(250);
     try {
-        while (!KeyPressed()) {
-        }
+        while (!KeyPressed()) {}
         FAIL() << "a key came from nowhere";
     } catch (const hosts::ProgramExit& e) {
         EXPECT_EQ(e.code, 3);
@@ -109,6 +108,7 @@ struct ReadCase {
 };
 
 TEST(TypedLine, ReadingARealAndItsIOResult) {
+    // clang-format off
     const ReadCase cases[] = {
         {"-0.5{Enter}", -0.5_ext, 0},  {"1e-1{Enter}", 0.1_ext, 0}, {"+3{Enter}", 3, 0},  {"12.{Enter}", 12, 0},
         {"   7  {Enter}", 7, 0},    {"1,5{Enter}", 0, 106},   {"abc{Enter}", 0, 106}, {"-{Enter}", 0, 106},
@@ -122,6 +122,7 @@ TEST(TypedLine, ReadingARealAndItsIOResult) {
         {"12{Esc}{Backspace}5{Enter}", 5, 0},  // nor after Esc has emptied it
         {"{F7}8{Enter}", 8, 0},              // a key without a character is no text
     };
+    // clang-format on
     for (const auto& c : cases) {
         Rig rig(c.script);
         Real v = 99;

@@ -117,7 +117,7 @@ TEST(Line, EveryStepFollowsTheRoundingRuleAlsoForVeryLongLines) {
 TEST(Line, EntirelyOutsideDrawsNothing) {
     Page p(640, 350);
     pc::drawLine(p.s, -1, -1, -1, -1, 15, true, PixelOp::Xor);  // the rod's first erase
-    EXPECT_EQ(p.at(0, 0), 0);  // a thick point at (-1, -1) spreads along x only: (-2..0, -1)
+    EXPECT_EQ(p.at(0, 0), 0);                                   // a thick point at (-1, -1) spreads along x only: (-2..0, -1)
     pc::drawLine(p.s, -1, -1, -1, -1, 15, false, PixelOp::Xor);
     pc::drawLine(p.s, 700, 10, 900, 300, 15, true, PixelOp::Copy);
     pc::drawLine(p.s, -50, 400, 600, 400, 15, true, PixelOp::Copy);
@@ -210,7 +210,9 @@ TEST(Image, EveryOperationAtEveryClippedOffset) {
     // odd and even columns, against the pixel-by-pixel meaning of each operation.
     Page src(37, 5);
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 37; ++x) src.px[static_cast<std::size_t>(y * 37 + x)] = static_cast<std::uint8_t>((x > 20 && x < 30) ? 0 : (x * 7 + y * 3) & 15);
+        for (int x = 0; x < 37; ++x)
+            src.px[static_cast<std::size_t>(y * 37 + x)] =
+                static_cast<std::uint8_t>((x > 20 && x < 30) ? 0 : (x * 7 + y * 3) & 15);
     std::vector<std::uint8_t> buf(pc::imageBytes(37, 5));
     pc::getImage(src.s, 0, 0, 36, 4, buf.data());
     const PixelOp ops[] = {PixelOp::Copy, PixelOp::Xor, PixelOp::Or, PixelOp::And, PixelOp::Not};
@@ -227,8 +229,11 @@ TEST(Image, EveryOperationAtEveryClippedOffset) {
                     std::uint8_t want = old;
                     if (sx >= 0 && sx < 37) {
                         const std::uint8_t v = src.px[static_cast<std::size_t>(yy * 37 + sx)];
-                        want = op == PixelOp::Copy ? v : op == PixelOp::Xor ? old ^ v : op == PixelOp::Or ? old | v
-                             : op == PixelOp::And ? old & v : static_cast<std::uint8_t>(~v & 15);
+                        want = op == PixelOp::Copy ? v
+                            : op == PixelOp::Xor   ? old ^ v
+                            : op == PixelOp::Or    ? old | v
+                            : op == PixelOp::And   ? old & v
+                                                   : static_cast<std::uint8_t>(~v & 15);
                     }
                     ASSERT_EQ(dst.at(xx, yy), want) << static_cast<int>(op) << " at " << x << ": " << xx << "," << yy;
                 }

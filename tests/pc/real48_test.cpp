@@ -19,9 +19,10 @@ TEST(Real, StoresFortySignificantBits) {
     EXPECT_LT(std::fabs(third - 1.0_ext / 3.0_ext) / (1.0_ext / 3.0_ext), std::ldexp(1.0_ext, -40));
     // One more bit than the storage holds is rounded away, halves going to the even neighbour.
     const pc::Extended one = 1.0_ext;
-    EXPECT_EQ(static_cast<pc::Extended>(Real(one + std::ldexp(1.0_ext, -40))), one);             // tie: to even (1)
-    EXPECT_EQ(static_cast<pc::Extended>(Real(one + 3 * std::ldexp(1.0_ext, -40))), one + std::ldexp(1.0_ext, -38));  // tie: to even
-    EXPECT_EQ(static_cast<pc::Extended>(Real(one + std::ldexp(1.0_ext, -39))), one + std::ldexp(1.0_ext, -39));      // exact
+    EXPECT_EQ(static_cast<pc::Extended>(Real(one + std::ldexp(1.0_ext, -40))), one);  // tie: to even (1)
+    EXPECT_EQ(static_cast<pc::Extended>(Real(one + 3 * std::ldexp(1.0_ext, -40))),
+              one + std::ldexp(1.0_ext, -38));                                                                   // tie: to even
+    EXPECT_EQ(static_cast<pc::Extended>(Real(one + std::ldexp(1.0_ext, -39))), one + std::ldexp(1.0_ext, -39));  // exact
 }
 
 TEST(Real, ExpressionsStayExtendedUntilStored) {
@@ -49,10 +50,12 @@ TEST(Rounding, RndGoesHalvesToEvenAndTruncTowardsZero) {
         pc::Extended x;
         pc::Long rnd, trunc;
     };
+    // clang-format off
     const Case cases[] = {
         {0.5_ext, 0, 0},   {1.5_ext, 2, 1},     {2.5_ext, 2, 2},     {-0.5_ext, 0, 0},  {-1.5_ext, -2, -1},
         {19.5_ext, 20, 19}, {58.5_ext, 58, 58}, {77.5_ext, 78, 77},  {-2.7_ext, -3, -2}, {0.49999_ext, 0, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(pc::rnd(c.x), c.rnd) << static_cast<double>(c.x);
         EXPECT_EQ(pc::trunc(c.x), c.trunc) << static_cast<double>(c.x);
@@ -80,11 +83,13 @@ TEST(NumberReading, WordsThatAreNumbers) {
         const char* word;
         pc::Extended value;
     };
+    // clang-format off
     const Case cases[] = {
         {"-0.5", -0.5_ext}, {"1e-1", 0.1_ext}, {"+3", 3.0_ext},  {"12.", 12.0_ext},   {".5", 0.5_ext},
         {"0", 0.0_ext},     {"1E2", 100.0_ext}, {"-7", -7.0_ext}, {"0.90", 0.9_ext},  {"1e-999", 0.0_ext},
         {"1.7e38", 1.7e38_ext}, {"00012", 12.0_ext},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto v = pc::parseReal(c.word);
         ASSERT_TRUE(v.has_value()) << c.word;
@@ -93,8 +98,8 @@ TEST(NumberReading, WordsThatAreNumbers) {
 }
 
 TEST(NumberReading, WordsThatAreNot) {
-    for (const char* word : {"1,5", "abc", "-", "+", ".", "1e", "1e+", "e5", "0x10", "inf", "nan", "1..2",
-                             "--1", "1e999", "-1e999", "1.8e38", "12a", "1 2", "", "$10", "1e5.5"}) {
+    for (const char* word : {"1,5",  "abc", "-",     "+",      ".",      "1e",  "1e+", "e5", "0x10", "inf",  "nan",
+                             "1..2", "--1", "1e999", "-1e999", "1.8e38", "12a", "1 2", "",   "$10",  "1e5.5"}) {
         EXPECT_FALSE(pc::parseReal(word).has_value()) << word;
     }
 }

@@ -35,7 +35,7 @@ std::string firstDifference(const Page& a, const Page& b) {
             const auto i = static_cast<std::size_t>(y * a.width + x);
             if (a.pixels[i] != b.pixels[i])
                 return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(a.pixels[i]) + " instead of " +
-                       std::to_string(b.pixels[i]);
+                    std::to_string(b.pixels[i]);
         }
     return "none";
 }
@@ -62,7 +62,8 @@ struct Comparison {
     void draw(double x, double y, const std::string& text, int size, std::uint8_t color) {
         font.draw(fast.surface(), x, y, text, size, color);
         pc::drawStrokedByStrokes(strokes.surface(), x, y, text, size, color);
-        ASSERT_TRUE(fast.pixels == strokes.pixels) << describe(x, y, text, size) << "\nfirst difference at " << firstDifference(fast, strokes);
+        ASSERT_TRUE(fast.pixels == strokes.pixels)
+            << describe(x, y, text, size) << "\nfirst difference at " << firstDifference(fast, strokes);
     }
 };
 
@@ -71,7 +72,8 @@ struct Comparison {
 // rounding steps either side of those, where the sums of the strokes decide.
 std::vector<double> fractions(int size) {
     const pc::StrokeScale k = pc::strokeScale(size);
-    std::vector<double> base = {0, 0.5, 0.25, 0.75, 1.0 / 3, 2.0 / 3, 0.2, 0.6, k.x, 3 * k.x, 7 * k.x, 16 * k.y, -9 * k.y, 0.5 - k.x};
+    std::vector<double> base = {0,   0.5, 0.25,    0.75,    1.0 / 3,  2.0 / 3,  0.2,
+                                0.6, k.x, 3 * k.x, 7 * k.x, 16 * k.y, -9 * k.y, 0.5 - k.x};
     std::vector<double> out;
     for (double b : base) {
         const double f = b - std::floor(b);
@@ -134,12 +136,11 @@ TEST(StrokedFont, CutByEveryEdgeOfThePageAsItsStrokes) {
         };
         // Across the left and right edges (where a wide mask row no longer fits), the top and
         // bottom, each corner, and wholly outside.
-        const At places[] = {{-w / 2, 100},         {-w + 3.3, 100},     {640 - w / 2, 100},  {640 - 20.5, 100},
-                             {640 - 3.25, 100},     {100, -h / 4},       {100, 5.5},          {100, 480 - 4.5},
-                             {100, 480 + h / 4},    {-w / 2, -h / 4},    {640 - w / 2, -h / 4}, {-w / 2, 480},
-                             {640 - w / 2, 480.3},  {-w - 40, 100},      {700, 100},          {100, -h - 30},
-                             {100, 480 + h + 30},   {-30000.5, 100},     {30000.25, 100},     {100, -30000},
-                             {-70000.5, 200},       {100.5, 70000.25}};
+        const At places[] = {
+            {-w / 2, 100},        {-w + 3.3, 100},  {640 - w / 2, 100}, {640 - 20.5, 100}, {640 - 3.25, 100},     {100, -h / 4},
+            {100, 5.5},           {100, 480 - 4.5}, {100, 480 + h / 4}, {-w / 2, -h / 4},  {640 - w / 2, -h / 4}, {-w / 2, 480},
+            {640 - w / 2, 480.3}, {-w - 40, 100},   {700, 100},         {100, -h - 30},    {100, 480 + h + 30},   {-30000.5, 100},
+            {30000.25, 100},      {100, -30000},    {-70000.5, 200},    {100.5, 70000.25}};
         for (const At& at : places) {
             Comparison page(font, 640, 480, 3);
             page.draw(at.x, at.y, text, size, 14);
@@ -282,7 +283,8 @@ TEST(StrokedFont, ThroughTheAdapterInBothDirectionsAndWriteModesAsItsStrokes) {
                                 a.outText(text);
                             });
                         }
-                EXPECT_TRUE(t.same()) << "mode " << m.driver << "/" << m.mode << ", direction " << direction << ", write mode " << write;
+                EXPECT_TRUE(t.same()) << "mode " << m.driver << "/" << m.mode << ", direction " << direction << ", write mode "
+                                      << write;
             }
     }
 }

@@ -30,8 +30,8 @@ TEST_F(TextFixture, IndexTextsFitTheirPlaces) {
     EXPECT_GE(prompt.x1, 150);
     EXPECT_GT(prompt.y1, 410 - 12);
     EXPECT_LT(prompt.y2, 440);
-    for (const char* item : {"1 - Rotazioni accoppiate ", "2 - Elica cilindrica ", "3 - Bipendolo smorzato ",
-                             "4 - Colpo all'asta "}) {
+    for (const char* item :
+         {"1 - Rotazioni accoppiate ", "2 - Elica cilindrica ", "3 - Bipendolo smorzato ", "4 - Colpo all'asta "}) {
         const auto box = inkOf(rig, 40, 140, item, 5, 0, 1);
         EXPECT_LT(box.x2, 632) << item;  // inside the frame
         EXPECT_GT(box.y1, 140 - 30);

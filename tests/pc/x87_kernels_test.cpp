@@ -8,8 +8,8 @@
 #include <bit>
 #include <random>
 
-#include "pc/x87_math.cpp"
 #include "pc/real48.cpp"
+#include "pc/x87_math.cpp"
 
 namespace pc {
 namespace {
@@ -56,7 +56,8 @@ TEST(X87Kernels, PolynomialsThroughDoublesAreTheExactSteps) {
 // c + Q for a Q known exactly (no bound): whenever the rounding is decided, it is the exact sum's,
 // at the ends of c's binade and of the one below, at halves and near them, for both signs.
 TEST(X87Kernels, RoundedSumIsTheCoprocessorsSumWhereItDecides) {
-    const Unpacked constants[] = {uOne, unpack(SCOS1), unpack(SSIN1), unpack(COS2), unpack(X87(0.75)), {false, 0, ~0ull}, {true, -3, (1ull << 63) + 1}};
+    const Unpacked constants[] = {
+        uOne, unpack(SCOS1), unpack(SSIN1), unpack(COS2), unpack(X87(0.75)), {false, 0, ~0ull}, {true, -3, (1ull << 63) + 1}};
     std::mt19937_64 g(12);
     long decided = 0;
     for (const Unpacked& c : constants) {
@@ -92,12 +93,15 @@ TEST(X87Kernels, DirectWholeNumbersAndStoredRealsAreTheGeneralOnes) {
         auto se = static_cast<std::uint16_t>((g() & 0x8000) | (0x3fff - 140 + g() % 280));
         std::uint64_t m = g() | (1ull << 63);
         switch (i % 6) {
-            case 0: m &= ~0ull << (g() % 64); break;  // short significands: wholes, halves
-            case 1: m = ~0ull << (g() % 30); break;   // roundings that carry out
-            case 2: se = static_cast<std::uint16_t>((g() & 0x8000) | (g() % 2 ? 0 : 0x7fff)); m = g(); break;  // zeros, denormals, infinities, NaNs
-            case 3: m = g(); break;  // unnormals among them
-            case 4: se = static_cast<std::uint16_t>((se & 0x8000) | (0x3fff + g() % 34)); break;  // around 2^31
-            default: break;
+        case 0: m &= ~0ull << (g() % 64); break;  // short significands: wholes, halves
+        case 1: m = ~0ull << (g() % 30); break;   // roundings that carry out
+        case 2:
+            se = static_cast<std::uint16_t>((g() & 0x8000) | (g() % 2 ? 0 : 0x7fff));
+            m = g();
+            break;               // zeros, denormals, infinities, NaNs
+        case 3: m = g(); break;  // unnormals among them
+        case 4: se = static_cast<std::uint16_t>((se & 0x8000) | (0x3fff + g() % 34)); break;  // around 2^31
+        default: break;
         }
         const X87 x = X87::fromBits(se, m);
         pc::Long a = 0, b = 0;
@@ -107,7 +111,8 @@ TEST(X87Kernels, DirectWholeNumbersAndStoredRealsAreTheGeneralOnes) {
         EXPECT_EQ(a, b) << "trunc of " << se << " " << m;
         // The stored real is a double; before, it was roundToReal's value made one.
         double r = 0, s = 0;
-        EXPECT_EQ(code([&] { r = static_cast<double>(pc::Real(x).value()); }), code([&] { s = static_cast<double>(pc::roundToReal(x)); }));
+        EXPECT_EQ(code([&] { r = static_cast<double>(pc::Real(x).value()); }),
+                  code([&] { s = static_cast<double>(pc::roundToReal(x)); }));
         EXPECT_EQ(std::bit_cast<std::uint64_t>(r), std::bit_cast<std::uint64_t>(s)) << "stored real of " << se << " " << m;
     }
 }

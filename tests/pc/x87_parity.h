@@ -20,7 +20,6 @@ namespace x87_parity {
 
 using pc::X87;
 
-
 inline long double hard(X87 x) {
     unsigned char b[sizeof(long double)] = {};
     const std::uint64_t m = x.significand();
@@ -47,7 +46,7 @@ inline std::string show(long double v) {
 
 // How many operations of a kind, how many gave another result, and the first of those.
 struct Tally {
-    Tally(const char* what) : kind(what) {}         // NOLINT: implicit on purpose
+    Tally(const char* what) : kind(what) {}             // NOLINT: implicit on purpose
     Tally(std::string what) : kind(std::move(what)) {}  // NOLINT
     std::string kind;
     long long ops = 0, mismatches = 0;
@@ -84,7 +83,9 @@ public:
         return hard(X87::fromBits(se, m));
     }
     // Uniform in [lo, hi).
-    long double uniform(long double lo, long double hi) { return lo + (hi - lo) * (static_cast<long double>(g_() >> 1) * 0x1p-63L); }
+    long double uniform(long double lo, long double hi) {
+        return lo + (hi - lo) * (static_cast<long double>(g_() >> 1) * 0x1p-63L);
+    }
     // A value of few significant bits: sums, products and quotients of such values land exactly
     // on the halfway points of the rounding, where only ties to even decides.
     long double shortValue(int bitsWide, int lo, int hi) {
@@ -107,16 +108,16 @@ private:
 // beyond the largest and below the smallest exponent.
 inline std::pair<long double, long double> operandPair(Operands& o, int mix) {
     switch (mix % 7) {
-        case 0: return {o.anyFinite(), o.anyFinite()};
-        case 1: return {o.exponentIn(-40, 40), o.exponentIn(-40, 40)};
-        case 2: return {o.shortValue(40, -10, 10), o.shortValue(30, -40, 10)};  // ties of + and -
-        case 3: {  // near cancellation: b within a few units of a
-            const long double a = o.exponentIn(-20, 20);
-            return {a, a * (1 + std::ldexp(1.0L, -62) * static_cast<int>(o.bits() % 9 - 4))};
-        }
-        case 4: return {o.exponentIn(16300, 16383), o.exponentIn(-20, 100)};     // overflow
-        case 5: return {o.exponentIn(-16445, -16300), o.exponentIn(-100, 20)};  // denormals
-        default: return {o.shortValue(33, -5, 5), o.shortValue(32, -5, 5)};     // ties of x and /
+    case 0: return {o.anyFinite(), o.anyFinite()};
+    case 1: return {o.exponentIn(-40, 40), o.exponentIn(-40, 40)};
+    case 2: return {o.shortValue(40, -10, 10), o.shortValue(30, -40, 10)};  // ties of + and -
+    case 3: {                                                               // near cancellation: b within a few units of a
+        const long double a = o.exponentIn(-20, 20);
+        return {a, a * (1 + std::ldexp(1.0L, -62) * static_cast<int>(o.bits() % 9 - 4))};
+    }
+    case 4: return {o.exponentIn(16300, 16383), o.exponentIn(-20, 100)};    // overflow
+    case 5: return {o.exponentIn(-16445, -16300), o.exponentIn(-100, 20)};  // denormals
+    default: return {o.shortValue(33, -5, 5), o.shortValue(32, -5, 5)};     // ties of x and /
     }
 }
 
@@ -148,7 +149,7 @@ inline std::vector<Tally> comparisons(long long count, std::uint64_t seed) {
         if (i % 13 == 0) b = std::numeric_limits<long double>::quiet_NaN();
         const X87 sa = soft(a), sb = soft(b);
         const bool ok = (a < b) == (sa < sb) && (a <= b) == (sa <= sb) && (a > b) == (sa > sb) && (a >= b) == (sa >= sb) &&
-                        (a == b) == (sa == sb) && (a != b) == (sa != sb);
+            (a == b) == (sa == sb) && (a != b) == (sa != sb);
         t.count(ok, [&] { return show(a) + ", " + show(b); });
     }
     return {t};
@@ -158,8 +159,8 @@ inline std::vector<Tally> comparisons(long long count, std::uint64_t seed) {
 
 inline std::vector<Tally> conversions(long long count, std::uint64_t seed) {
     Operands o(seed);
-    std::vector<Tally> t = {{"from whole numbers"}, {"from double"},      {"to double"},
-                            {"stored real"},         {"rint, trunc, round"}, {"to 64-bit whole"}};
+    std::vector<Tally> t = {{"from whole numbers"}, {"from double"},        {"to double"},
+                            {"stored real"},        {"rint, trunc, round"}, {"to 64-bit whole"}};
     for (long long i = 0; i < count; ++i) {
         const std::uint64_t u = o.bits() >> (o.bits() % 64);
         const auto i64 = static_cast<std::int64_t>(u);
@@ -173,9 +174,9 @@ inline std::vector<Tally> conversions(long long count, std::uint64_t seed) {
         std::memcpy(&d, &db, 8);
         t[1].count(same(static_cast<long double>(d), X87(d)), [&] { return show(d); });
         // To double: anywhere, near the double's own range ends, and on its halfway points.
-        const long double x = i % 3 == 0   ? o.anyFinite()
-                              : i % 3 == 1 ? o.exponentIn(-1100, -1000)
-                                           : o.shortValue(54, -1080, 1030);
+        const long double x = i % 3 == 0 ? o.anyFinite()
+            : i % 3 == 1                 ? o.exponentIn(-1100, -1000)
+                                         : o.shortValue(54, -1080, 1030);
         const double hd = static_cast<double>(x), sd = static_cast<double>(soft(x));
         t[2].count(std::memcmp(&hd, &sd, 8) == 0 || (std::isnan(hd) && std::isnan(sd)), [&] { return show(x); });
         // The stored real's 40 bits, over its range and on its halfway points.
@@ -232,7 +233,7 @@ inline std::vector<Tally> decimals(long long count, std::uint64_t seed) {
             const std::size_t fraction = static_cast<std::size_t>(64 - e);
             if (digits.size() <= fraction) digits.insert(0, fraction - digits.size() + 1, '0');
             const int shade = static_cast<int>(o.bits() % 3);
-            if (shade == 1) digits += "000000001";                                   // a little more
+            if (shade == 1) digits += "000000001";                                     // a little more
             if (shade == 2) digits = digits.substr(0, digits.size() - 1) + "4999999";  // a little less (it ends in 5)
             const std::size_t fractionDigits = fraction + (shade == 0 ? 0 : shade == 1 ? 9 : 6);
             s = digits.substr(0, digits.size() - fractionDigits) + "." + digits.substr(digits.size() - fractionDigits);
@@ -242,7 +243,8 @@ inline std::vector<Tally> decimals(long long count, std::uint64_t seed) {
             for (int k = 0; k < digits; ++k) s += static_cast<char>('0' + o.bits() % 10);
             const std::size_t point = o.bits() % (static_cast<std::size_t>(digits) + 1);
             s.insert(s.begin() + (s[0] == '-' ? 1 : 0) + static_cast<std::ptrdiff_t>(point), '.');
-            if (o.bits() & 1) s += "e" + std::to_string(static_cast<int>(o.bits() % (i % 4 == 1 ? 9900 : 100)) - (i % 4 == 1 ? 4950 : 50));
+            if (o.bits() & 1)
+                s += "e" + std::to_string(static_cast<int>(o.bits() % (i % 4 == 1 ? 9900 : 100)) - (i % 4 == 1 ? 4950 : 50));
         }
         const long double h = std::strtold(s.c_str(), nullptr);
         const auto p = pc::x87::parseDecimal(s);
@@ -264,8 +266,11 @@ inline std::vector<Range> trigonometricRanges() {
         {"|x| < pi/4 (no reduction)", [](Operands& o) { return o.uniform(-0.8L, 0.8L); }},
         {"the rod's and the set-up's angles, |x| < 100", [](Operands& o) { return o.uniform(-100, 100); }},
         {"the arms' and the pendulum's phases, |x| < 1e5",
-         [](Operands& o) { return o.storedReal(-0.9L, 0.9L) * static_cast<long double>(o.bits() % 100000) + o.storedReal(0, 6.3L); }},
-        {"the helix's phases", [](Operands& o) { return o.storedReal(-7, 7) * pc::roundToReal(0.01L) * static_cast<long double>(o.bits() % 4418); }},
+         [](Operands& o) {
+             return o.storedReal(-0.9L, 0.9L) * static_cast<long double>(o.bits() % 100000) + o.storedReal(0, 6.3L);
+         }},
+        {"the helix's phases",
+         [](Operands& o) { return o.storedReal(-7, 7) * pc::roundToReal(0.01L) * static_cast<long double>(o.bits() % 4418); }},
         {"|x| < 1e9", [](Operands& o) { return o.uniform(-1e9L, 1e9L); }},
         {"any exponent", [](Operands& o) { return o.exponentIn(-80, 16383); }},
     };
@@ -382,7 +387,7 @@ inline Tally pendulumRadii(long long minutes) {
             const double s = static_cast<double>(80 * pc::x87::exp(soft(arg)));
             t.count(h == s, [&] {
                 return "A = " + std::to_string(a) + ", T = " + std::to_string(static_cast<double>(tt)) + ", " +
-                       std::to_string(static_cast<double>(step) / 3000) + " minutes into the run";
+                    std::to_string(static_cast<double>(step) / 3000) + " minutes into the run";
             });
         }
         tt = tt + 0.1L;

@@ -32,7 +32,8 @@ TEST(X87, DecimalTextReadsAsStrtold) { expectNoMismatch(decimals(kOps / 3, 4)); 
 
 TEST(X87, SpecialValues) {
     const long double inf = HUGE_VALL, nan = std::numeric_limits<long double>::quiet_NaN();
-    const long double values[] = {0.0L, -0.0L, inf, -inf, nan, 1, -1, 0x1p-16445L, 0x1p-16382L, std::numeric_limits<long double>::max()};
+    const long double values[] = {0.0L, -0.0L, inf,         -inf,        nan,
+                                  1,    -1,    0x1p-16445L, 0x1p-16382L, std::numeric_limits<long double>::max()};
     for (const long double a : values) {
         for (const long double b : values) {
             const X87 sa = soft(a), sb = soft(b);
@@ -73,7 +74,7 @@ TEST(X87, TheProgramsConstantsHaveTheirNativeValues) {
 namespace exact {
 
 __extension__ typedef unsigned __int128 u128;  // not ISO C++, but both compilers have it
-struct U256 {  // hi·2^128 + lo
+struct U256 {                                  // hi·2^128 + lo
     u128 hi = 0, lo = 0;
 };
 u128 words(std::uint64_t hi, std::uint64_t lo) { return (u128{hi} << 64) | lo; }
@@ -131,8 +132,8 @@ TEST(X87, TheCoresAreExactTo128Bits) {
         const exact::U256 n = k == 128 ? exact::U256{sa, 0} : exact::shiftedLeft(sa, k);
         const exact::u128 sq = exact::words(q.hi, q.lo);
         const exact::U256 below = exact::times(sq - (sq & 1), sb), above = exact::plus(exact::plus(below, sb), sb);
-        const bool bracketed = (sq & 1) == 0 ? !exact::less(below, n) && !exact::less(n, below)
-                                             : exact::less(below, n) && exact::less(n, above);
+        const bool bracketed =
+            (sq & 1) == 0 ? !exact::less(below, n) && !exact::less(n, below) : exact::less(below, n) && exact::less(n, above);
         bad += !(q.neg == (a.neg != b.neg) && q.exp == a.exp - b.exp - (k - 127) && (q.hi >> 63) != 0 && bracketed);
 
         // a + b, exponents at most 127 apart: exact in 256 bits, the larger at bits 254 to 127.
@@ -142,7 +143,8 @@ TEST(X87, TheCoresAreExactTo128Bits) {
         const int d = l.exp - m.exp;
         if (d > 127) continue;
         const exact::U256 x = exact::shiftedLeft(exact::words(l.hi, l.lo), 127);
-        const exact::U256 y = d == 127 ? exact::U256{0, exact::words(m.hi, m.lo)} : exact::shiftedLeft(exact::words(m.hi, m.lo), 127 - d);
+        const exact::U256 y =
+            d == 127 ? exact::U256{0, exact::words(m.hi, m.lo)} : exact::shiftedLeft(exact::words(m.hi, m.lo), 127 - d);
         exact::U256 r;
         if (l.neg == m.neg) {
             r.lo = x.lo + y.lo;
@@ -166,8 +168,19 @@ TEST(X87Functions, SineAndCosineOfEveryWholeDegree) { expectNoMismatch(setUpAngl
 // (the table's own points), at the ends of its range, at the polynomials' bounds, and the same
 // after a reduction, each result must still be the C library's.
 TEST(X87Functions, SineAndCosineTogetherAreEachTheCLibrarys) {
-    std::vector<long double> points = {0.0L, -0.0L, 0x1p-34L, 0x1p-33L, 0.1484375L, 0.78539816339744830961L, 0.8L, 1e4L, 1e9L, 0x1p70L,
-                                       HUGE_VALL, -HUGE_VALL, std::numeric_limits<long double>::quiet_NaN()};
+    std::vector<long double> points = {0.0L,
+                                       -0.0L,
+                                       0x1p-34L,
+                                       0x1p-33L,
+                                       0.1484375L,
+                                       0.78539816339744830961L,
+                                       0.8L,
+                                       1e4L,
+                                       1e9L,
+                                       0x1p70L,
+                                       HUGE_VALL,
+                                       -HUGE_VALL,
+                                       std::numeric_limits<long double>::quiet_NaN()};
     for (int i = 0; i <= 82; ++i) {
         const long double h = 0.1484375L + i / 128.0L;
         for (const long double x : {h, h + 1 / 512.0L, h - 1 / 512.0L, h + 1 / 256.0L, h - 1 / 256.0L}) {
@@ -195,8 +208,6 @@ TEST(X87Functions, ArcTangentAndExponentialWithinOneUnit) {
     }
 }
 
-TEST(X87Functions, WhatTheProgramTakesFromAtanAndExpIsExact) {
-    expectNoMismatch({arcTangentRounded(20000), pendulumRadii(5)});
-}
+TEST(X87Functions, WhatTheProgramTakesFromAtanAndExpIsExact) { expectNoMismatch({arcTangentRounded(20000), pendulumRadii(5)}); }
 
 }  // namespace

@@ -26,7 +26,6 @@ std::string rep(const std::string& s, int n) {
     return out;
 }
 
-
 struct Session {
     explicit Session(const std::string& script) : rig(std::make_unique<Rig>(script)) {
         try {
@@ -49,10 +48,9 @@ struct Session {
     std::vector<testing_support::Call> calls;
 };
 
-
 TEST(RodSetUp, AWholeRunWithoutMistakesSoundsNoToneAndFillsTheRecord) {
     Session s("s{Enter}AAA{Enter}" + rep("A", 10) + "{Enter}s{Enter}" + rep("A", 30) + "{Enter}" + rep("A", 45) +
-            "{Enter}x2{Enter}20{Enter}0.05{Enter}nssk{wait 10000}x");  // x stops the flight
+              "{Enter}x2{Enter}20{Enter}0.05{Enter}nssk{wait 10000}x");  // x stops the flight
     EXPECT_EQ(s.exitCode, 0);
     EXPECT_EQ(s.tones(), 0);
     EXPECT_EQ(s.r().LON, 103);
@@ -85,13 +83,13 @@ TEST(RodSetUp, LengthEditor) {
         {"s{Enter}{Enter}", 100, 0},
         {"s{Enter}A{Enter}", 101, 0},
         {"s{Enter}aAa{Enter}", 103, 0},
-        {"s{Enter}" + rep("A", 49) + "{Enter}", 149, 1},       // Enter at 149 sounds too
-        {"s{Enter}" + rep("A", 50) + "{Enter}", 149, 2},       // a step past 149, and Enter
-        {"s{Enter}" + rep("A", 49) + "R{Enter}", 148, 1},      // R at 149: the tone, then shorter
-        {"s{Enter}" + rep("R", 99) + "{Enter}", 1, 1},         // Enter at 1
+        {"s{Enter}" + rep("A", 49) + "{Enter}", 149, 1},   // Enter at 149 sounds too
+        {"s{Enter}" + rep("A", 50) + "{Enter}", 149, 2},   // a step past 149, and Enter
+        {"s{Enter}" + rep("A", 49) + "R{Enter}", 148, 1},  // R at 149: the tone, then shorter
+        {"s{Enter}" + rep("R", 99) + "{Enter}", 1, 1},     // Enter at 1
         {"s{Enter}" + rep("r", 100) + "{Enter}", 1, 2},
-        {"s{Enter}{F7}{F7}{Insert}{Enter}", 101, 0},           // F7 acts as A, Insert as R
-        {"s{Enter}xyz9{Enter}", 100, 0},                       // other keys are dropped in silence
+        {"s{Enter}{F7}{F7}{Insert}{Enter}", 101, 0},  // F7 acts as A, Insert as R
+        {"s{Enter}xyz9{Enter}", 100, 0},              // other keys are dropped in silence
     };
     for (const auto& c : cases) {
         Session s(c.keys);  // ends at the impact point, waiting for a key
@@ -198,10 +196,10 @@ TEST(RodSetUp, FormBoundsAreInclusiveAndMistakesSound) {
     const Case cases[] = {
         {"0.01{Enter}0{Enter}0.01{Enter}", 0.01_ext, 0, 0.01_ext, 0},
         {"100{Enter}1000{Enter}0.1{Enter}", 100, 1000, 0.1_ext, 0},
-        {"0{Enter}5{Enter}5{Enter}0.05{Enter}", 5, 5, 0.05_ext, 1},                 // 0 as MASSA
+        {"0{Enter}5{Enter}5{Enter}0.05{Enter}", 5, 5, 0.05_ext, 1},  // 0 as MASSA
         {"1{Enter}parola{Enter}7{Enter}0.2{Enter}0.009{Enter}0.11{Enter}0.05{Enter}", 1, 7, 0.05_ext, 4},
-        {"1{Enter}{Enter}1001{Enter}3{Enter}0.1{Enter}", 1, 3, 0.1_ext, 1},          // an empty line: no tone
-        {"2 50{Enter}0.05{Enter}", 2, 50, 0.05_ext, 0},                              // two numbers on one line
+        {"1{Enter}{Enter}1001{Enter}3{Enter}0.1{Enter}", 1, 3, 0.1_ext, 1},  // an empty line: no tone
+        {"2 50{Enter}0.05{Enter}", 2, 50, 0.05_ext, 0},                      // two numbers on one line
     };
     for (const auto& c : cases) {
         Session s("n{Enter}{Enter}n{Enter}{Enter}x" + c.typed + "nsskx");
@@ -223,7 +221,10 @@ TEST(RodSetUp, OptionsTakeOnlyNSnsAndTheSwitchesFollow) {
         {"nss", true, true, true, 0},
         {"SnN", false, false, false, 0},
         {"sSs", false, true, true, 0},
-        {"{Enter}{Esc}7n" "s" "s", true, true, true, 3},
+        {"{Enter}{Esc}7n"
+         "s"
+         "s",
+         true, true, true, 3},
         {"{Delete}{Delete}{Delete}", false, true, true, 3},  // 0 sounds, 83 ("S") answers yes
     };
     for (const auto& c : cases) {
@@ -241,14 +242,14 @@ TEST(RodSetUp, TheFormShowsTheValuesWithTwoDecimalsPadded) {
     std::vector<std::string> values;
     for (const auto& c : s.calls)
         if (c.name == "OutTextXY" && c.arg(0) == 360) values.push_back(c.args[2]);
-    const std::vector<std::string> expected = {"\"0\"", "\"0\"", "\"0\"", "\"5.00\"", "\" 5.00\"", "\"0.05\"",
-                                               "\"n\"", "\"s\"", "\"s\""};
+    const std::vector<std::string> expected = {"\"0\"",    "\"0\"", "\"0\"", "\"5.00\"", "\" 5.00\"",
+                                               "\"0.05\"", "\"n\"", "\"s\"", "\"s\""};
     EXPECT_EQ(values, expected);
     // While a field is typed page 1 is on view; its box and echo are on page 0.
     EXPECT_EQ(s.rig->adapter().visualPage(), 1);
-    EXPECT_EQ(s.rig->px(400, 145, 0), 3);                     // the cyan box beside the echo
-    EXPECT_EQ(s.rig->px(400, 145, 1), 3);                     // the form (cyan) on page 1
-    EXPECT_EQ(s.rig->px(360, 140, 0), 1);                     // the echo cell: green on blue
+    EXPECT_EQ(s.rig->px(400, 145, 0), 3);  // the cyan box beside the echo
+    EXPECT_EQ(s.rig->px(400, 145, 1), 3);  // the form (cyan) on page 1
+    EXPECT_EQ(s.rig->px(360, 140, 0), 1);  // the echo cell: green on blue
 }
 
 }  // namespace

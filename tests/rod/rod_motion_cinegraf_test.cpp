@@ -70,15 +70,16 @@ TEST(CinegrafBounce, TheVerticalVelocityIsReversedToAWholeNumber) {
     struct Case {
         pc::Extended V0Yin, TEMPO, V0Y;
     };
+    // clang-format off
     const Case cases[] = {
         {0.5_ext, 0, 0}, {-0.5_ext, 0, 0}, {0.49_ext, 0, 0},   {1.5_ext, 0, -2},     {2.5_ext, 0, -2},
         {-2.5_ext, 0, 2}, {-3.5_ext, 0, 4}, {19.3_ext, 2, 0},  {20.1_ext, 2, 0},     {20.2_ext, 2, -1},
         {19.62_ext, 2, 0}, {19.1_ext, 2, 1}, {-80.4_ext, 1, 90},
     };
+    // clang-format on
     const RodProblem p = problem(50, 0, 0, 0, 2, 20, 0.1_ext);
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "V0Y " << static_cast<double>(c.V0Yin) << " at "
-                                        << static_cast<double>(c.TEMPO));
+        SCOPED_TRACE(testing::Message() << "V0Y " << static_cast<double>(c.V0Yin) << " at " << static_cast<double>(c.TEMPO));
         RodMotion m = contactAt(p, 10, c.V0Yin, c.TEMPO, 0);
         rod::bounceStep(m);
         EXPECT_EQ(m.V0Y, c.V0Y);

@@ -66,7 +66,7 @@ struct Frame {
 
 inline bool samePlace(const Frame& a, const Frame& b) {
     return a.XC == b.XC && a.YC == b.YC && a.XIASTA == b.XIASTA && a.YIASTA == b.YIASTA && a.XFASTA == b.XFASTA &&
-           a.YFASTA == b.YFASTA;
+        a.YFASTA == b.YFASTA;
 }
 
 // Whether an end of `now` touches the floor row in force, coming from `before` (none before the
@@ -233,9 +233,8 @@ inline void expectTheWorkedRun(Whole lon, int tetaDegrees, pc::Extended inc, std
     for (std::size_t i = 0; i < steps; ++i) {
         const Frame &a = r.frames[i], &b = worked[i];
         ASSERT_TRUE(samePlace(a, b) && a.TEMPO == b.TEMPO && a.PAR == b.PAR)
-            << "step " << i << ": model (" << a.XC << ", " << a.YC << ") ends " << a.YIASTA << ", " << a.YFASTA
-            << " floor " << a.PAR << "; worked (" << b.XC << ", " << b.YC << ") ends " << b.YIASTA << ", " << b.YFASTA
-            << " floor " << b.PAR;
+            << "step " << i << ": model (" << a.XC << ", " << a.YC << ") ends " << a.YIASTA << ", " << a.YFASTA << " floor "
+            << a.PAR << "; worked (" << b.XC << ", " << b.YC << ") ends " << b.YIASTA << ", " << b.YFASTA << " floor " << b.PAR;
     }
 }
 
@@ -257,10 +256,9 @@ TEST(RodStart, TheBlowGivesSpeedTurningAndMomentum) {
         {"struck off centre, flat", problem(50, 25, 0, 0, 2, 10, 0.1_ext), 50, 5, 5, 0, 0.15_ext, 10, 0},
         {"struck at the centre", problem(50, 0, 0, 0, 2, 10, 0.1_ext), 50, 5, 5, 0, 0, 10, 0},
         {"struck along the rod", problem(50, 25, 30, 60, 2, 10, 0.1_ext), 50, 5, 2.5_ext, 4.330127_ext, 0, 5, 9},
-        {"pushed along the rod towards its first end", problem(100, -50, -45, -45, 1, 10, 0.1_ext), 100, 10,
-         7.071068_ext, -7.071068_ext, 0, 7, -7},
-        {"struck from the right below the centre", problem(100, -50, 0, 180, 1, 10, 0.1_ext), 100, 10, -10, 0, 0.15_ext,
-         -10, 0},
+        {"pushed along the rod towards its first end", problem(100, -50, -45, -45, 1, 10, 0.1_ext), 100, 10, 7.071068_ext,
+         -7.071068_ext, 0, 7, -7},
+        {"struck from the right below the centre", problem(100, -50, 0, 180, 1, 10, 0.1_ext), 100, 10, -10, 0, 0.15_ext, -10, 0},
         {"straight up", problem(100, 20, 0, 90, 0.5_ext, 3, 0.1_ext), 100, 6, 0, 6, 0, 0, 3},
         {"momentum 2.5 rounds to 2", problem(1, 0, 0, 0, 1, 2.5_ext, 0.1_ext), 1, 2.5_ext, 2.5_ext, 0, 0, 2, 0},
         {"momentum 3.5 rounds to 4", problem(149, 0, 0, 0, 1, 3.5_ext, 0.1_ext), 149, 3.5_ext, 3.5_ext, 0, 0, 4, 0},
@@ -301,15 +299,13 @@ TEST(RodFrame, CentreAndEndsAtTheFlightTime) {
         {"lying, second end to the right", {.ALFA0 = 90 * deg}, 50, 100, 0, 78, 100, 78, 90 * deg},
         {"upside down", {.ALFA0 = 180 * deg}, 50, 100, 50, 39, 50, 117, 180 * deg},
         {"leaning left", {.ALFA0 = -30 * deg}, 50, 100, 75, 112, 25, 44, -30 * deg},
-        {"the row is scaled whole and rounded last", {.YCENTRO = 101, .ALFA0 = 49 * deg}, 50, 101, 12, 104, 88, 53,
-         49 * deg},
+        {"the row is scaled whole and rounded last", {.YCENTRO = 101, .ALFA0 = 49 * deg}, 50, 101, 12, 104, 88, 53, 49 * deg},
         {"thrown sideways, two seconds on", {.V0X = 10, .TEMPO = 2}, 70, 120, 70, 133, 70, 55, 0},
         {"thrown up, one second on", {.V0Y = 10, .TEMPO = 1}, 50, 95, 50, 113, 50, 35, 0},
         {"turning clockwise", {.OMEGA = 0.5_ext, .TEMPO = 1}, 50, 105, 26, 116, 74, 48, 0.5_ext},
         {"2.5 pixels round to 2", {.V0X = 5, .TEMPO = 0.5_ext}, 52, 101, 52, 118, 52, 40, 0},
         {"3.5 pixels round to 4", {.V0X = 7, .TEMPO = 0.5_ext}, 54, 101, 54, 118, 54, 40, 0},
-        {"off the left edge and above the top", {.V0X = -100, .V0Y = 200, .TEMPO = 1}, -50, -95, -50, -35, -50, -113,
-         0},
+        {"off the left edge and above the top", {.V0X = -100, .V0Y = 200, .TEMPO = 1}, -50, -95, -50, -35, -50, -113, 0},
     };
     RodProblem p;
     for (const auto& c : cases) {
@@ -350,9 +346,17 @@ TEST(RodFrame, PositionsBeyondThe32BitRangeStayAtTheWrappedLimit) {
         Long XC, YC, YIASTA, YFASTA;
     };
     const Case cases[] = {
-        {"far to the right, far down", {.V0X = 1e5_ext, .TEMPO = 1e5_ext}, kLongMin + 49, kLongMin + 100, -1675037128,
+        {"far to the right, far down",
+         {.V0X = 1e5_ext, .TEMPO = 1e5_ext},
+         kLongMin + 49,
+         kLongMin + 100,
+         -1675037128,
          -1675037206},
-        {"far to the left, far down", {.V0X = -1e5_ext, .TEMPO = 1e5_ext}, kLongMin + 50, kLongMin + 100, -1675037128,
+        {"far to the left, far down",
+         {.V0X = -1e5_ext, .TEMPO = 1e5_ext},
+         kLongMin + 50,
+         kLongMin + 100,
+         -1675037128,
          -1675037206},
     };
     RodProblem p;
@@ -417,8 +421,8 @@ TEST(RodRun, TheFirstFlightPassesOnAtColumn640AndTheRunEndsAt641) {
         {"640 at once", {.XCENTRO = 640, .V0X = 10}, {640, 641}},
         {"641 in the first flight does not end it", {.XCENTRO = 641}, std::vector<Long>(21, 641)},
         {"640 ends the first flight, 641 is never met", {.XCENTRO = 640}, std::vector<Long>(20, 640)},
-        {"both columns jumped over", {.XCENTRO = 638, .V0X = 20},
-         {638, 640, 642, 644, 646, 648, 650, 652, 654, 656, 658, 660, 662, 664, 666, 668, 670, 672, 674, 676}},
+        {"both columns jumped over", {.XCENTRO = 638, .V0X = 20}, {638, 640, 642, 644, 646, 648, 650, 652, 654, 656,
+                                                                   658, 660, 662, 664, 666, 668, 670, 672, 674, 676}},
     };
     const RodProblem p = problem(50, 0, 0, 0, 1, 0, 0.1_ext);
     for (const auto& c : cases) {

@@ -342,8 +342,8 @@ TEST(TitleScreen, WithoutGraphicsTheProgramEndsWithCodeOneBeforeDrawing) {
     std::vector<std::string> lines;
     for (const auto& c : s.calls()) lines.push_back(c.line);
     // The detected pair, then the message of the result against that of success.
-    const std::vector<std::string> expected = {"0 DetectGraph", "0 InitGraph 9 2 \"\"", "0 GraphResult",
-                                               "0 GraphErrorMsg -2", "0 GraphErrorMsg 0", "0 Halt 1"};
+    const std::vector<std::string> expected = {"0 DetectGraph",      "0 InitGraph 9 2 \"\"", "0 GraphResult",
+                                               "0 GraphErrorMsg -2", "0 GraphErrorMsg 0",    "0 Halt 1"};
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(s.host.stills.empty());
 }
@@ -382,8 +382,8 @@ TEST_F(Pages, TitleFrameOfFourPatternedBars) {
     struct Inside {
         int x1, y1, x2, y2;
     };
-    for (const Inside r : {Inside{41, 33, 579, 34}, Inside{41, 38, 49, 447}, Inside{571, 38, 579, 440},
-                           Inside{55, 445, 150, 447}, Inside{470, 445, 568, 447}})
+    for (const Inside r : {Inside{41, 33, 579, 34}, Inside{41, 38, 49, 447}, Inside{571, 38, 579, 440}, Inside{55, 445, 150, 447},
+                           Inside{470, 445, 568, 447}})
         for (int y = r.y1; y <= r.y2; ++y)
             for (int x = r.x1; x <= r.x2; ++x) ASSERT_EQ(t.at(x, y), ((x + y) & 7) < 3 ? 14 : 0) << x << "," << y;
     // Nothing of the frame beyond it.
@@ -400,9 +400,9 @@ TEST_F(Pages, TitleTextsSitInsideTheFrame) {
         int colour, y1, y2, centreX, centreY;
         const char* what;
     };
-    for (const Place p : {Place{11, 60, 140, 310, 100, "C O M P O S I Z I O N E  DI"},
-                          Place{11, 180, 290, 310, 240, "MOTI RIGIDI"},
-                          Place{14, 449, 479, 310, 455, "premere un tasto per proseguire "}}) {
+    for (const Place p :
+         {Place{11, 60, 140, 310, 100, "C O M P O S I Z I O N E  DI"}, Place{11, 180, 290, 310, 240, "MOTI RIGIDI"},
+          Place{14, 449, 479, 310, 455, "premere un tasto per proseguire "}}) {
         const auto box = t.ink(p.colour, 0, p.y1, 639, p.y2);
         ASSERT_FALSE(box.empty()) << p.what;
         EXPECT_GT(box.x1, 50) << p.what;
@@ -423,8 +423,8 @@ TEST_F(Pages, TitleAxesLettersAndEllipse) {
         int x, y;
     };
     // Ends and inner points of the fixed axes from (280, 380) and of the moving ones from (340, 320).
-    for (const P p : {P{280, 300}, P{280, 340}, P{280, 380}, P{265, 405}, P{250, 430}, P{320, 380}, P{360, 380},
-                      P{340, 320}, P{355, 325}, P{370, 330}, P{335, 335}, P{330, 350}, P{350, 310}, P{360, 300}})
+    for (const P p : {P{280, 300}, P{280, 340}, P{280, 380}, P{265, 405}, P{250, 430}, P{320, 380}, P{360, 380}, P{340, 320},
+                      P{355, 325}, P{370, 330}, P{335, 335}, P{330, 350}, P{350, 310}, P{360, 300}})
         EXPECT_EQ(t.at(p.x, p.y), 11) << p.x << "," << p.y;
     // The axes end where they should.
     for (const P p : {P{280, 299}, P{249, 432}, P{361, 380}, P{371, 330}, P{330, 352}, P{361, 299}})

@@ -64,8 +64,6 @@ struct Rig {
 };
 
 // Opens graphics in a mode, as a screen would.
-inline void openGraphics(platform::Whole driver, platform::Whole mode) {
-    platform::InitGraph(driver, mode, "");
-}
+inline void openGraphics(platform::Whole driver, platform::Whole mode) { platform::InitGraph(driver, mode, ""); }
 
 }  // namespace testing_support

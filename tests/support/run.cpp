@@ -18,8 +18,8 @@ extern char** environ;
 
 namespace testing_support {
 
-RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::vector<std::string>& unsetEnv, int timeoutSeconds) {
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& unsetEnv,
+                     int timeoutSeconds) {
     RunOptions o;
     o.unsetEnv = unsetEnv;
     o.timeoutSeconds = timeoutSeconds;
@@ -101,7 +101,9 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     r.maxRssKb = usage.ru_maxrss;
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - (deadline - std::chrono::seconds(timeoutSeconds))).count();
+    r.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - (deadline - std::chrono::seconds(timeoutSeconds)))
+            .count();
     r.exitCode = (!timedOut && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
     r.killedBy = (!timedOut && WIFSIGNALED(status)) ? WTERMSIG(status) : 0;
     return r;

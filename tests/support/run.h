@@ -11,18 +11,18 @@ struct RunResult {
     int exitCode = -1;  // -1: killed by a signal or timed out
     int killedBy = 0;   // the signal that killed it
     std::string out, err;
-    long maxRssKb = 0;     // the child's peak resident memory
-    double seconds = 0;    // real time it took
+    long maxRssKb = 0;   // the child's peak resident memory
+    double seconds = 0;  // real time it took
 };
 
 // What a child runs under, beside its arguments.
 struct RunOptions {
-    std::vector<std::string> unsetEnv;  // variables removed from its environment
+    std::vector<std::string> unsetEnv;                        // variables removed from its environment
     std::vector<std::pair<std::string, std::string>> setEnv;  // and set
     int timeoutSeconds = 60;
-    long fileSizeLimit = 0;   // bytes a file may grow to (RLIMIT_FSIZE; a write beyond fails), 0: none
-    long memoryLimit = 0;     // bytes of address space (RLIMIT_AS), 0: none
-    int signal = 0;           // sent to it `signalAfterMs` after it started, if it still runs
+    long fileSizeLimit = 0;  // bytes a file may grow to (RLIMIT_FSIZE; a write beyond fails), 0: none
+    long memoryLimit = 0;    // bytes of address space (RLIMIT_AS), 0: none
+    int signal = 0;          // sent to it `signalAfterMs` after it started, if it still runs
     int signalAfterMs = 0;
 };
 

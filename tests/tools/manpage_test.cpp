@@ -14,14 +14,14 @@ TEST(ManPage, EscapesWhatRoffWouldReadOtherwise) {
         const char* roff;
     };
     for (const Case c : {
-             Case{"--keys-file FILE", "\\-\\-keys\\-file FILE"},        // an option: minus signs throughout
-             Case{"(--speed X)", "(\\-\\-speed X)"},                     // also after a bracket
-             Case{"from -0.9 to 0.9", "from \\-0.9 to 0.9"},             // the sign of a number
-             Case{"floating-point, UTF-8", "floating-point, UTF-8"},     // hyphens inside words
-             Case{"\\\" and \\\\ inside", "\\e\" and \\e\\e inside"},    // backslashes printed
-             Case{".shot is", "\\&.shot is"},                            // a request, otherwise
-             Case{"'s", "\\&'s"},                                        // so is this
-             Case{"ends. .", "ends. ."},                                 // only at the start
+             Case{"--keys-file FILE", "\\-\\-keys\\-file FILE"},       // an option: minus signs throughout
+             Case{"(--speed X)", "(\\-\\-speed X)"},                   // also after a bracket
+             Case{"from -0.9 to 0.9", "from \\-0.9 to 0.9"},           // the sign of a number
+             Case{"floating-point, UTF-8", "floating-point, UTF-8"},   // hyphens inside words
+             Case{"\\\" and \\\\ inside", "\\e\" and \\e\\e inside"},  // backslashes printed
+             Case{".shot is", "\\&.shot is"},                          // a request, otherwise
+             Case{"'s", "\\&'s"},                                      // so is this
+             Case{"ends. .", "ends. ."},                               // only at the start
          }) {
         EXPECT_EQ(manpage::escape(c.text), c.roff) << c.text;
     }
@@ -37,7 +37,8 @@ TEST(ManPage, TurnsEachPartOfTheHelpIntoItsPlace) {
              // The forms of the usage line: the name and options bold, their values in italics.
              Case{"Usage: p [--speed X]\n       p --headless [--keys TEXT | --keys-file FILE]\n",
                   ".SY p\n[\\fB\\-\\-speed\\fR\\ \\fIX\\fR]\n.YS\n"
-                  ".SY p\n\\fB\\-\\-headless\\fR [\\fB\\-\\-keys\\fR\\ \\fITEXT\\fR | \\fB\\-\\-keys\\-file\\fR\\ \\fIFILE\\fR]\n.YS\n",
+                  ".SY p\n\\fB\\-\\-headless\\fR [\\fB\\-\\-keys\\fR\\ \\fITEXT\\fR | \\fB\\-\\-keys\\-file\\fR\\ "
+                  "\\fIFILE\\fR]\n.YS\n",
                   ""},
              // A form too long for one line goes on, indented, on the next.
              Case{"Usage: p --headless [--shot FILE]\n                [--trace FILE]\n       p --help\n",
@@ -48,7 +49,8 @@ TEST(ManPage, TurnsEachPartOfTheHelpIntoItsPlace) {
              Case{"Usage: p\n\nWithout options, a window.\nSecond line.\n", nullptr,
                   ".PP\nWithout options, a window.\nSecond line.\n"},
              // A list: terms, their texts continued on deeper lines, and a paragraph after it.
-             Case{"Usage: p\n\nOptions:\n  --shot FILE   write the picture\n                when the run ends\n  --help        this text\n"
+             Case{"Usage: p\n\nOptions:\n  --shot FILE   write the picture\n                when the run ends\n  --help        "
+                  "this text\n"
                   "After the list.\n",
                   nullptr,
                   ".SH OPTIONS\n.TP\n\\fB\\-\\-shot\\fR\\ \\fIFILE\\fR\nwrite the picture\nwhen the run ends\n"
@@ -77,12 +79,12 @@ TEST(ManPage, TurnsEachPartOfTheHelpIntoItsPlace) {
 
 TEST(ManPage, RefusesHelpItCannotPlaceWhole) {
     for (const char* help : {
-             "p [--speed X]\n",                             // no usage line
-             "Usage: p\nq\n",                               // a second form not indented
-             "Usage: p\n\nOptions:\n      continued\n",     // a continuation without a term
-             "Usage: p\n\nA paragraph\n  indented\n",       // a list where a paragraph runs
-             "Usage: p\n\n  indented first\n",              // a list without its heading
-             "Usage: p\n\nOptions:\n  --x\tdo\n",           // a tab, whose width is a guess
+             "p [--speed X]\n",                          // no usage line
+             "Usage: p\nq\n",                            // a second form not indented
+             "Usage: p\n\nOptions:\n      continued\n",  // a continuation without a term
+             "Usage: p\n\nA paragraph\n  indented\n",    // a list where a paragraph runs
+             "Usage: p\n\n  indented first\n",           // a list without its heading
+             "Usage: p\n\nOptions:\n  --x\tdo\n",        // a tab, whose width is a guess
          }) {
         EXPECT_THROW(manpage::convert(help), std::runtime_error) << help;
     }

@@ -28,9 +28,11 @@ std::string refusal(const std::string& text) {
 TEST(LinkKeys, KeysArriveAtTheProgramTimeOfTheirWaits) {
     const auto r = parseLinkKeys("4s{Enter}{wait 1500}x{wait 20}{Alt+B}");
     ASSERT_TRUE(std::holds_alternative<std::vector<LinkKey>>(r));
+    // clang-format off
     const std::vector<LinkKey> expected = {
         {{'4', 0}, 0}, {{'s', 0}, 0}, {{13, 0}, 0}, {{'x', 0}, 1'500'000}, {{0, 48}, 1'520'000},
     };
+    // clang-format on
     EXPECT_EQ(std::get<std::vector<LinkKey>>(r), expected);
 }
 
@@ -42,16 +44,22 @@ TEST(LinkKeys, WhatALinkMayNotDoIsRefusedWithWhereItIs) {
         // The parser's own refusals, word for word.
         {"4s{Enter", "unclosed \"{\" at line 1, column 3 of the key script"},
         {"{Alt+Enter}", "{Alt+Enter}: the PC's keyboard gave no code for it at line 1, column 1 of the key script"},
-        {"{F12}", "{F12}: the PC's keyboard had no F12 (F12 saves the picture in the window; a script writes it with "
-                  "{shot FILE}) at line 1, column 1 of the key script"},
-        {"{wait -1}", "{wait MS} needs a whole number of milliseconds from 0 to 1000000000 at line 1, column 1 of the key script"},
+        {"{F12}",
+         "{F12}: the PC's keyboard had no F12 (F12 saves the picture in the window; a script writes it with "
+         "{shot FILE}) at line 1, column 1 of the key script"},
+        {"{wait -1}",
+         "{wait MS} needs a whole number of milliseconds from 0 to 1000000000 at line 1, column 1 of the key script"},
         // What only the host could do.
-        {"1{wait 20}{shot /tmp/x.png}", "a link types keys and waits, nothing else: {shot /tmp/x.png} is not taken at "
-                                        "line 1, column 11 of the key script"},
-        {"ab\ncd{pause}e", "a link types keys and waits, nothing else: {pause} is not taken at line 2, column 3 of the key script"},
-        {"1{record a.gif}2{endrecord}", "a link types keys and waits, nothing else: {record a.gif} is not taken at line 1, column 2 of the key script"},
+        {"1{wait 20}{shot /tmp/x.png}",
+         "a link types keys and waits, nothing else: {shot /tmp/x.png} is not taken at "
+         "line 1, column 11 of the key script"},
+        {"ab\ncd{pause}e",
+         "a link types keys and waits, nothing else: {pause} is not taken at line 2, column 3 of the key script"},
+        {"1{record a.gif}2{endrecord}",
+         "a link types keys and waits, nothing else: {record a.gif} is not taken at line 1, column 2 of the key script"},
         // A literal "{" before the word is a key, and what follows is typed: the shot after it is the one refused.
-        {"{{shot x}{Shot y}", "a link types keys and waits, nothing else: {Shot y} is not taken at line 1, column 10 of the key script"},
+        {"{{shot x}{Shot y}",
+         "a link types keys and waits, nothing else: {Shot y} is not taken at line 1, column 10 of the key script"},
     };
     for (const auto& c : cases) EXPECT_EQ(refusal(c.text), c.message) << c.text;
     EXPECT_EQ(refusal("{{shot x}"), "(taken)");
@@ -63,8 +71,8 @@ TEST(LinkKeys, ALinkIsBoundedInKeysAndInLength) {
     // Waits are no keys, but they are text.
     std::string waits;
     while (waits.size() <= 200000) waits += "{wait 0}";
-    EXPECT_EQ(refusal(waits), "the key script of a link may be 200000 bytes long at most, and this one has " +
-                                  std::to_string(waits.size()));
+    EXPECT_EQ(refusal(waits),
+              "the key script of a link may be 200000 bytes long at most, and this one has " + std::to_string(waits.size()));
     EXPECT_EQ(refusal(waits.substr(0, 200000 - 200000 % 8)), "(taken)");
 }
 
@@ -129,6 +137,7 @@ TEST(LinkQuery, TheAddressGivesTheSpeedAndTheKeysDecodedAndNothingElse) {
         std::string message;
     };
     const std::string notAnAddress = "the keys of the link are not a valid address: \"%\" must start the code of a character";
+    // clang-format off
     const Refused refused[] = {
         {"?keys=50%", notAnAddress}, {"?keys=%G1", notAnAddress}, {"?keys=%4", notAnAddress}, {"?keys=%FF", notAnAddress},
         {"?keys=%C3", notAnAddress},
@@ -141,6 +150,7 @@ TEST(LinkQuery, TheAddressGivesTheSpeedAndTheKeysDecodedAndNothingElse) {
         {"?speed=" + std::string(hosts::web::kLongestLinkQuery, '1'),
          "the address of a link may ask 601000 bytes at most after its \"?\", and this one asks 601006"},
     };
+    // clang-format on
     for (const auto& c : refused) {
         SCOPED_TRACE(c.search.substr(0, 40));
         const auto r = parseLinkQuery(c.search);
@@ -177,10 +187,12 @@ TEST(KeyRecorder, AKeyWaitsOnlyWhereTheProgramLookedForOneBeforeIt) {
     EXPECT_EQ(r.keys(), 6u);
     const auto replayed = parseLinkKeys(r.script());
     ASSERT_TRUE(std::holds_alternative<std::vector<LinkKey>>(replayed));
+    // clang-format off
     const std::vector<LinkKey> expected = {
         {{'t', 0}, 300'000},    {{'c', 0}, 300'000},    {{'4', 0}, 300'000},
         {{13, 0}, 300'000},     {{0, 72}, 13'000'000},  {{'x', 0}, 13'000'000},
     };
+    // clang-format on
     EXPECT_EQ(std::get<std::vector<LinkKey>>(replayed), expected);
 }
 
@@ -222,7 +234,8 @@ TEST(KeyRecorder, StopsWhereALinkWouldBeRefused) {
     minutes.foundNone(600'000'001);
     EXPECT_FALSE(minutes.add({'m', 0}, 600'001'000));
     EXPECT_EQ(refusal(minutes.script()), "(taken)");
-    EXPECT_EQ(refusal(minutes.script() + "{wait 1}m"), "a link types its keys within 600000 ms, and this script's last comes at 600001 ms");
+    EXPECT_EQ(refusal(minutes.script() + "{wait 1}m"),
+              "a link types its keys within 600000 ms, and this script's last comes at 600001 ms");
     EXPECT_FALSE(exact.add({'x', 0}, at)) << "a byte more than a link takes";
 }
 

@@ -9,13 +9,13 @@
 
 namespace {
 
-using hosts::Key;
 using hosts::HostAction;
+using hosts::Key;
+using hosts::KeyMeaning;
 using hosts::pckeys::kAlt;
 using hosts::pckeys::kCtrl;
 using hosts::pckeys::kMeta;
 using hosts::pckeys::kShift;
-using hosts::KeyMeaning;
 using hosts::web::mapKey;
 
 KeyMeaning deliver(std::uint8_t ch, std::uint8_t scan = 0) { return {HostAction::deliver, Key{ch, scan}}; }
