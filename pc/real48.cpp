@@ -10,7 +10,7 @@ namespace pc {
 
 Extended roundToReal(Extended x) {
     if (x == 0) return 0;  // the stored real has no signed zero
-    if (x.isNan()) throw RuntimeError{207};
+    if (x.isNan() || x.isUnsupported()) throw RuntimeError{207};
     if (x.isInf()) throw RuntimeError{205};
     const X87 r = x87::roundSignificand(x, 40);
     if (fabs(r) < kRealMin) return 0;
@@ -56,7 +56,8 @@ Long saturate(Extended w) {
 template <bool Nearest>
 Long toLong(Extended x) {
     const int e = (x.signExponent() & 0x7fff) - x87::kBias;
-    if (e > 30) return saturate(x87::whole(x, Nearest ? x87::ToWhole::nearestEven : x87::ToWhole::towardZero));
+    if (e > 30 || x.isUnsupported())
+        return saturate(x87::whole(x, Nearest ? x87::ToWhole::nearestEven : x87::ToWhole::towardZero));
     const std::uint64_t m = x.significand();
     std::uint64_t w = 0;
     if (e < 0) {

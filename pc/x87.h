@@ -62,6 +62,9 @@ public:
     constexpr bool isInf() const { return (se_ & 0x7fff) == 0x7fff && (m_ << 1) == 0; }
     constexpr bool isFinite() const { return (se_ & 0x7fff) != 0x7fff; }
     constexpr bool isZero() const { return (se_ & 0x7fff) == 0 && m_ == 0; }
+    // Unnormals, pseudo-infinities and pseudo-NaNs: a non-zero exponent without the integer bit.
+    // No operation makes them, and the coprocessor refuses them as operands (invalid).
+    constexpr bool isUnsupported() const { return (se_ & 0x7fff) != 0 && (m_ >> 63) == 0; }
     constexpr bool signBit() const { return (se_ & 0x8000) != 0; }
 
     constexpr X87& operator+=(X87 b) { return *this = *this + b; }
@@ -428,10 +431,15 @@ constexpr Unpacked quotient(Unpacked a, Unpacked b) {
 
 // --- The operations -----------------------------------------------------------------------------
 
-// A NaN operand comes back quieted; of two, the one with the larger significand.
+// NaNs as the coprocessor gives them: a NaN operand comes back quieted (its quiet bit set); of
+// two, a quiet one over a signalling one, else the one with the larger significand, else the
+// positive one. Either operand unsupported (isUnsupported), the answer is the indefinite NaN.
 constexpr X87 quiet(X87 x) { return X87::fromBits(x.signExponent(), x.significand() | 0xc000000000000000u); }
+constexpr bool quietNan(X87 x) { return ((x.significand() >> 62) & 1) != 0; }
 constexpr X87 propagate(X87 a, X87 b) {
+    if (a.isUnsupported() || b.isUnsupported()) return X87::indefinite();
     if (a.isNan() && b.isNan()) {
+        if (quietNan(a) != quietNan(b)) return quietNan(a) ? a : b;
         const std::uint64_t ma = a.significand() | 0x4000000000000000u, mb = b.significand() | 0x4000000000000000u;
         if (ma != mb) return quiet(ma > mb ? a : b);
         return quiet(a.signBit() ? b : a);
@@ -459,13 +467,15 @@ MOTOGRAF_X87_INLINE constexpr bool bothNormal(X87 a, X87 b) {
 // The operations' other cases take their operands as words, as roundPackWords does.
 [[gnu::noinline]] constexpr X87 addSpecial(std::uint16_t sea, std::uint64_t ma, std::uint16_t seb, std::uint64_t mb) {
     const X87 a = X87::fromBits(sea, ma), b = X87::fromBits(seb, mb);
+    if (a.isUnsupported() || b.isUnsupported()) return X87::indefinite();
     if (!a.isFinite() || !b.isFinite()) {
         if (a.isNan() || b.isNan()) return propagate(a, b);
         if (a.isInf() && b.isInf()) return a.signBit() == b.signBit() ? a : X87::indefinite();
         return a.isInf() ? a : b;
     }
-    if (b.isZero()) return a.isZero() ? X87::fromBits(a.signBit() && b.signBit() ? 0x8000 : 0, 0) : a;
-    if (a.isZero()) return b;
+    // A pseudo-denormal comes back as the normal value it is.
+    if (b.isZero()) return a.isZero() ? X87::fromBits(a.signBit() && b.signBit() ? 0x8000 : 0, 0) : roundPack(unpack(a));
+    if (a.isZero()) return roundPack(unpack(b));
     return roundPack(sum(unpack(a), unpack(b)));
 }
 
@@ -476,6 +486,7 @@ MOTOGRAF_X87_INLINE constexpr X87 add(X87 a, X87 b) {
 
 [[gnu::noinline]] constexpr X87 mulSpecial(std::uint16_t sea, std::uint64_t ma, std::uint16_t seb, std::uint64_t mb) {
     const X87 a = X87::fromBits(sea, ma), b = X87::fromBits(seb, mb);
+    if (a.isUnsupported() || b.isUnsupported()) return X87::indefinite();
     if (!a.isFinite() || !b.isFinite()) {
         if (a.isNan() || b.isNan()) return propagate(a, b);
         if (a.isZero() || b.isZero()) return X87::indefinite();
@@ -491,6 +502,7 @@ MOTOGRAF_X87_INLINE constexpr X87 mul(X87 a, X87 b) {
 
 constexpr X87 div(const X87& a, const X87& b) {
     const bool neg = a.signBit() != b.signBit();
+    if (a.isUnsupported() || b.isUnsupported()) return X87::indefinite();
     if (!a.isFinite() || !b.isFinite()) {
         if (a.isNan() || b.isNan()) return propagate(a, b);
         if (a.isInf() && b.isInf()) return X87::indefinite();
@@ -520,7 +532,9 @@ constexpr bool less(X87 a, X87 b) {
 // nearest with ties away from zero; each gives a value with no fraction, keeping the sign of zero.
 enum class ToWhole { nearestEven, towardZero, nearestAway };
 constexpr X87 whole(X87 x, ToWhole how) {
-    if (!x.isFinite() || x.isZero()) return x;
+    if (x.isUnsupported()) return X87::indefinite();
+    if (x.isNan()) return quiet(x);
+    if (x.isInf() || x.isZero()) return x;
     const Unpacked u = unpack(x);
     if (u.exp >= 63) return x;
     // The whole part, and the fraction as a 64-bit fraction of one (of a fraction far below one
@@ -537,6 +551,7 @@ constexpr X87 whole(X87 x, ToWhole how) {
 // x rounded to `bits` significant bits (1 to 64), halves to even; 0, infinities and NaNs as
 // they are. The stored real keeps 40 of them.
 constexpr X87 roundSignificand(X87 x, int bits) {
+    if (x.isUnsupported()) return X87::indefinite();
     if (!x.isFinite() || x.isZero() || bits >= 64) return x;
     Unpacked u = unpack(x);
     const std::uint64_t kept = u.hi >> (64 - bits);
@@ -625,7 +640,8 @@ constexpr X87::operator double() const {
 }
 
 constexpr X87 operator+(const X87& a, const X87& b) { return x87::add(a, b); }
-constexpr X87 operator-(const X87& a, const X87& b) { return x87::add(a, x87::negate(b)); }
+// A NaN subtrahend keeps its sign, as the coprocessor's subtraction leaves it.
+constexpr X87 operator-(const X87& a, const X87& b) { return x87::add(a, b.isNan() ? b : x87::negate(b)); }
 constexpr X87 operator*(const X87& a, const X87& b) { return x87::mul(a, b); }
 constexpr X87 operator/(const X87& a, const X87& b) { return x87::div(a, b); }
 constexpr X87 operator-(X87 a) { return x87::negate(a); }

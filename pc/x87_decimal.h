@@ -13,7 +13,9 @@ namespace pc {
 
 namespace x87 {
 
-// An optional sign, digits with an optional point, an optional exponent. Empty on anything else.
+// An optional sign, digits with an optional point, an optional exponent, with at most 1100
+// significant digits (zeros after them aside), read exactly and rounded once. Empty on anything
+// else.
 struct Parsed {
     bool ok = false;
     X87 value;
@@ -132,15 +134,15 @@ constexpr Parsed parseDecimal(std::string_view w) {
     std::size_t i = 0;
     bool neg = false;
     if (i < w.size() && (w[i] == '+' || w[i] == '-')) neg = w[i++] == '-';
-    // value = digits·10^exp10, digits holding the first kMaxDigits significant digits, exactly:
-    // more than any line of the program can hold. A non-zero digit beyond them is kept as one
-    // more digit 1, which rounds the same way unless the digits dropped end exactly on the
-    // halfway point of two neighbours, which takes more than 1100 digits.
+    // value = digits·10^exp10, digits holding every significant digit, exactly; at most
+    // kMaxDigits of them, more than any line of the program can hold. A text with a non-zero
+    // digit beyond them is refused: read as far as that, it could round to the wrong neighbour
+    // where the digits dropped make the difference across the halfway point between two.
     constexpr int kMaxDigits = 1100;
     BigWhole digits;
     long exp10 = 0;
     int kept = 0;
-    bool seen = false, tail = false;
+    bool seen = false, tooLong = false;
     auto digit = [&](char c, bool afterPoint) {
         seen = true;
         if (kept == 0 && c == '0') {
@@ -150,7 +152,7 @@ constexpr Parsed parseDecimal(std::string_view w) {
             ++kept;
             if (afterPoint) --exp10;
         } else {
-            tail = tail || c != '0';
+            tooLong = tooLong || c != '0';
             if (!afterPoint) ++exp10;
         }
     };
@@ -172,13 +174,8 @@ constexpr Parsed parseDecimal(std::string_view w) {
         }
         exp10 += eneg ? -e : e;
     }
-    if (i != w.size()) return {};
+    if (i != w.size() || tooLong) return {};
     if (digits.isZero()) return {true, X87::fromBits(neg ? 0x8000 : 0, 0)};
-    if (tail) {
-        digits.mulAdd(10, 1);
-        ++kept;
-        --exp10;
-    }
     // Far outside the range the result is known without the arithmetic.
     const long magnitude = exp10 + kept;  // 10^(magnitude-1) <= value < 10^magnitude
     if (magnitude > 4934) return {true, X87::infinity(neg)};

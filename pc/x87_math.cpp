@@ -25,6 +25,7 @@ namespace pc {
 namespace x87 {
 
 X87 sqrt(const X87& x) {
+    if (x.isUnsupported()) return X87::indefinite();
     if (x.isNan()) return quiet(x);
     if (x.isZero()) return x;
     if (x.signBit()) return X87::indefinite();
@@ -582,6 +583,7 @@ X87 twoToXMinus1(X87 f) {
 namespace x87 {
 
 X87 sin(const X87& x) {
+    if (x.isUnsupported()) return X87::indefinite();
     if (small(x)) return kernelSin(x, X87(), false);
     if (!x.isFinite()) return x - x;
     X87 y0, y1;
@@ -594,6 +596,7 @@ X87 sin(const X87& x) {
 }
 
 X87 cos(const X87& x) {
+    if (x.isUnsupported()) return X87::indefinite();
     if (small(x)) return kernelCos(x, X87());
     if (!x.isFinite()) return x - x;
     X87 y0, y1;
@@ -606,6 +609,10 @@ X87 cos(const X87& x) {
 }
 
 void sincos(const X87& x, X87& s, X87& c) {
+    if (x.isUnsupported()) {
+        s = c = X87::indefinite();
+        return;
+    }
     if (small(x)) return kernelSinCos(x, X87(), s, c);
     if (!x.isFinite()) {
         s = c = x - x;
@@ -623,6 +630,7 @@ void sincos(const X87& x, X87& s, X87& c) {
 }
 
 X87 atan(const X87& x) {
+    if (x.isUnsupported()) return X87::indefinite();
     if (x.isNan()) return quiet(x);
     if (x.isZero()) return x;
     Unpacked r;
@@ -662,6 +670,7 @@ X87 atan(const X87& x) {
 }
 
 X87 exp(const X87& arg) {
+    if (arg.isUnsupported()) return X87::indefinite();
     X87 x = arg;
     const int e = x.signExponent() & 0x7fff;
     if (e > 0x400d) {

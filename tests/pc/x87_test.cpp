@@ -4,8 +4,10 @@
 // checks ten million times over (docs/web.md has its figures).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
 #include <random>
+#include <tuple>
 
 #include "tests/pc/x87_parity.h"
 
@@ -50,6 +52,71 @@ TEST(X87, SpecialValues) {
     }
 }
 
+// NaNs bit for bit, and the encodings no operation makes (unnormals, pseudo-infinities and
+// pseudo-NaNs), which the coprocessor refuses as invalid. The program never meets either: its
+// first NaN ends it with error 207; the rules are the coprocessor's all the same.
+TEST(X87, NaNsAndUnsupportedEncodingsAreTheCoprocessors) {
+    const auto bits = [](X87 x) {
+        char b[40];
+        std::snprintf(b, sizeof b, "%04x:%016llx", x.signExponent(), static_cast<unsigned long long>(x.significand()));
+        return std::string(b);
+    };
+    const X87 operands[] = {
+        X87::fromBits(0x7fff, 0xc000000000000000u),  // the quiet NaN of an invalid operation, +
+        X87::fromBits(0xffff, 0xc000000000000000u),  // and -
+        X87::fromBits(0x7fff, 0xc000000000001234u),  // quiet NaNs with a payload
+        X87::fromBits(0xffff, 0xd000000000000000u),
+        X87::fromBits(0x7fff, 0x8000000000000001u),  // signalling NaNs
+        X87::fromBits(0xffff, 0xa000000000000000u),
+        X87::fromBits(0x7fff, 0x0000000000000000u),  // pseudo-infinity
+        X87::fromBits(0x7fff, 0x4000000000000000u),  // pseudo-NaN
+        X87::fromBits(0x3fff, 0x4000000000000000u),  // unnormals
+        X87::fromBits(0xbffe, 0x0000000000000001u),
+        X87::fromBits(0x0000, 0x8000000000000000u),  // a pseudo-denormal, which it takes as 2^-16382
+        X87(1),
+        X87(-2.5),
+        X87::infinity(),
+        X87(0),
+    };
+    volatile long double sink = 0;  // the hardware's operations, not the compiler's
+    for (const X87 a : operands) {
+        for (const X87 b : operands) {
+            const long double ha = hard(a), hb = hard(b);
+            sink = ha + hb;
+            EXPECT_EQ(bits(soft(sink)), bits(a + b)) << bits(a) << " + " << bits(b);
+            sink = ha - hb;
+            EXPECT_EQ(bits(soft(sink)), bits(a - b)) << bits(a) << " - " << bits(b);
+            sink = ha * hb;
+            EXPECT_EQ(bits(soft(sink)), bits(a * b)) << bits(a) << " * " << bits(b);
+            sink = ha / hb;
+            EXPECT_EQ(bits(soft(sink)), bits(a / b)) << bits(a) << " / " << bits(b);
+        }
+        const long double ha = hard(a);
+        sink = std::sqrt(ha);
+        EXPECT_EQ(bits(soft(sink)), bits(pc::x87::sqrt(a))) << "sqrt " << bits(a);
+        sink = std::nearbyint(ha);
+        EXPECT_EQ(bits(soft(sink)), bits(pc::x87::whole(a, pc::x87::ToWhole::nearestEven))) << "nearbyint " << bits(a);
+        // The functions on a NaN: a NaN, of its sign, as the C library gives them. On what the
+        // coprocessor refuses, the C library is no judge (it takes a pseudo-infinity for an
+        // infinity): ours answer as the coprocessor's operations do, with the indefinite NaN.
+        for (const auto& [name, library, ours] :
+             {std::tuple{"sin", +[](long double v) { return std::sin(v); }, +[](X87 v) { return pc::x87::sin(v); }},
+              std::tuple{"cos", +[](long double v) { return std::cos(v); }, +[](X87 v) { return pc::x87::cos(v); }},
+              std::tuple{"atan", +[](long double v) { return std::atan(v); }, +[](X87 v) { return pc::x87::atan(v); }},
+              std::tuple{"exp", +[](long double v) { return std::exp(v); }, +[](X87 v) { return pc::x87::exp(v); }}}) {
+            if (a.isUnsupported()) {
+                EXPECT_EQ(bits(ours(a)), bits(X87::indefinite())) << name << " " << bits(a);
+                continue;
+            }
+            if (!a.isNan()) continue;
+            sink = library(ha);
+            const X87 h = soft(sink), o = ours(a);
+            EXPECT_TRUE(h.isNan() && o.isNan() && h.signBit() == o.signBit())
+                << name << " " << bits(a) << ": " << bits(h) << " " << bits(o);
+        }
+    }
+}
+
 // Every decimal constant of the program, and of the sine and cosine's polynomials, read in
 // software as the compiler read it natively (the list is gathered from the sources at build time).
 TEST(X87, TheProgramsConstantsHaveTheirNativeValues) {
@@ -66,6 +133,23 @@ TEST(X87, TheProgramsConstantsHaveTheirNativeValues) {
         EXPECT_TRUE(p.ok && same(c.native, p.value)) << c.text << ": " << show(c.native) << " natively, " << show(hard(p.value));
     }
     EXPECT_TRUE(same(std::numbers::pi_v<long double>, pc::x87::parseDecimal("3.141592653589793238462643383279502884").value));
+}
+
+// A text is read exactly, to as many significant digits as it may have: one more, where it is
+// not a zero, is refused rather than read to the wrong neighbour of a halfway point.
+TEST(X87, DecimalTextIsReadExactlyOrRefused) {
+    // Halfway between 1 and the next value up, 1 + 2^-64, exactly: 1.0000000000000000000542...
+    // (65 significant digits) rounds to even, that is to 1; the least bit more, far down, rounds up.
+    const std::string half = "1.00000000000000000005421010862427522170037264004349708557128906250";
+    EXPECT_TRUE(same(1.0L, pc::x87::parseDecimal(half).value));
+    const auto digits =
+        static_cast<std::size_t>(std::count_if(half.begin(), half.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    const std::string above = half + std::string(1100 - digits - 1, '0') + "1";  // the 1100th digit
+    ASSERT_TRUE(pc::x87::parseDecimal(above).ok);
+    EXPECT_TRUE(same(std::nextafter(1.0L, 2.0L), pc::x87::parseDecimal(above).value));
+    EXPECT_FALSE(pc::x87::parseDecimal(above + "1").ok) << "the 1101st significant digit";
+    EXPECT_TRUE(pc::x87::parseDecimal(above + "000e3").ok) << "zeros after the last digit change nothing";
+    EXPECT_TRUE(same(std::nextafter(1.0L, 2.0L), pc::x87::parseDecimal(above + "0000").value));
 }
 
 // The cores' 128 bits, which only the arc tangent and the exponential use in full and the
