@@ -4,10 +4,12 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { createRequire } from 'node:module';
 import { devices } from 'playwright-core';
 
-import { ready, siteForTheseTests, started, tap } from './harness.mjs';
+import { SITE, ready, siteForTheseTests, started, tap } from './harness.mjs';
 
 const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const LEVELS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
@@ -17,7 +19,9 @@ const site = siteForTheseTests();
 
 // The rules' findings, one line each with the elements they name.
 async function violations(page) {
-  await page.addScriptTag({ content: AXE });  // from the test's packages: the page asks for nothing
+  // From the test's packages, by the browser's own hand: the page asks for nothing, and its
+  // policy lets no script in that is not its own.
+  await page.evaluate(AXE);
   const found = await page.evaluate((levels) => window.axe.run(document, { runOnly: { type: 'tag', values: levels } })
     .then((r) => r.violations.map((v) => `${v.id} (${v.impact}): ${v.help}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)), LEVELS);
   return found;
@@ -69,6 +73,60 @@ describe('axe-core finds nothing of levels A and AA', { concurrency: true }, () 
       try {
         if (p.then) await p.then(page);
         assert.deepEqual(await violations(page), []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
+// The pages' policy: the site's own scripts and style only, and in a single file only those it
+// holds, by their digests. Nothing the pages do runs against it; a script put in from outside
+// does not run.
+describe('the pages let no script in that is not their own', { concurrency: true }, () => {
+  const SINGLE = join(SITE, '..', 'single');
+  const cases = [
+    { name: 'the page of choice', open: () => site.open('/') },
+    { name: 'a program with a link', open: () => site.open(`/?keys=${encodeURIComponent('  1')}#motograf`) },
+    {
+      name: 'a single file', open: async () => {
+        const context = await site.browser.newContext();
+        const page = await context.newPage();
+        await page.goto(pathToFileURL(join(SINGLE, 'cinegraf.html')).href);
+        return { page, context };
+      },
+    },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const { page, context } = await c.open();
+      try {
+        await page.evaluate(() => {
+          window.__violations = [];
+          document.addEventListener('securitypolicyviolation', (e) => window.__violations.push(`${e.violatedDirective} ${e.blockedURI}`));
+        });
+        if (c.name !== 'the page of choice') {
+          await started(page);
+          await ready(page);
+        }
+        const policy = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', 'content');
+        assert.match(policy, /script-src [^;]*'wasm-unsafe-eval'/);
+        assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'|\*/);
+        assert.deepEqual(await page.evaluate(() => window.__violations), []);
+        const ran = await page.evaluate(() => new Promise((done) => {
+          window.__ran = false;
+          const script = document.createElement('script');
+          script.textContent = 'window.__ran = true;';
+          document.body.appendChild(script);
+          setTimeout(() => done(window.__ran), 100);
+        }));
+        assert.equal(ran, false, 'a script put in from outside ran');
+        assert.equal((await page.evaluate(() => window.__violations)).length, 1);
+        // The browser says so on the console too: expected here, not a fault of the page.
+        await page.waitForTimeout(50);
+        for (let at; (at = site.problems.findIndex((p) => p.startsWith('a console error: Executing inline script violates'))) >= 0;) {
+          site.problems.splice(at, 1);
+        }
       } finally {
         await context.close();
       }
