@@ -211,6 +211,22 @@ describe('installed and offline', { concurrency: true }, () => {
     }
   });
 
+  // A program's file broken on the way (here cut short on the server): the page says so, it
+  // does not stay black.
+  test('a program that cannot run says why on the page', async () => {
+    const copy = siteCopy();
+    const wasm = readFileSync(join(copy, 'motograf.wasm'));
+    writeFileSync(join(copy, 'motograf.wasm'), wasm.subarray(0, wasm.length >> 1));
+    const own = await startSite(copy);
+    try {
+      const { page } = await own.open('/#motograf');
+      await page.waitForFunction(() => !document.getElementById('fine').hidden, null, { timeout: 20000 });
+      assert.match(await page.textContent('#fine-testo'), /^Il programma si è fermato per un errore: /);
+    } finally {
+      await own.close();
+    }
+  });
+
   // Two copies of the site on one origin, each in its own folder: each keeps its own offline
   // files, and neither removes the other's.
   test('two copies of the site on one origin each keep their own offline copy', async () => {

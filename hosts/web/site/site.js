@@ -221,9 +221,18 @@
       onMotografDownload: download,
       print: function (text) { console.log(text); },
       printErr: function (text) { lastError = text; console.error(text); },
-      onAbort: function (what) { showEnd('Il programma si è fermato per un errore: ' + what); },
+      onAbort: function (what) { failure(what); },
     };
     window.Module = Module;
+    // Whatever goes wrong in the page is said there, never left as a black picture.
+    var failed = false;
+    function failure(what) {
+      if (failed) return;
+      failed = true;
+      showEnd('Il programma si è fermato per un errore: ' + what);
+    }
+    window.addEventListener('error', function (e) { failure(e.message || String(e.error)); });
+    window.addEventListener('unhandledrejection', function (e) { failure(e.reason && e.reason.message || String(e.reason)); });
 
     function toggleFullScreen() {
       if (document.fullscreenElement) {
