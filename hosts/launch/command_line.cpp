@@ -158,7 +158,9 @@ std::string helpText(const std::string& p) {
            "{shot FILE} writes the picture on view to FILE when program time passes that point,\n"
            "or right before the first key written after it reaches the program. {record FILE}\n"
            "starts recording what is on view as an animated GIF in FILE and {endrecord} ends\n"
-           "it (one at a time; one still open ends with the run). No key of a script is lost.\n"
+           "it (one at a time; one still open ends with the run). Blanks around FILE are not\n"
+           "part of it. No key of a script is lost. A script is at most 16777216 bytes long,\n"
+           "its waits add up to at most 1000000000000 ms.\n"
            "\n"
            "Window keys (the program never sees them):\n"
            "  Alt+Enter          full screen on and off\n"
@@ -176,7 +178,15 @@ std::string helpText(const std::string& p) {
            "            said before anything runs\n"
            "  3         the key script was used up while the program still waited for keys\n"
            "  4         a shot, a recording or the trace could not be written during the run\n"
-           "  205, 207  a floating-point overflow or invalid operation ended the program\n";
+           "            (it outranks 3)\n"
+           "  129, 130, 143\n"
+           "            SIGHUP, SIGINT (Ctrl+C) or SIGTERM ended the run as its end does: a\n"
+           "            recording finished and kept, the trace written\n"
+           "  205, 207  a floating-point overflow or invalid operation ended the program\n"
+           "\n"
+           "Every file is written whole or not at all: under a temporary name beside it until it\n"
+           "is complete. Only a new name or a regular file is written, never through a link, a\n"
+           "FIFO or a device, and no output may name an input or another output of the run.\n";
     // clang-format on
 }
 

@@ -182,7 +182,7 @@ TEST_F(E2E, HelpAndVersion) {
           "{Ctrl+A}",   "{Shift+Tab}", "Alt+Enter",   "Pause",         "Print Screen, F12", "Shift+F12", "motograf-2026"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     // Every exit code the program gives, each on its line of the list.
-    for (const char* code : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  205, 207  "})
+    for (const char* code : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  129, 130, 143\n", "\n  205, 207  "})
         EXPECT_NE(help.out.find(code), std::string::npos) << code;
     EXPECT_NE(runProgram(kCinegraf, {"--help"}).out.find("cinegraf-2026"), std::string::npos);
     const auto v = runProgram(kCinegraf, {"--version"});
