@@ -126,8 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<hosts::ScriptItem> script;
     for (const auto& k : fuzz::keysFromBytes(data + 2 + n, size - 2 - n)) {
         const bool pause = (data[0] & 4) && k.ch == 255;
-        script.push_back(
-            {pause ? hosts::ScriptItem::Kind::pause : hosts::ScriptItem::Kind::key, 0, pause ? hosts::Key{} : k, {}});
+        script.push_back({0, pause ? hosts::Key{} : k, pause ? hosts::ScriptItem::Kind::pause : hosts::ScriptItem::Kind::key, 0});
     }
 
     hosts::HeadlessOptions options;

@@ -66,7 +66,8 @@ bool sameScript(const hosts::KeyScript& a, const hosts::KeyScript& b) {
     if (a.items.size() != b.items.size()) return false;
     for (std::size_t i = 0; i < a.items.size(); ++i) {
         const auto &x = a.items[i], &y = b.items[i];
-        if (x.kind != y.kind || x.time != y.time || !(x.key == y.key) || a.file(x) != b.file(y)) return false;
+        const bool named = x.kind == Kind::shot || x.kind == Kind::record;
+        if (x.kind != y.kind || x.time != y.time || !(x.key == y.key) || (named && a.file(x) != b.file(y))) return false;
     }
     return true;
 }

@@ -139,7 +139,7 @@ inline hosts::KeyScript scriptOf(const std::vector<hosts::ScriptItem>& items) {
 }
 inline hosts::KeyScript scriptOf(const std::vector<hosts::Key>& keys) {
     std::vector<hosts::ScriptItem> s;
-    for (const auto& k : keys) s.push_back({hosts::ScriptItem::Kind::key, 0, k, {}});
+    for (const auto& k : keys) s.push_back({0, k, hosts::ScriptItem::Kind::key, 0});
     return scriptOf(s);
 }
 
