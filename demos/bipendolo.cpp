@@ -68,6 +68,18 @@ void Bipendolo::openTrace(Whole model) {
 void Bipendolo::step() {
     P1000();
     P2000();
+    if (TableWanted())
+        TableRow({{"t_model", T},
+                  {"r1", R1},
+                  {"r2", R2},
+                  {"s1", S1},
+                  {"s2", S2},
+                  {"t1", T1},
+                  {"t2", T2},
+                  {"x_model", X},
+                  {"y_model", Y},
+                  {"x2_px", X2},
+                  {"y2_px", Y2}});
     Line(low16(X1), low16(Y1), low16(X2), low16(Y2));
     X1 = X2;
     Y1 = Y2;
@@ -105,7 +117,23 @@ void Bipendolo::run() {
         Delay(500);
         LEGGI(static_cast<Whole>(VC - '0'));
         start();
+        if (TableWanted())
+            TableBegin("bipendolo",
+                       {{"model", VC - '0'},
+                        {"a1", A1},
+                        {"a2", A2},
+                        {"b1", B1},
+                        {"b2", B2},
+                        {"c1", C1},
+                        {"c2", C2},
+                        {"d1", D1},
+                        {"d2", D2},
+                        {"e1", E1},
+                        {"e2", E2},
+                        {"f1", F1},
+                        {"f2", F2}});
         trace();
+        TableEnd();
     } while (askAgain());
     CloseGraph();
 }

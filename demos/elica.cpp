@@ -80,15 +80,34 @@ void Elica::frame() {
     SetColor(15);
     axesAndWheels();
     // The centre rises PASSO pixels a turn; each joint is rounded before the next is added.
-    YC = static_cast<Whole>(rnd(254 - PASSO * Z * I / kTwoPi));
+    const Extended yc = 254 - PASSO * Z * I / kTwoPi;
+    YC = static_cast<Whole>(rnd(yc));
     XC = 320;
+    const Extended a1 = Z * I, a2 = W * Z * I;
     Extended s1, c1, s2, c2;
-    pc::sincos(Z * I, s1, c1);
-    pc::sincos(W * Z * I, s2, c2);
-    XR1 = static_cast<Whole>(rnd(XC + 70 * c1));
-    YR1 = static_cast<Whole>(rnd(YC + 54 * s1));
-    XR2 = static_cast<Whole>(rnd(XR1 + 35 * c2));
-    YR2 = static_cast<Whole>(rnd(YR1 + 27 * s2));
+    pc::sincos(a1, s1, c1);
+    pc::sincos(a2, s2, c2);
+    const Extended xr1 = XC + 70 * c1, yr1 = YC + 54 * s1;
+    XR1 = static_cast<Whole>(rnd(xr1));
+    YR1 = static_cast<Whole>(rnd(yr1));
+    const Extended xr2 = XR1 + 35 * c2, yr2 = YR1 + 27 * s2;
+    XR2 = static_cast<Whole>(rnd(xr2));
+    YR2 = static_cast<Whole>(rnd(yr2));
+    if (TableWanted())
+        TableRow({{"i_frames", I},
+                  {"theta1_rad", a1},
+                  {"theta2_rad", a2},
+                  {"xc_px", XC},
+                  {"yc_px", YC},
+                  {"xr1_px", XR1},
+                  {"yr1_px", YR1},
+                  {"xr2_px", XR2},
+                  {"yr2_px", YR2},
+                  {"yc_exact_px", yc},
+                  {"xr1_exact_px", xr1},
+                  {"yr1_exact_px", yr1},
+                  {"xr2_exact_px", xr2},
+                  {"yr2_exact_px", yr2}});
     Circle(XC, YC, 70);
     Circle(XR1, YR1, 35);
     Line(XC, YC, XR1, YR1);
@@ -149,8 +168,10 @@ void Elica::run() {
     for (;;) {
         staticPicture();
         form();
+        if (TableWanted()) TableBegin("elica", {{"pitch_px", P}, {"turns", GIRI}, {"ratio", V}});
         startAnimation();
         animate();
+        TableEnd();
         I = APP;
         SetVisualPage(static_cast<Word>(UNO));
         equations();

@@ -103,6 +103,18 @@ void Rotazioni::takeCirclePictures() {
 }
 
 void Rotazioni::setUpAnimation() {
+    // The run's table, with what was typed (the phases in multiples of pi, as typed).
+    if (TableWanted())
+        TableBegin("rotazioni",
+                   {{"w1_rad_frame", W1},
+                    {"phase1_pi", ALFA1},
+                    {"r1_px", RA1},
+                    {"w2_rad_frame", W2},
+                    {"phase2_pi", ALFA2},
+                    {"r2_px", RA2},
+                    {"w3_rad_frame", W3},
+                    {"phase3_pi", ALFA3},
+                    {"r3_px", RA3}});
     derive();
     takeCirclePictures();
     ZERO = 0;
@@ -123,16 +135,37 @@ void Rotazioni::frame() {
     ClearDevice();
     // Each joint is rounded to a pixel before the next arm is added to it.
     const Extended t = T;
+    const Extended a1 = W1 * t + ALFA1, a2 = W2 * t + ALFA2, a3 = W3 * t + ALFA3;
     Extended s1, c1, s2, c2, s3, c3;
-    pc::sincos(W1 * t + ALFA1, s1, c1);
-    pc::sincos(W2 * t + ALFA2, s2, c2);
-    pc::sincos(W3 * t + ALFA3, s3, c3);
-    XO1 = static_cast<Whole>(rnd(R1X * c1 + 320));
-    YO1 = static_cast<Whole>(rnd(R1Y * s1 + 175));
-    X = static_cast<Whole>(rnd(XO1 + R2X * c2));
-    Y = static_cast<Whole>(rnd(YO1 + R2Y * s2));
-    XO2 = static_cast<Whole>(rnd(X + R3X * c3));
-    YO2 = static_cast<Whole>(rnd(Y + R3Y * s3));
+    pc::sincos(a1, s1, c1);
+    pc::sincos(a2, s2, c2);
+    pc::sincos(a3, s3, c3);
+    const Extended xo1 = R1X * c1 + 320, yo1 = R1Y * s1 + 175;
+    XO1 = static_cast<Whole>(rnd(xo1));
+    YO1 = static_cast<Whole>(rnd(yo1));
+    const Extended x = XO1 + R2X * c2, y = YO1 + R2Y * s2;
+    X = static_cast<Whole>(rnd(x));
+    Y = static_cast<Whole>(rnd(y));
+    const Extended xo2 = X + R3X * c3, yo2 = Y + R3Y * s3;
+    XO2 = static_cast<Whole>(rnd(xo2));
+    YO2 = static_cast<Whole>(rnd(yo2));
+    if (TableWanted())
+        TableRow({{"t_frames", t},
+                  {"theta1_rad", a1},
+                  {"theta2_rad", a2},
+                  {"theta3_rad", a3},
+                  {"xo1_px", XO1},
+                  {"yo1_px", YO1},
+                  {"x_px", X},
+                  {"y_px", Y},
+                  {"xo2_px", XO2},
+                  {"yo2_px", YO2},
+                  {"xo1_exact_px", xo1},
+                  {"yo1_exact_px", yo1},
+                  {"x_exact_px", x},
+                  {"y_exact_px", y},
+                  {"xo2_exact_px", xo2},
+                  {"yo2_exact_px", yo2}});
     PutImage(static_cast<Whole>(320 - RAG1), static_cast<Whole>(175 - RAG1), P1, 2);
     Line(320, 175, XO1, YO1);
     PutImage(static_cast<Whole>(XO1 - RAG2), static_cast<Whole>(YO1 - RAG2), P2, 2);
@@ -189,6 +222,7 @@ void Rotazioni::run() {
         } while (answer());
         setUpAnimation();
         animate();
+        TableEnd();
         CC = ReadKey();  // the key that stopped the animation
         SetVisualPage(static_cast<Word>(UNO));
         trajectory();

@@ -3,6 +3,7 @@
 // (when one is kept) as: program time in ms, its name, its arguments.
 #include "platform/graphics.h"
 
+#include <array>
 #include <new>
 #include <ostream>
 #include <sstream>
@@ -332,6 +333,57 @@ Whole IOResult() {
 void Halt(Whole code) {
     call("Halt", code);
     throw hosts::ProgramExit{code};
+}
+
+// --- Tables: to the host, untraced, and not activity (a screen that only polls stays idle) ------
+
+namespace {
+
+template <std::size_t N>
+std::span<const hosts::DataValue> asDoubles(std::initializer_list<TableValue> values, std::array<hosts::DataValue, N>& out) {
+    std::size_t n = 0;
+    for (const TableValue& v : values)
+        if (n < N) out[n++] = {v.column, static_cast<double>(v.value)};
+    return {out.data(), n};
+}
+
+constexpr std::size_t kMostColumns = 48;
+
+}  // namespace
+
+namespace {
+
+// The machine's sink, if there is a machine and its host keeps tables: the motion of the rod also
+// runs without any machine (its tests).
+hosts::DataSink* tableSink() {
+    pc::Machine* m = pc::Machine::currentOrNull();
+    return m != nullptr ? m->host().data() : nullptr;
+}
+
+}  // namespace
+
+bool TableWanted() { return tableSink() != nullptr; }
+
+void TableBegin(const char* demonstration, std::initializer_list<TableValue> inputs) {
+    if (hosts::DataSink* sink = tableSink()) {
+        std::array<hosts::DataValue, kMostColumns> values;
+        sink->begin(demonstration, asDoubles(inputs, values), pcm().now());
+    }
+}
+
+void TableRow(std::initializer_list<TableValue> values) {
+    if (hosts::DataSink* sink = tableSink()) {
+        std::array<hosts::DataValue, kMostColumns> row;
+        sink->row(asDoubles(values, row), pcm().now());
+    }
+}
+
+void TableAmend(const char* column, Extended value) {
+    if (hosts::DataSink* sink = tableSink()) sink->amend(column, static_cast<double>(value));
+}
+
+void TableEnd() {
+    if (hosts::DataSink* sink = tableSink()) sink->end(pcm().now());
 }
 
 }  // namespace platform

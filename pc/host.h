@@ -5,6 +5,7 @@
 // headless runner and the browser (hosts/) implement it, hence the namespace.
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace hosts {
 
@@ -54,6 +55,26 @@ protected:
     ~KeySink() = default;
 };
 
+// The values a demonstration computed for a picture, for a host that keeps them as a table (one
+// row a picture). The values come as the doubles nearest the program's reals.
+struct DataValue {
+    const char* column;
+    double value;
+};
+
+class DataSink {
+public:
+    // A demonstration's run begins at program time `now` (ending any table still open).
+    virtual void begin(const char* demonstration, std::span<const DataValue> inputs, Micros now) = 0;
+    virtual void row(std::span<const DataValue> values, Micros now) = 0;
+    // A value of the last row, decided after it was given.
+    virtual void amend(const char* column, double value) = 0;
+    virtual void end(Micros now) = 0;
+
+protected:
+    ~DataSink() = default;
+};
+
 // Thrown to end the run with an exit code: by the program (Halt), by a host (window closed,
 // key script used up). Every screen unwinds; main catches it.
 struct ProgramExit {
@@ -91,6 +112,10 @@ public:
 
     // The run ends with this exit code (after the last screen, or on ProgramExit).
     virtual void finish(int exitCode) = 0;
+
+    // Where the demonstrations' tables go; null when the host keeps none (the screens then do
+    // not gather them).
+    virtual DataSink* data() { return nullptr; }
 };
 
 }  // namespace hosts

@@ -4,6 +4,7 @@
 // and line input. They act on the one emulated PC of the run (pc::Machine::current()).
 // Screens include this header and nothing else of the machine.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,5 +113,31 @@ Whole IOResult();
 
 // Ends the program at once with this exit code.
 [[noreturn]] void Halt(Whole code);
+
+// --- Tables of what a demonstration computes ----------------------------------------------------
+// Not operations of the program's libraries but the host's: a demonstration names the values it
+// computed for each picture it shows, and the host keeps them as a table where it was asked to
+// (a file, a key, a button of the page), else nowhere. None of it draws, costs program time or
+// shows in the trace; the values are those the picture was drawn from, not computed again.
+// Columns are short ASCII names with their unit ("xc_px", "alfat_rad"); the host puts the
+// program time of the row ("t_s") first.
+struct TableValue {
+    // From any number the screen has: a whole number, a stored real, an extended real.
+    template <class Number>
+    TableValue(const char* name, Number v) : column(name), value(static_cast<Extended>(v)) {}
+    const char* column;
+    Extended value;
+};
+// Whether a table is kept at all: where none is, a screen need not even gather its values.
+bool TableWanted();
+// A demonstration's run begins (and any table still open ends); `inputs` are what it was given,
+// the same on every row.
+void TableBegin(const char* demonstration, std::initializer_list<TableValue> inputs);
+// The values of the picture the demonstration is about to show.
+void TableRow(std::initializer_list<TableValue> values);
+// A value of the last row, known only once the program has decided on it (the rod's bounce).
+void TableAmend(const char* column, Extended value);
+// The run ends (the animation stops, or the form is asked for again).
+void TableEnd();
 
 }  // namespace platform

@@ -104,7 +104,21 @@ void Asta::run() {
     R = RodProblem{};  // nothing is remembered from an earlier run
     Dati(R, DGR, MGR, ZERO, UNO).run();
     startFlight();
+    const auto yes = [](char c) { return c == 'S' || c == 's' ? 1 : 0; };
+    if (TableWanted())
+        TableBegin("asta",
+                   {{"lon_cm", R.LON},
+                    {"dist_cm", R.DIST},
+                    {"teta_rad", R.TETA},
+                    {"beta_rad", R.BETA},
+                    {"massa_kg", R.MASSA},
+                    {"mv_kg_m_s", R.MV},
+                    {"inc_s", R.INC},
+                    {"all_frames", yes(R.VECCHIO)},
+                    {"momentum_shown", yes(R.QUANTITAO)},
+                    {"trail_shown", yes(R.TRAIETTAO)}});
     M.run([this] { frameStep(); }, [] { return KeyPressed(); });
+    TableEnd();
     CC = ReadKey();
     CloseGraph();
 }

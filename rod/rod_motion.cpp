@@ -64,8 +64,27 @@ void RodMotion::step(const std::function<void()>& frameStep) {
     YIPRIMA = YIASTA;
     YFPRIMA = YFASTA;
     frameGeometry();
+    if (TableWanted())
+        TableRow({{"tempo_s", TEMPO},
+                  {"since_blow_s", stepsSinceBlow * R.INC},
+                  {"xc_px", XC},
+                  {"yc_model_px", YC},
+                  {"alfat_rad", ALFAT},
+                  {"xiasta_px", XIASTA},
+                  {"yiasta_px", YIASTA},
+                  {"xfasta_px", XFASTA},
+                  {"yfasta_px", YFASTA},
+                  {"v0x_px_s", V0X},
+                  {"v0y_px_s", V0Y},
+                  {"vy_px_s", V0Y - GRAV * TEMPO},
+                  {"omega_rad_s", OMEGA},
+                  {"q0x", Q0X},
+                  {"q0y", Q0Y},
+                  {"par_px", PAR},
+                  {"bounce", 0}});
     frameStep();
     TEMPO = TEMPO + R.INC;
+    stepsSinceBlow = add32(stepsSinceBlow, 1);
 }
 
 // An end touches the floor row when a step takes it from above the row to the row or below it,
@@ -87,6 +106,7 @@ void RodMotion::run(const std::function<void()>& frameStep, const std::function<
     PAR = PAVIMENTO;
     do {
         if (secondEndTouches(PAR) || firstEndTouches(PAR)) {
+            TableAmend("bounce", 1);  // the step just made decided it
             bounceStep(*this);
             PAR = add16(PAR, 2);
         }

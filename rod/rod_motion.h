@@ -36,6 +36,8 @@ struct RodMotion {
     // The ends' rows after the step before the last one: an end touches the floor row in the
     // last step when it was above the row then and is on it or below it now.
     platform::Long YIPRIMA = SOPRA, YFPRIMA = SOPRA;
+    // Steps since the blow, for the table's time since the blow (nothing of the motion uses it).
+    platform::Long stepsSinceBlow = 0;
 
     // The first flight, from the blow: the rod at (50, 100), TEMPO = 0.
     void startOfMotion();

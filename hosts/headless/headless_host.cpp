@@ -17,9 +17,10 @@ namespace hosts {
 
 namespace {
 
-// Shots and the ends of recordings are marks in the script, not keys.
+// Shots and the ends of recordings and tables are marks in the script, not keys.
 bool isMark(ScriptItem::Kind k) {
-    return k == ScriptItem::Kind::shot || k == ScriptItem::Kind::record || k == ScriptItem::Kind::endrecord;
+    using K = ScriptItem::Kind;
+    return k == K::shot || k == K::record || k == K::endrecord || k == K::data || k == K::enddata;
 }
 
 }  // namespace
@@ -30,11 +31,16 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
       done_(items_.size(), false),
       finalShot_(std::move(options.finalShot)),
       wholeRunFile_(std::move(options.record)),
+      wholeRunData_(std::move(options.data)),
       linger_(options.linger) {
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i].kind == Kind::pause) pauses_.push_back(i);
         if (isMark(items_[i].kind)) marks_.push_back(i);
+        if (items_[i].kind == Kind::data) tables_ = true;
     }
+    tables_ = tables_ || !wholeRunData_.empty();
+    wholeRunTables_.keep(!wholeRunData_.empty());
+    scriptTables_.keep(false);
 }
 
 HeadlessHost::~HeadlessHost() = default;
@@ -65,9 +71,66 @@ void HeadlessHost::reach(std::size_t item, Micros t) {
     case Kind::shot: shoot(item); return;
     case Kind::record: startRecording(recording_, files_[items_[item].file], t); break;
     case Kind::endrecord: endRecording(recording_, t); break;
+    case Kind::data:
+        scriptData_ = files_[items_[item].file];
+        scriptCount_ = 0;
+        scriptTables_.keep(true);
+        if (running_) {
+            // The run under way, from here on.
+            std::vector<DataValue> inputs;
+            for (const auto& [name, value] : runningInputs_) inputs.push_back({name.c_str(), value});
+            scriptTables_.begin(runningName_.c_str(), inputs, t);
+        }
+        break;
+    case Kind::enddata:
+        scriptTables_.end(t);
+        writeTables(scriptTables_, scriptData_, scriptCount_);
+        if (scriptCount_ == 0)
+            std::cerr << "no demonstration ran between {data} and {enddata}: no table was written to " << scriptData_ << "\n";
+        scriptTables_.keep(false);
+        scriptData_.clear();
+        break;
     default: break;
     }
     done_[item] = true;
+}
+
+void HeadlessHost::begin(const char* demonstration, std::span<const DataValue> inputs, Micros now) {
+    running_ = true;
+    runningName_ = demonstration;
+    runningInputs_.clear();
+    for (const DataValue& v : inputs) runningInputs_.emplace_back(v.column, v.value);
+    wholeRunTables_.begin(demonstration, inputs, now);
+    scriptTables_.begin(demonstration, inputs, now);
+}
+
+void HeadlessHost::row(std::span<const DataValue> values, Micros now) {
+    wholeRunTables_.row(values, now);
+    scriptTables_.row(values, now);
+}
+
+void HeadlessHost::amend(const char* column, double value) {
+    wholeRunTables_.amend(column, value);
+    scriptTables_.amend(column, value);
+}
+
+void HeadlessHost::end(Micros now) {
+    running_ = false;
+    wholeRunTables_.end(now);
+    scriptTables_.end(now);
+    writeTables(wholeRunTables_, wholeRunData_, wholeRunCount_);
+}
+
+void HeadlessHost::writeTables(TableKeeper& keeper, const std::string& file, std::size_t& count) {
+    const auto tables = keeper.takeEnded();
+    for (const auto& table : tables) {
+        const std::string name = numberedName(file, ++count);
+        std::string why;
+        if (!writeTable(name, *table, why)) {
+            std::cerr << "cannot write the table " << why << "\n";
+            failures_.push_back(why);
+        }
+    }
 }
 
 void HeadlessHost::attach(const Display& display, KeySink& keys) {
@@ -236,6 +299,11 @@ void HeadlessHost::finish(int /*exitCode*/) {
         if (!done_[mark]) reach(mark, now_);
     endRecording(recording_, now_);
     endRecording(wholeRun_, now_);
+    // A table still open ends with the run, and one the script did not end is written too.
+    end(now_);
+    if (!scriptData_.empty()) writeTables(scriptTables_, scriptData_, scriptCount_);
+    if (!wholeRunData_.empty() && wholeRunCount_ == 0)
+        std::cerr << "no demonstration ran: no table was written to " << wholeRunData_ << "\n";
     if (!finalShot_.empty()) {
         std::string error;
         if (!writePng(finalShot_, display_->picture(), error)) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/files/recorder.h"
+#include "hosts/files/table.h"
 #include "hosts/keyboard/key_script.h"
 #include "pc/host.h"
 
@@ -18,10 +19,11 @@ struct HeadlessOptions {
     KeyScript script;
     std::string finalShot;       // written when the run ends; empty: none
     std::string record;          // a recording of the whole run; empty: none
+    std::string data;            // the tables of the whole run (--data); empty: none
     Micros linger = 60'000'000;  // how long a program that only polls may go on after the script
 };
 
-class HeadlessHost final : public Host {
+class HeadlessHost final : public Host, private DataSink {
 public:
     explicit HeadlessHost(HeadlessOptions options);
     ~HeadlessHost() override;
@@ -34,6 +36,7 @@ public:
     Micros waitForKey(Micros now) override;
     Micros nothingPressed(Micros now, bool idle) override;
     void finish(int exitCode) override;
+    DataSink* data() override { return tables_ ? this : nullptr; }
 
     struct ToneChange {
         Micros time;
@@ -61,6 +64,15 @@ private:
     void endRecording(std::unique_ptr<Recorder>& slot, Micros t);
     void skipDone();
 
+    // The tables, as the demonstrations give them: to the whole run's file and to the script's
+    // {data FILE} while it is open.
+    void begin(const char* demonstration, std::span<const DataValue> inputs, Micros now) override;
+    void row(std::span<const DataValue> values, Micros now) override;
+    void amend(const char* column, double value) override;
+    void end(Micros now) override;
+    // The tables ended in `keeper` written under `file`, numbered from `count` on.
+    void writeTables(TableKeeper& keeper, const std::string& file, std::size_t& count);
+
     // A pause that has been settled: items from `from` on arrive `stood` later in script time
     // than written (the sum over every pause settled so far), but not before `at`.
     struct Settled {
@@ -85,6 +97,18 @@ private:
     std::string wholeRunFile_;
     std::unique_ptr<Recorder> wholeRun_;   // --record
     std::unique_ptr<Recorder> recording_;  // {record FILE}, until {endrecord}
+    bool tables_ = false;                  // some table is asked for
+    std::string wholeRunData_;             // --data
+    TableKeeper wholeRunTables_;
+    std::size_t wholeRunCount_ = 0;
+    std::string scriptData_;  // {data FILE}, until {enddata}; empty: none open
+    TableKeeper scriptTables_;
+    std::size_t scriptCount_ = 0;
+    // The demonstration whose run is under way, as it began: a {data FILE} in the middle of it
+    // takes the rest of it.
+    bool running_ = false;
+    std::string runningName_;
+    std::vector<std::pair<std::string, double>> runningInputs_;
     Micros linger_;
     bool lingering_ = false;
     Micros lingerStart_ = 0;

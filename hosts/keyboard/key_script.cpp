@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "hosts/files/table.h"
 #include "hosts/keyboard/pc_keyboard.h"
 #include "pc/cp437.h"
 
@@ -72,7 +73,7 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
     // An item a byte at most: reserved once, the items never move.
     script.items.reserve(text.size());
     Micros now = 0;
-    bool recording = false;
+    bool recording = false, tabling = false;
     std::size_t i = 0;
     const auto add = [&](ScriptItem::Kind kind, Key key = {}, std::string_view file = {}) {
         std::uint32_t index = 0;
@@ -127,6 +128,18 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
                     return ScriptError{"{record FILE} while a recording is open: end it with {endrecord} first" + at(text, i)};
                 recording = true;
                 add(ScriptItem::Kind::record, {}, fileName(arg));
+            } else if (word == "data") {
+                const std::string_view file = fileName(arg);
+                if (file.empty()) return ScriptError{"{data FILE} needs a file name" + at(text, i)};
+                if (!isTableFile(std::string(file)))
+                    return ScriptError{"{data FILE} needs a file ending in .csv or .xlsx" + at(text, i)};
+                if (tabling) return ScriptError{"{data FILE} while a table is open: end it with {enddata} first" + at(text, i)};
+                tabling = true;
+                add(ScriptItem::Kind::data, {}, file);
+            } else if (word == "enddata" && space == std::string_view::npos) {
+                if (!tabling) return ScriptError{"{enddata} with no table open: start one with {data FILE}" + at(text, i)};
+                tabling = false;
+                add(ScriptItem::Kind::enddata);
             } else if (word == "endrecord" && space == std::string_view::npos) {
                 if (!recording)
                     return ScriptError{"{endrecord} with no recording open: start one with {record FILE}" + at(text, i)};

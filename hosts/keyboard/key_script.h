@@ -20,6 +20,10 @@
 //               what is on view from the one point to the other is recorded as an animated GIF
 //               in FILE (hosts/files/recorder.h); one recording at a time, and one still open ends
 //               with the run
+//   {data FILE} ... {enddata}
+//               the values the demonstrations compute from the one point to the other, as tables
+//               in FILE (.csv or .xlsx; a second one in FILE-2, ...); one at a time, and one
+//               still open ends with the run
 //   {{          a literal "{"
 // Names are not case-sensitive. Script time starts at 0. The table of keys is pc_keyboard.h.
 // A script is at most kLongestScript bytes long, and its waits add up to at most kLongestScriptMs:
@@ -40,7 +44,7 @@ inline constexpr long long kLongestScriptMs = 1'000'000'000'000LL;  // some thir
 
 // One item of a script, in the order written.
 struct ScriptItem {
-    enum class Kind : std::uint8_t { key, pause, shot, record, endrecord };
+    enum class Kind : std::uint8_t { key, pause, shot, record, endrecord, data, enddata };
     Micros time = 0;
     Key key{};  // a key
     Kind kind = Kind::key;
@@ -49,7 +53,7 @@ struct ScriptItem {
 
 struct KeyScript {
     std::vector<ScriptItem> items;
-    std::vector<std::string> files;  // the shots' and recordings' files
+    std::vector<std::string> files;  // the shots', recordings' and tables' files
     const std::string& file(const ScriptItem& item) const { return files[item.file]; }
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/launch/command_line.h"
 
+#include "hosts/files/table.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -85,7 +87,7 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
             if (o.speed) return UsageError{"option --speed is given twice"};
             o.speed = *x;
         } else if (name == "--keys" || name == "--keys-file" || name == "--shot" || name == "--record" || name == "--trace" ||
-                   name == "--linger") {
+                   name == "--linger" || name == "--data") {
             std::string v;
             if (!value(v)) return UsageError{"option " + std::string(name) + " needs a value"};
             bool fresh = true;
@@ -94,6 +96,7 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
             else if (name == "--shot") fresh = setOnce(o.shot, v);
             else if (name == "--record") fresh = setOnce(o.record, v);
             else if (name == "--trace") fresh = setOnce(o.trace, v);
+            else if (name == "--data") fresh = setOnce(o.data, v);
             else {
                 long long ms = -1;
                 const auto r = std::from_chars(v.data(), v.data() + v.size(), ms);
@@ -104,8 +107,11 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
                 o.linger = static_cast<Micros>(ms) * 1000;
             }
             if (!fresh) return UsageError{"option " + std::string(name) + " is given twice"};
-            if ((name == "--shot" || name == "--record" || name == "--trace" || name == "--keys-file") && v.empty())
+            if ((name == "--shot" || name == "--record" || name == "--trace" || name == "--keys-file" || name == "--data") &&
+                v.empty())
                 return UsageError{"option " + std::string(name) + " needs a file name"};
+            if (name == "--data" && !isTableFile(v))
+                return UsageError{"option --data needs a file ending in .csv or .xlsx, not \"" + v + "\""};
         } else {
             return UsageError{"unknown option " + std::string(arg) + " (try --help)"};
         }
@@ -116,6 +122,7 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
         if (o.shot) return UsageError{"option --shot needs --headless"};
         if (o.record) return UsageError{"option --record needs --headless (in the window, Shift+F12 records)"};
         if (o.linger) return UsageError{"option --linger needs --headless"};
+        if (o.data) return UsageError{"option --data needs --headless (in the window, Ctrl+F12 saves the table on view)"};
     }
     return o;
 }
@@ -124,7 +131,7 @@ std::string helpText(const std::string& p) {
     // clang-format off
     return "Usage: " + p + " [--speed X] [--trace FILE]\n"
            "       " + p + " --headless [--keys TEXT | --keys-file FILE] [--shot FILE]\n"
-           "                [--record FILE] [--linger MS] [--trace FILE]\n"
+           "                [--record FILE] [--data FILE] [--linger MS] [--trace FILE]\n"
            "\n"
            "Without options the program runs in a window, as it always did.\n"
            "\n"
@@ -134,6 +141,8 @@ std::string helpText(const std::string& p) {
            "  --keys-file FILE   the key script, read from FILE\n"
            "  --shot FILE        write the picture on view to FILE (PNG) when the run ends\n"
            "  --record FILE      record the whole run as an animated GIF in FILE\n"
+           "  --data FILE        write the values each demonstration of the run computes as a\n"
+           "                     table in FILE (.csv or .xlsx); a second one in FILE-2, ...\n"
            "  --linger MS        how long a program that only polls the keyboard may go on once\n"
            "                     the script is used up (default 60000)\n"
            "  --trace FILE       write every operation the program calls to FILE, one a line:\n"
@@ -158,9 +167,10 @@ std::string helpText(const std::string& p) {
            "{shot FILE} writes the picture on view to FILE when program time passes that point,\n"
            "or right before the first key written after it reaches the program. {record FILE}\n"
            "starts recording what is on view as an animated GIF in FILE and {endrecord} ends\n"
-           "it (one at a time; one still open ends with the run). Blanks around FILE are not\n"
-           "part of it. No key of a script is lost. A script is at most 16777216 bytes long,\n"
-           "its waits add up to at most 1000000000000 ms.\n"
+           "it (one at a time; one still open ends with the run); {data FILE} ... {enddata}\n"
+           "writes the demonstrations' values between them as tables in FILE (.csv, .xlsx).\n"
+           "Blanks around FILE are not part of it. No key of a script is lost. A script is at\n"
+           "most 16777216 bytes long, its waits add up to at most 1000000000000 ms.\n"
            "\n"
            "Window keys (the program never sees them):\n"
            "  Alt+Enter          full screen on and off\n"

@@ -16,6 +16,7 @@ struct Options {
     std::optional<std::string> keysFile;  // --keys-file FILE
     std::optional<std::string> shot;      // --shot FILE
     std::optional<std::string> record;    // --record FILE
+    std::optional<std::string> data;      // --data FILE: the demonstrations' tables, .csv or .xlsx
     std::optional<std::string> trace;     // --trace FILE
     std::optional<Micros> linger;         // --linger MS
     std::optional<double> speed;          // --speed X: program time X times as fast as real time

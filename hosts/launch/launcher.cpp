@@ -145,11 +145,14 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
     if (o.trace && !output(*o.trace, "trace", "the trace")) return fail(why);
     if (o.shot && !output(*o.shot, "shot", "the shot")) return fail(why);
     if (o.record && !output(*o.record, "recording", "the recording")) return fail(why);
+    if (o.data && !output(*o.data, "table", "the table")) return fail(why);
     if (script)
         for (const auto& item : script->items) {
             if (item.kind == ScriptItem::Kind::shot && !output(script->file(item), "shot", "a shot of the script"))
                 return fail(why);
             if (item.kind == ScriptItem::Kind::record && !output(script->file(item), "recording", "a recording of the script"))
+                return fail(why);
+            if (item.kind == ScriptItem::Kind::data && !output(script->file(item), "table", "a table of the script"))
                 return fail(why);
         }
 
@@ -171,6 +174,7 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
         ho.script = std::move(*script);
         if (o.shot) ho.finalShot = *o.shot;
         if (o.record) ho.record = *o.record;
+        if (o.data) ho.data = *o.data;
         if (o.linger) ho.linger = *o.linger;
         auto h = std::make_unique<HeadlessHost>(std::move(ho));
         headless = h.get();

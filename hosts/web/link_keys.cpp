@@ -18,7 +18,7 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-// The first {shot …}, {Pause}, {record …} or {endrecord} of a script the parser has taken,
+// The first {shot …}, {Pause}, {record …}, {endrecord}, {data …} or {enddata} of a script the parser has taken,
 // with where it starts.
 std::pair<std::size_t, std::string_view> firstNonKey(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -31,7 +31,8 @@ std::pair<std::size_t, std::string_view> firstNonKey(std::string_view text) {
         if (close == std::string_view::npos) break;
         const std::string_view whole = text.substr(i, close - i + 1);
         const std::string word = lower(whole.substr(1, std::min(whole.find(' '), whole.size() - 1) - 1));
-        if (word == "shot" || word == "pause" || word == "record" || word == "endrecord") return {i, whole};
+        if (word == "shot" || word == "pause" || word == "record" || word == "endrecord" || word == "data" || word == "enddata")
+            return {i, whole};
         i = close;
     }
     return {text.size(), {}};

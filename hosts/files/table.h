@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The tables of what the demonstrations compute, as the hosts keep and write them: one table a
+// run of one demonstration, one row a picture, the program time of the row first ("t_s"), then
+// the demonstration's own values, then its inputs (the same on every row, so that each row
+// stands alone). docs/data.md says what every column is.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hosts/files/output_file.h"
+#include "pc/host.h"
+
+namespace hosts {
+
+struct DataTable {
+    std::string demonstration;  // "rotazioni", "elica", "bipendolo", "asta"
+    Micros begun = 0;           // program time at which the run began
+    std::vector<std::string> columns;                     // "t_s", the values', the inputs'
+    std::vector<std::pair<std::string, double>> inputs;   // in the order given
+    std::vector<double> values;                           // row after row, columns.size() each
+
+    std::size_t rows() const { return columns.empty() ? 0 : values.size() / columns.size(); }
+    double at(std::size_t row, std::size_t column) const { return values[row * columns.size() + column]; }
+    // The index of a column, if there is one of that name.
+    std::optional<std::size_t> column(const std::string& name) const;
+};
+
+// A number as the tables write it: the shortest decimal that reads back as the same double.
+std::string shortestDecimal(double v);
+
+// RFC 4180: comma-separated, a header line, lines ended by CR LF, UTF-8 (the names are ASCII).
+std::string csvOf(const DataTable& table);
+
+// The workbook's names in the program's language: its sheets, its chart's title.
+struct WorkbookWords {
+    std::string valuesSheet = "dati";
+    std::string inputsSheet = "valori dati";
+    std::string chartTitle;  // empty: the demonstration's own
+};
+
+// The table written whole (output_file.h) as the file's name asks: CSV for ".csv", a workbook
+// for ".xlsx". False, with the reason, when it could not be.
+bool writeTable(const std::string& path, const DataTable& table, std::string& why, Replace replace = Replace::existing);
+
+// The workbook's bytes: its sheets of values and inputs, the header row frozen, and a chart of
+// the demonstration's main values (xlsx_file.cpp natively, with libxlsxwriter; an encoder of our
+// own in the browser). Empty, with the reason, when it could not be made.
+std::vector<std::uint8_t> workbookOf(const DataTable& table, const WorkbookWords& words, std::string& why);
+
+// Whether a name asks for a table format the programs write (".csv", ".xlsx", in any case).
+inline bool isTableFile(const std::string& path) {
+    const auto endsWith = [&](const char* end) {
+        const std::string e = end;
+        if (path.size() < e.size()) return false;
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            char c = path[path.size() - e.size() + i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != e[i]) return false;
+        }
+        return true;
+    };
+    return endsWith(".csv") || endsWith(".xlsx");
+}
+// The nth (from 1) of several tables written under one name: "dati.csv", "dati-2.csv", ...
+std::string numberedName(const std::string& path, std::size_t n);
+
+// A host's tables as the program gives them: the one being made, and those ended.
+class TableKeeper final : public DataSink {
+public:
+    void begin(const char* demonstration, std::span<const DataValue> inputs, Micros now) override;
+    void row(std::span<const DataValue> values, Micros now) override;
+    void amend(const char* column, double value) override;
+    void end(Micros now) override;
+
+    // The table being made, or else the last one ended, if any: the one on view.
+    const DataTable* onView() const;
+    bool open() const { return open_; }
+    // The tables ended since the last call (each handed over once).
+    std::vector<std::shared_ptr<const DataTable>> takeEnded();
+    // Keep tables, or not: a keeper that does not keep drops what it is given.
+    void keep(bool on) { keeping_ = on; }
+
+private:
+    std::shared_ptr<DataTable> current_;  // open, or the last ended
+    bool open_ = false;
+    bool keeping_ = true;
+    std::vector<std::shared_ptr<const DataTable>> ended_;
+};
+
+}  // namespace hosts
