@@ -15,6 +15,8 @@ enum class HostAction : std::uint8_t {
     pause,       // Pause: the program stands still
     screenshot,  // Print Screen, F12: the picture on view saved
     record,      // Shift+F12: a recording of what is on view starts or stops
+    workbook,    // Ctrl+F12: the table of the demonstration on view saved as a workbook
+    csv,         // Ctrl+Shift+F12: the same table as CSV
 };
 
 // A key as a host's key table reads it: what it is for, and for `deliver` the key the PC's
@@ -35,7 +37,7 @@ enum class KeyOutcome : int {
     dropped,     // the program's, but not taken (the buffer was full, or a link is typing)
     fullScreen,  // Alt+Enter: full screen on or off
     pause,       // a pause began or ended, or a key went to one
-    done,        // the host did what the key asks (a screenshot, a recording started or ended)
+    done,        // the host did what the key asks (a screenshot, a recording, a table saved)
 };
 
 }  // namespace hosts

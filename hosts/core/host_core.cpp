@@ -103,6 +103,31 @@ void HostCore::screenshot(const Display& display, Clock::time_point now) {
     }
 }
 
+void HostCore::saveTable(const DataTable* table, bool workbook, Clock::time_point now) {
+    if (table == nullptr) {
+        notify("nessuna tabella da salvare: nessuna dimostrazione in corso", now);
+        return;
+    }
+    const std::string name = freshName(workbook ? "xlsx" : "csv");
+    std::string error;
+    std::vector<std::uint8_t> bytes;
+    if (workbook) {
+        std::string why;
+        bytes = workbookOf(*table, WorkbookWords{}, why);
+        if (bytes.empty()) error = name + ": " + why;
+    } else {
+        const std::string text = csvOf(*table);
+        bytes.assign(text.begin(), text.end());
+    }
+    const char* type = workbook ? "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" : "text/csv";
+    if (error.empty() && files_.saveFile(name, bytes, type, error)) {
+        notify("tabella salvata in " + name + " (" + std::to_string(table->rows()) + " righe)", now);
+    } else {
+        notify(notSavedNotice(name, error, "la tabella"), now);
+        say("cannot save the table", error);
+    }
+}
+
 void HostCore::toggleRecording(const Display& display, Clock::time_point now) {
     if (recorder_) {
         endRecording(display, programNow(now), now);

@@ -15,6 +15,7 @@
 #include "hosts/core/pause.h"
 #include "hosts/core/time_map.h"
 #include "hosts/files/recorder.h"
+#include "hosts/files/table.h"
 #include "pc/host.h"
 
 namespace hosts {
@@ -30,6 +31,9 @@ public:
     // Where a recording's frames go until it is closed. Null, with the reason, when nothing can
     // be written there.
     virtual std::unique_ptr<FrameSink> openRecording(const std::string& name, std::string& why) = 0;
+    // A file of these bytes (a table), of this media type. False, with the reason, when not.
+    virtual bool saveFile(const std::string& name, const std::vector<std::uint8_t>& bytes, const char* type,
+                          std::string& why) = 0;
 };
 
 // The name of a file saved at `when`: PROGRAM-DATE-TIME.EXTENSION ("motograf-2026-12-22-093015.png"),
@@ -103,6 +107,9 @@ public:
     void recordUpTo(const Display& display, Micros until, Clock::time_point now);
     // The recording that runs, if any, ends at program time `at`, keeping all it recorded.
     void endRecording(const Display& display, Micros at, Clock::time_point now);
+
+    // The table on view (null: none), as a workbook or as CSV.
+    void saveTable(const DataTable* table, bool workbook, Clock::time_point now);
 
     // --- The status.
     void setLinkTyping(bool typing) { linkTyping_ = typing; }

@@ -16,7 +16,9 @@ constexpr Micros kNoEnd = std::numeric_limits<Micros>::max();
 }  // namespace
 
 LiveHost::LiveHost(std::string title, double speed, std::unique_ptr<SavedFiles> files)
-    : files_(std::move(files)), core_(std::move(title), speed, *files_) {}
+    : files_(std::move(files)), core_(std::move(title), speed, *files_) {
+    tables_.collect(false);
+}
 
 void LiveHost::attach(const Display& display, KeySink& keys) {
     display_ = &display;
@@ -42,6 +44,8 @@ KeyOutcome LiveHost::key(const KeyMeaning& meaning, bool repeat, HostAction forP
     case HostAction::fullScreen: toggleFullScreen(); return KeyOutcome::fullScreen;
     case HostAction::screenshot: core_.screenshot(*display_, t); break;
     case HostAction::record: core_.toggleRecording(*display_, t); break;
+    case HostAction::workbook:
+    case HostAction::csv: core_.saveTable(tables_.onView(), meaning.action == HostAction::workbook, t); break;
     case HostAction::pause:
     case HostAction::none: return KeyOutcome::ignored;
     }
@@ -52,6 +56,11 @@ KeyOutcome LiveHost::key(const KeyMeaning& meaning, bool repeat, HostAction forP
 void LiveHost::toggleRecording() {
     if (display_ == nullptr) return;
     core_.toggleRecording(*display_, now());
+    showStatus();
+}
+
+void LiveHost::saveTable(bool workbook) {
+    core_.saveTable(tables_.onView(), workbook, now());
     showStatus();
 }
 

@@ -26,6 +26,8 @@ public:
     Micros waitForKey(Micros now) override;
     Micros nothingPressed(Micros now, bool idle) override;
     void finish(int exitCode) override;
+    // The table of the demonstration on view is kept, for a key or a button to save.
+    DataSink* data() override { return &tables_; }
 
     // A key pressed, as the toolkit's key table reads it. `forPause` is what it counts as for the
     // pause, where that differs (the window's typed keys arrive as text, yet are keys).
@@ -33,6 +35,8 @@ public:
     KeyOutcome key(const KeyMeaning& meaning, bool repeat) { return key(meaning, repeat, meaning.action); }
     // The page's REC button: as Shift+F12.
     void toggleRecording();
+    // The page's buttons for the table on view: as Ctrl+F12 and Ctrl+Shift+F12.
+    void saveTable(bool workbook);
 
     // Program time now, by the clock.
     Micros programNow() const { return core_.time().programAt(now()); }
@@ -75,6 +79,7 @@ protected:
 
     std::unique_ptr<SavedFiles> files_;  // before the core, which keeps it
     HostCore core_;
+    TableKeeper tables_;
     const Display* display_ = nullptr;
     KeySink* keys_ = nullptr;
     bool keyAccepted_ = false;

@@ -36,7 +36,9 @@ constexpr PauseStep nextPauseState(PauseState state, HostAction action) {
     case HostAction::deliver:
     case HostAction::fullScreen:
     case HostAction::screenshot:
-    case HostAction::record: break;
+    case HostAction::record:
+    case HostAction::workbook:
+    case HostAction::csv: break;
     }
     return {PauseState::running, PauseEffect::end};
 }

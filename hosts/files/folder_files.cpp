@@ -19,4 +19,8 @@ std::unique_ptr<FrameSink> FolderFiles::openRecording(const std::string& name, s
     return openGifFile(name, true, why, Replace::never);
 }
 
+bool FolderFiles::saveFile(const std::string& name, const std::vector<std::uint8_t>& bytes, const char*, std::string& why) {
+    return writeWhole(name, bytes, Replace::never, why);
+}
+
 }  // namespace hosts

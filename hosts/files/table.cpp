@@ -115,7 +115,7 @@ void TableKeeper::end(Micros) {
     DataTable& t = *current_;
     if (t.columns.size() == 1)  // not a picture shown: the inputs' columns all the same
         for (const auto& input : t.inputs) t.columns.push_back(input.first);
-    ended_.push_back(current_);
+    if (collecting_) ended_.push_back(current_);
 }
 
 const DataTable* TableKeeper::onView() const { return current_.get(); }

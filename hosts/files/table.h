@@ -17,11 +17,11 @@
 namespace hosts {
 
 struct DataTable {
-    std::string demonstration;  // "rotazioni", "elica", "bipendolo", "asta"
-    Micros begun = 0;           // program time at which the run began
-    std::vector<std::string> columns;                     // "t_s", the values', the inputs'
-    std::vector<std::pair<std::string, double>> inputs;   // in the order given
-    std::vector<double> values;                           // row after row, columns.size() each
+    std::string demonstration;                           // "rotazioni", "elica", "bipendolo", "asta"
+    Micros begun = 0;                                    // program time at which the run began
+    std::vector<std::string> columns;                    // "t_s", the values', the inputs'
+    std::vector<std::pair<std::string, double>> inputs;  // in the order given
+    std::vector<double> values;                          // row after row, columns.size() each
 
     std::size_t rows() const { return columns.empty() ? 0 : values.size() / columns.size(); }
     double at(std::size_t row, std::size_t column) const { return values[row * columns.size() + column]; }
@@ -83,11 +83,14 @@ public:
     std::vector<std::shared_ptr<const DataTable>> takeEnded();
     // Keep tables, or not: a keeper that does not keep drops what it is given.
     void keep(bool on) { keeping_ = on; }
+    // Hand ended tables over (takeEnded), or keep only the one on view (a live host's).
+    void collect(bool on) { collecting_ = on; }
 
 private:
     std::shared_ptr<DataTable> current_;  // open, or the last ended
     bool open_ = false;
     bool keeping_ = true;
+    bool collecting_ = true;
     std::vector<std::shared_ptr<const DataTable>> ended_;
 };
 

@@ -46,4 +46,10 @@ std::unique_ptr<FrameSink> WebFiles::openRecording(const std::string& name, std:
     return std::make_unique<Recording>(*this, name);
 }
 
+bool WebFiles::saveFile(const std::string& name, const std::vector<std::uint8_t>& bytes, const char* type, std::string&) {
+    download(bytes, name, type);
+    given_.insert(name);
+    return true;
+}
+
 }  // namespace hosts::web

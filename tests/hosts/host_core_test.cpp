@@ -147,6 +147,11 @@ public:
         names.insert(name);
         return true;
     }
+    std::vector<std::string> tables;
+    bool saveFile(const std::string& name, const std::vector<std::uint8_t>&, const char*, std::string&) override {
+        tables.push_back(name);
+        return true;
+    }
     std::unique_ptr<hosts::FrameSink> openRecording(const std::string& name, std::string&) override {
         auto sink = std::make_unique<Sink>();
         sink->files = this;

@@ -28,6 +28,11 @@ public:
         ++pictures;
         return true;
     }
+    std::vector<std::string> tables;
+    bool saveFile(const std::string& name, const std::vector<std::uint8_t>&, const char*, std::string&) override {
+        tables.push_back(name);
+        return true;
+    }
     std::unique_ptr<hosts::FrameSink> openRecording(const std::string&, std::string& why) override {
         why = "no recordings here";
         return nullptr;
