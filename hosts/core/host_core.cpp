@@ -110,15 +110,9 @@ void HostCore::saveTable(const DataTable* table, bool workbook, Clock::time_poin
     }
     const std::string name = freshName(workbook ? "xlsx" : "csv");
     std::string error;
-    std::vector<std::uint8_t> bytes;
-    if (workbook) {
-        std::string why;
-        bytes = workbookOf(*table, WorkbookWords{}, why);
-        if (bytes.empty()) error = name + ": " + why;
-    } else {
-        const std::string text = csvOf(*table);
-        bytes.assign(text.begin(), text.end());
-    }
+    std::string why;
+    const std::vector<std::uint8_t> bytes = tableFileOf(*table, workbook, why);
+    if (!why.empty()) error = name + ": " + why;
     const char* type = workbook ? "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" : "text/csv";
     if (error.empty() && files_.saveFile(name, bytes, type, error)) {
         notify("tabella salvata in " + name + " (" + std::to_string(table->rows()) + " righe)", now);

@@ -1,26 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hosts/files/table.h"
 
-#include <charconv>
 #include <cmath>
-#include <system_error>
+#include <cstdio>
+#include <cstdlib>
 
 namespace hosts {
-
-namespace {
-
-bool endsWith(const std::string& s, const char* end) {
-    const std::string e = end;
-    if (s.size() < e.size()) return false;
-    for (std::size_t i = 0; i < e.size(); ++i) {
-        char c = s[s.size() - e.size() + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != e[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::optional<std::size_t> DataTable::column(const std::string& name) const {
     for (std::size_t i = 0; i < columns.size(); ++i)
@@ -28,12 +13,50 @@ std::optional<std::size_t> DataTable::column(const std::string& name) const {
     return std::nullopt;
 }
 
+// The fewest significant digits that read back as the same double, as printf writes them (%g):
+// the same text from every C library that rounds correctly, natively and in the browser.
 std::string shortestDecimal(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    if (v == 0) return std::signbit(v) ? "-0" : "0";
+    // The fewest significant digits that read back as the same double, found with printf
+    // alone: the page's C++ library has no to_chars for doubles, and both hosts must write
+    // the same bytes.
+    char buf[40];
+    int digits = 1;
+    for (; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    // buf is [-]d[.ddd]e(+|-)XX: keep the digits and the exponent, then lay them out plainly
+    // where a reader expects plain numbers (as a script language prints them), with an
+    // exponent only for the very large and the very small.
+    const char* p = buf;
+    std::string out;
+    if (*p == '-') {
+        out += '-';
+        ++p;
+    }
+    std::string mantissa;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') mantissa += *p;
+    const int exponent = std::atoi(p + 1);
+    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    const int n = static_cast<int>(mantissa.size());
+    if (exponent >= 21 || exponent < -7) {
+        out += mantissa[0];
+        if (n > 1) out += "." + mantissa.substr(1);
+        out += exponent < 0 ? "e-" : "e+";
+        out += std::to_string(exponent < 0 ? -exponent : exponent);
+    } else if (exponent < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+    } else if (exponent + 1 >= n) {
+        out += mantissa + std::string(static_cast<std::size_t>(exponent + 1 - n), '0');
+    } else {
+        out += mantissa.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+            mantissa.substr(static_cast<std::size_t>(exponent + 1));
+    }
+    return out;
 }
 
 std::string csvOf(const DataTable& table) {
@@ -62,18 +85,116 @@ std::string numberedName(const std::string& path, std::size_t n) {
     return stem + "-" + std::to_string(n) + extension;
 }
 
-bool writeTable(const std::string& path, const DataTable& table, std::string& why, Replace replace) {
-    if (endsWith(path, ".xlsx")) {
-        std::string reason;
-        const std::vector<std::uint8_t> bytes = workbookOf(table, WorkbookWords{}, reason);
-        if (bytes.empty()) {
-            why = path + ": " + reason;
-            return false;
-        }
-        return writeWhole(path, bytes, replace, why);
-    }
+std::vector<std::uint8_t> tableFileOf(const DataTable& table, bool workbook, std::string& why) {
+    if (workbook) return workbookOf(table, workbookPlanOf(table), why);
     const std::string text = csvOf(table);
-    return writeWhole(path, std::vector<std::uint8_t>(text.begin(), text.end()), replace, why);
+    return {text.begin(), text.end()};
+}
+
+bool writeTable(const std::string& path, const DataTable& table, std::string& why, Replace replace) {
+    std::string reason;
+    const std::vector<std::uint8_t> bytes = tableFileOf(table, isWorkbookFile(path), reason);
+    if (!reason.empty()) {
+        why = path + ": " + reason;
+        return false;
+    }
+    return writeWhole(path, bytes, replace, why);
+}
+
+// --- The workbook's plan -----------------------------------------------------------------------
+
+namespace {
+
+struct ChartOf {
+    const char* demonstration;
+    const char *title, *xTitle, *yTitle;
+    bool yDownward;
+    const char* x;
+    struct Line {
+        const char *name, *y;
+    };
+    std::vector<Line> lines;
+    const char* markedBy;  // a column that is 1 on the rows to mark, or null
+    const char* markedName;
+};
+
+// The main quantities of each demonstration: the angles of the three arms against the frame;
+// the path of the helix's traced point; the pendulum's two coordinates against its time; the
+// height of the rod's centre from the blow on, its bounces marked.
+const std::vector<ChartOf>& charts() {
+    static const std::vector<ChartOf> all = {
+        {"rotazioni",
+         "Angoli dei tre bracci",
+         "T (fotogrammi)",
+         "angolo (rad)",
+         false,
+         "t_frames",
+         {{"braccio 1", "theta1_rad"}, {"braccio 2", "theta2_rad"}, {"braccio 3", "theta3_rad"}},
+         nullptr,
+         nullptr},
+        {"elica",
+         "Cammino del punto tracciato",
+         "XR2 (pixel)",
+         "YR2 (pixel)",
+         true,
+         "xr2_px",
+         {{"punto tracciato", "yr2_px"}},
+         nullptr,
+         nullptr},
+        {"bipendolo",
+         "Coordinate del pendolo",
+         "T",
+         "X, Y",
+         false,
+         "t_model",
+         {{"X", "x_model"}, {"Y", "y_model"}},
+         nullptr,
+         nullptr},
+        {"asta",
+         "Altezza del centro dell'asta",
+         "tempo dal colpo (s)",
+         "YC (pixel del modello)",
+         true,
+         "since_blow_s",
+         {{"centro", "yc_model_px"}},
+         "bounce",
+         "rimbalzi"},
+    };
+    return all;
+}
+
+}  // namespace
+
+const ChartSeries* ChartPlan::marked() const {
+    for (const ChartSeries& s : series)
+        if (!s.rows.empty()) return &s;
+    return nullptr;
+}
+
+WorkbookPlan workbookPlanOf(const DataTable& table, const WorkbookWords& words) {
+    WorkbookPlan plan;
+    plan.words = words;
+    if (table.rows() == 0) return plan;
+    for (const ChartOf& c : charts()) {
+        if (table.demonstration != c.demonstration) continue;
+        const auto x = table.column(c.x);
+        if (!x) return plan;
+        for (const ChartOf::Line& line : c.lines)
+            if (const auto y = table.column(line.y)) plan.chart.series.push_back({line.name, *x, *y, {}});
+        if (plan.chart.series.empty()) return plan;
+        if (c.markedBy != nullptr)
+            if (const auto m = table.column(c.markedBy)) {
+                ChartSeries marks{c.markedName, *x, plan.chart.series.front().y, {}};
+                for (std::size_t r = 0; r < table.rows(); ++r)
+                    if (table.at(r, *m) == 1) marks.rows.push_back(r);
+                if (!marks.rows.empty()) plan.chart.series.push_back(std::move(marks));
+            }
+        plan.chart.title = c.title;
+        plan.chart.xTitle = c.xTitle;
+        plan.chart.yTitle = c.yTitle;
+        plan.chart.yDownward = c.yDownward;
+    }
+    return plan;
 }
 
 // --- The keeper -------------------------------------------------------------------------------

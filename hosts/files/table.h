@@ -35,36 +35,62 @@ std::string shortestDecimal(double v);
 // RFC 4180: comma-separated, a header line, lines ended by CR LF, UTF-8 (the names are ASCII).
 std::string csvOf(const DataTable& table);
 
-// The workbook's names in the program's language: its sheets, its chart's title.
+// The workbook's names in the program's language: its sheets and the inputs' header.
 struct WorkbookWords {
     std::string valuesSheet = "dati";
+    std::string chartSheet = "grafico";
+    std::string markedSheet = "rimbalzi";
     std::string inputsSheet = "valori dati";
-    std::string chartTitle;  // empty: the demonstration's own
+    std::string inputName = "colonna";
+    std::string inputValue = "valore";
 };
+
+// What a workbook of a table holds, whichever writer makes it: the sheet of values (header row
+// frozen), a sheet that is the chart, the sheet of marked points where the chart marks some (the
+// rod's bounces), the sheet of inputs (one named value a row). Both writers draw the chart as
+// lines through (x, y) points, so that time and positions alike are numbers on both axes.
+struct ChartSeries {
+    std::string name;
+    std::size_t x = 0, y = 0;       // columns of the table
+    std::vector<std::size_t> rows;  // empty: every row, a line; else these rows, markers alone
+};
+struct ChartPlan {
+    std::string title, xTitle, yTitle;
+    bool yDownward = false;           // screen rows: the axis runs downward, as on the screen
+    std::vector<ChartSeries> series;  // empty: no chart (no rows, or no demonstration known)
+    // The series of marked points, if any: its rows are copied, x and y, to a sheet of their own.
+    const ChartSeries* marked() const;
+};
+struct WorkbookPlan {
+    WorkbookWords words;
+    ChartPlan chart;
+};
+WorkbookPlan workbookPlanOf(const DataTable& table, const WorkbookWords& words = {});
+
+// The bytes of a table's file: a workbook, or CSV. Empty, with the reason, when not made.
+std::vector<std::uint8_t> tableFileOf(const DataTable& table, bool workbook, std::string& why);
 
 // The table written whole (output_file.h) as the file's name asks: CSV for ".csv", a workbook
 // for ".xlsx". False, with the reason, when it could not be.
 bool writeTable(const std::string& path, const DataTable& table, std::string& why, Replace replace = Replace::existing);
 
-// The workbook's bytes: its sheets of values and inputs, the header row frozen, and a chart of
-// the demonstration's main values (xlsx_file.cpp natively, with libxlsxwriter; an encoder of our
-// own in the browser). Empty, with the reason, when it could not be made.
-std::vector<std::uint8_t> workbookOf(const DataTable& table, const WorkbookWords& words, std::string& why);
+// The workbook's bytes, as its plan says (xlsx_file.cpp natively, with libxlsxwriter;
+// xlsx_own.cpp in the browser). Empty, with the reason, when it could not be made.
+std::vector<std::uint8_t> workbookOf(const DataTable& table, const WorkbookPlan& plan, std::string& why);
 
-// Whether a name asks for a table format the programs write (".csv", ".xlsx", in any case).
-inline bool isTableFile(const std::string& path) {
-    const auto endsWith = [&](const char* end) {
-        const std::string e = end;
-        if (path.size() < e.size()) return false;
-        for (std::size_t i = 0; i < e.size(); ++i) {
-            char c = path[path.size() - e.size() + i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != e[i]) return false;
-        }
-        return true;
-    };
-    return endsWith(".csv") || endsWith(".xlsx");
+// Whether a name ends with this extension (lower case, with its dot), in any case.
+inline bool hasExtension(const std::string& path, const std::string& extension) {
+    if (path.size() < extension.size()) return false;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        char c = path[path.size() - extension.size() + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != extension[i]) return false;
+    }
+    return true;
 }
+// Whether a name asks for a table format the programs write: ".csv", or ".xlsx" for a workbook.
+inline bool isWorkbookFile(const std::string& path) { return hasExtension(path, ".xlsx"); }
+inline bool isTableFile(const std::string& path) { return hasExtension(path, ".csv") || isWorkbookFile(path); }
 // The nth (from 1) of several tables written under one name: "dati.csv", "dati-2.csv", ...
 std::string numberedName(const std::string& path, std::size_t n);
 
