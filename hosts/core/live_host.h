@@ -37,6 +37,10 @@ public:
     void toggleRecording();
     // The page's buttons for the table on view: as Ctrl+F12 and Ctrl+Shift+F12.
     void saveTable(bool workbook);
+    // The table on view (null: none yet), for the page's chart: it grows a row a picture, and a
+    // new run of a demonstration makes a new one (tableSerial counts them).
+    const DataTable* tableOnView() const { return tables_.onView(); }
+    std::uint64_t tableSerial() const { return tables_.serial(); }
 
     // Program time now, by the clock.
     Micros programNow() const { return core_.time().programAt(now()); }

@@ -203,6 +203,7 @@ void TableKeeper::begin(const char* demonstration, std::span<const DataValue> in
     if (open_) end(now);
     if (!keeping_) return;
     current_ = std::make_shared<DataTable>();
+    ++serial_;
     current_->demonstration = demonstration;
     current_->begun = now;
     for (const DataValue& v : inputs) current_->inputs.emplace_back(v.column, v.value);

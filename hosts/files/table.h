@@ -5,6 +5,7 @@
 // the demonstration's own values, then its inputs (the same on every row, so that each row
 // stands alone). docs/data.md says what every column is.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,8 @@ public:
     // The table being made, or else the last one ended, if any: the one on view.
     const DataTable* onView() const;
     bool open() const { return open_; }
+    // How many tables have begun: a new number, a new table on view.
+    std::uint64_t serial() const { return serial_; }
     // The tables ended since the last call (each handed over once).
     std::vector<std::shared_ptr<const DataTable>> takeEnded();
     // Keep tables, or not: a keeper that does not keep drops what it is given.
@@ -115,6 +118,7 @@ public:
 private:
     std::shared_ptr<DataTable> current_;  // open, or the last ended
     bool open_ = false;
+    std::uint64_t serial_ = 0;
     bool keeping_ = true;
     bool collecting_ = true;
     std::vector<std::shared_ptr<const DataTable>> ended_;
