@@ -65,21 +65,24 @@ void Bipendolo::openTrace(Whole model) {
     caption();
 }
 
+void Bipendolo::tableRow(Extended t, Extended x, Extended y) const {
+    TableRow({{"t_model", t},
+              {"r1", R1},
+              {"r2", R2},
+              {"s1", S1},
+              {"s2", S2},
+              {"t1", T1},
+              {"t2", T2},
+              {"x_model", X},
+              {"y_model", Y},
+              {"x2_px", x},
+              {"y2_px", y}});
+}
+
 void Bipendolo::step() {
     P1000();
     P2000();
-    if (TableWanted())
-        TableRow({{"t_model", T},
-                  {"r1", R1},
-                  {"r2", R2},
-                  {"s1", S1},
-                  {"s2", S2},
-                  {"t1", T1},
-                  {"t2", T2},
-                  {"x_model", X},
-                  {"y_model", Y},
-                  {"x2_px", X2},
-                  {"y2_px", Y2}});
+    if (TableWanted()) tableRow(T, X2, Y2);
     Line(low16(X1), low16(Y1), low16(X2), low16(Y2));
     X1 = X2;
     Y1 = Y2;
@@ -132,6 +135,8 @@ void Bipendolo::run() {
                         {"e2", E2},
                         {"f1", F1},
                         {"f2", F2}});
+        // The start point first: the motion at 0, where the curve begins.
+        if (TableWanted()) tableRow(0, X1, Y1);
         trace();
         TableEnd();
     } while (askAgain());

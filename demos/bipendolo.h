@@ -26,6 +26,8 @@ private:
     void caption();
     void trace();
     bool askAgain();
+    // A row of the run's table: the motion at `t`, drawn at (x, y).
+    void tableRow(platform::Extended t, platform::Extended x, platform::Extended y) const;
 
     platform::Long X1 = 0, Y1 = 0;  // the previous point of the curve
     char VC = 0;                    // the key that chose the model

@@ -5,7 +5,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -101,6 +103,59 @@ void addChart(Writer& w, const DataTable& table, const WorkbookPlan& plan) {
     chartsheet_activate(sheet);
 }
 
+std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+// Whether every part of the workbook is whole: the library does not report every failed write
+// (a full disk under its temporary files leaves parts cut short, zipped without an error), so
+// each part is inflated again and must end with the end of its root element.
+bool wholeParts(const std::vector<std::uint8_t>& b) {
+    if (b.size() < 22 || le(b, b.size() - 22, 4) != 0x06054b50u) return false;
+    const std::size_t entries = le(b, b.size() - 22 + 10, 2);
+    std::size_t at = le(b, b.size() - 22 + 16, 4);  // the directory (no ZIP64: checked by size)
+    for (std::size_t e = 0; e < entries; ++e) {
+        if (at + 46 > b.size() || le(b, at, 4) != 0x02014b50u) return false;
+        const std::uint32_t method = le(b, at + 10, 2), packed = le(b, at + 20, 4), size = le(b, at + 24, 4);
+        const std::size_t nameLength = le(b, at + 28, 2), extra = le(b, at + 30, 2), comment = le(b, at + 32, 2);
+        const std::size_t local = le(b, at + 42, 4);
+        at += 46 + nameLength + extra + comment;
+        if (local + 30 > b.size() || le(b, local, 4) != 0x04034b50u) return false;
+        const std::size_t data = local + 30 + le(b, local + 26, 2) + le(b, local + 28, 2);
+        if (data + packed > b.size() || packed == 0xffffffffu || size == 0xffffffffu) return false;
+        std::string text(size, '\0');
+        if (method == 0) {
+            if (packed != size) return false;
+            std::copy_n(b.data() + data, size, text.data());
+        } else if (method == 8) {
+            z_stream z = {};
+            if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+            z.next_in = const_cast<Bytef*>(b.data() + data);
+            z.avail_in = packed;
+            z.next_out = reinterpret_cast<Bytef*>(text.data());
+            z.avail_out = size;
+            const int r = inflate(&z, Z_FINISH);
+            inflateEnd(&z);
+            if (r != Z_STREAM_END || z.avail_out != 0) return false;
+        } else {
+            return false;
+        }
+        // "<?xml ...?>" first, then the root element, which the part must close.
+        std::size_t open = text.find('<', text.compare(0, 2, "<?") == 0 ? text.find("?>") : 0);
+        if (open == std::string::npos) return false;
+        const std::size_t nameEnd = text.find_first_of(" >/\r\n", open + 1);
+        if (nameEnd == std::string::npos) return false;
+        const std::string closing = "</" + text.substr(open + 1, nameEnd - open - 1) + ">";
+        std::size_t last = text.find_last_not_of(" \r\n");
+        if (last == std::string::npos || last + 1 < closing.size() ||
+            text.compare(last + 1 - closing.size(), closing.size(), closing) != 0)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> workbookOf(const DataTable& table, const WorkbookPlan& plan, std::string& why) {
@@ -113,7 +168,7 @@ std::vector<std::uint8_t> workbookOf(const DataTable& table, const WorkbookPlan&
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;  // rows go to the disk as they are written
     options.tmpdir = const_cast<char*>(folder.path().c_str());
-    options.use_zip64 = LXW_TRUE;  // an hour of the rod may pass 4 GiB of XML
+    options.use_zip64 = LXW_FALSE;  // every part is checked again, and none of ours needs it
     Writer w;
     w.book = workbook_new_opt(file.c_str(), &options);
     if (w.book == nullptr) {
@@ -170,8 +225,10 @@ std::vector<std::uint8_t> workbookOf(const DataTable& table, const WorkbookPlan&
     }
     std::ifstream in(file, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) bytes.clear();
-    if (bytes.empty()) why = "the workbook made could not be read back";
+    if (in.bad() || !wholeParts(bytes)) {
+        why = "the workbook could not be made whole (is the disk of the temporary files full?)";
+        return {};
+    }
     return bytes;
 }
 
