@@ -2,8 +2,9 @@
 #include "hosts/files/table.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 
 namespace hosts {
 
@@ -13,53 +14,7 @@ std::optional<std::size_t> DataTable::column(const std::string& name) const {
     return std::nullopt;
 }
 
-// The fewest significant digits that read back as the same double, as printf writes them (%g):
-// the same text from every C library that rounds correctly, natively and in the browser.
-std::string shortestDecimal(double v) {
-    if (std::isnan(v)) return "nan";
-    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-    if (v == 0) return std::signbit(v) ? "-0" : "0";
-    // The fewest significant digits that read back as the same double, found with printf
-    // alone: the page's C++ library has no to_chars for doubles, and both hosts must write
-    // the same bytes.
-    char buf[40];
-    int digits = 1;
-    for (; digits <= 17; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    // buf is [-]d[.ddd]e(+|-)XX: keep the digits and the exponent, then lay them out plainly
-    // where a reader expects plain numbers (as a script language prints them), with an
-    // exponent only for the very large and the very small.
-    const char* p = buf;
-    std::string out;
-    if (*p == '-') {
-        out += '-';
-        ++p;
-    }
-    std::string mantissa;
-    for (; *p != 'e'; ++p)
-        if (*p != '.') mantissa += *p;
-    const int exponent = std::atoi(p + 1);
-    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
-    const int n = static_cast<int>(mantissa.size());
-    if (exponent >= 21 || exponent < -7) {
-        out += mantissa[0];
-        if (n > 1) out += "." + mantissa.substr(1);
-        out += exponent < 0 ? "e-" : "e+";
-        out += std::to_string(exponent < 0 ? -exponent : exponent);
-    } else if (exponent < 0) {
-        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
-    } else if (exponent + 1 >= n) {
-        out += mantissa + std::string(static_cast<std::size_t>(exponent + 1 - n), '0');
-    } else {
-        out += mantissa.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-            mantissa.substr(static_cast<std::size_t>(exponent + 1));
-    }
-    return out;
-}
-
-std::string csvOf(const DataTable& table) {
+bool writeCsv(const DataTable& table, const std::function<bool(const std::string&)>& put) {
     std::string out;
     // The names are short ASCII words with their unit: none needs quoting.
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
@@ -68,11 +23,47 @@ std::string csvOf(const DataTable& table) {
     }
     out += "\r\n";
     const std::size_t width = table.columns.size();
+    if (width == 0) return put(out);
+    // Given in pieces, so that an hour of the rod never stands in memory twice.
+    constexpr std::size_t kPiece = 1 << 20;
+    out.reserve(kPiece + 1024);
+    // Most columns keep their value from one row to the next (the inputs always): the text of
+    // the last value of each column is kept, and written again when the value is the same.
+    struct Last {
+        std::uint64_t bits = 0;
+        char text[40];
+        std::size_t size = 0;
+    };
+    std::vector<Last> last(width);
     for (std::size_t i = 0; i < table.values.size(); ++i) {
-        out += shortestDecimal(table.values[i]);
-        out += (i + 1) % width == 0 ? "\r\n" : ",";
+        Last& l = last[i % width];
+        std::uint64_t bits;
+        std::memcpy(&bits, &table.values[i], sizeof bits);
+        if (l.size == 0 || bits != l.bits) {
+            l.bits = bits;
+            l.size = static_cast<std::size_t>(writeShortestDecimal(table.values[i], l.text) - l.text);
+        }
+        out.append(l.text, l.size);
+        if ((i + 1) % width != 0) {
+            out += ',';
+            continue;
+        }
+        out += "\r\n";
+        if (out.size() >= kPiece) {
+            if (!put(out)) return false;
+            out.clear();
+        }
     }
-    return out;
+    return out.empty() || put(out);
+}
+
+std::string csvOf(const DataTable& table) {
+    std::string all;
+    writeCsv(table, [&](const std::string& piece) {
+        all += piece;
+        return true;
+    });
+    return all;
 }
 
 std::string numberedName(const std::string& path, std::size_t n) {
@@ -92,13 +83,21 @@ std::vector<std::uint8_t> tableFileOf(const DataTable& table, bool workbook, std
 }
 
 bool writeTable(const std::string& path, const DataTable& table, std::string& why, Replace replace) {
-    std::string reason;
-    const std::vector<std::uint8_t> bytes = tableFileOf(table, isWorkbookFile(path), reason);
-    if (!reason.empty()) {
-        why = path + ": " + reason;
-        return false;
+    if (isWorkbookFile(path)) {
+        std::string reason;
+        const std::vector<std::uint8_t> bytes = workbookOf(table, workbookPlanOf(table), reason);
+        if (!reason.empty()) {
+            why = path + ": " + reason;
+            return false;
+        }
+        return writeWhole(path, bytes, replace, why);
     }
-    return writeWhole(path, bytes, replace, why);
+    auto file = OutputFile::open(path, replace, why);
+    if (!file) return false;
+    if (writeCsv(table, [&](const std::string& piece) { return file->write(piece.data(), piece.size()); }) && file->commit())
+        return true;
+    why = file->error();
+    return false;
 }
 
 // --- The workbook's plan -----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // stands alone). docs/data.md says what every column is.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,11 +31,19 @@ struct DataTable {
     std::optional<std::size_t> column(const std::string& name) const;
 };
 
-// A number as the tables write it: the shortest decimal that reads back as the same double.
+// A number as the tables write it: the shortest decimal that reads back as the same double,
+// plain ("0.06", "410"), with an exponent only below 1e-7 and from 1e21 ("1.5e-8", "1e+21"),
+// "nan", "inf", "-inf" for what is not a number. writeShortestDecimal writes it at `out` (room
+// for 32 characters) and returns its end; shortestDecimalByPrintf finds the same digits the slow
+// way, with printf alone, as the reference of the other.
 std::string shortestDecimal(double v);
+char* writeShortestDecimal(double v, char* out);
+std::string shortestDecimalByPrintf(double v);
 
 // RFC 4180: comma-separated, a header line, lines ended by CR LF, UTF-8 (the names are ASCII).
 std::string csvOf(const DataTable& table);
+// The same in pieces of about a megabyte, each given to `put`; false when `put` was.
+bool writeCsv(const DataTable& table, const std::function<bool(const std::string&)>& put);
 
 // The workbook's names in the program's language: its sheets and the inputs' header.
 struct WorkbookWords {

@@ -150,8 +150,8 @@ void expectDrawnInOrder(const std::vector<Drawn>& expected, const std::vector<Ca
                  traced[at]->arg(3) == d.y2))
             ++at;
         ASSERT_TRUE(at < traced.size() && traced[at]->time == ms)
-            << "line " << i << " of the table, (" << d.x1 << "," << d.y1 << ")-(" << d.x2 << "," << d.y2
-            << "), is not drawn at " << ms << " ms";
+            << "line " << i << " of the table, (" << d.x1 << "," << d.y1 << ")-(" << d.x2 << "," << d.y2 << "), is not drawn at "
+            << ms << " ms";
         next = at + 1;
     }
 }
@@ -240,8 +240,8 @@ TEST(Tables, EveryRowIsThePictureDrawnAndTheFirstRowsAreTheWorkedValues) {
          [](const Csv& c) {
              std::vector<Drawn> d;
              for (std::size_t r = 0; r < c.rows.size(); ++r)
-                 d.push_back({c.whole(r, "xiasta_px"), c.whole(r, "yiasta_px"), c.whole(r, "xfasta_px"),
-                              c.whole(r, "yfasta_px"), c.at(r, "t_s")});
+                 d.push_back({c.whole(r, "xiasta_px"), c.whole(r, "yiasta_px"), c.whole(r, "xfasta_px"), c.whole(r, "yfasta_px"),
+                              c.at(r, "t_s")});
              return d;
          },
          [](const Csv& c) {
@@ -322,8 +322,8 @@ TEST(Tables, ATableChangesNothingThatIsDrawn) {
         const std::string withShots = keys.substr(0, keys.size() - 1) + shot + "end.png}0";
         const auto without = runProgram(kMotograf, {"--headless", "--keys", withShots, "--trace", dir + "/plain.trace"});
         fs::rename(dir + "/end.png", dir + "/plain.png");
-        const auto with = runProgram(kMotograf, {"--headless", "--keys", withShots, "--trace", dir + "/table.trace", "--data",
-                                                 dir + "/dati.xlsx"});
+        const auto with = runProgram(
+            kMotograf, {"--headless", "--keys", withShots, "--trace", dir + "/table.trace", "--data", dir + "/dati.xlsx"});
         EXPECT_EQ(without.exitCode, with.exitCode) << with.err;
         EXPECT_EQ(without.out, with.out);
         EXPECT_EQ(read(dir + "/plain.trace"), read(dir + "/table.trace"));
@@ -398,7 +398,8 @@ TEST(Tables, BadPlacesAreRefusedBeforeTheRunAndAFullDiskEndsItWithCode4) {
         testing_support::RunOptions o;
         o.fileSizeLimit = 20'000;
         const std::string keys = kDroppedRod.substr(0, kDroppedRod.size() - 1) + "{shot " + out + "/end.png}0";
-        const auto r = runProgram(kMotograf, {"--headless", "--keys", keys, "--data", out + name, "--shot", out + "/last.png"}, o);
+        const auto r =
+            runProgram(kMotograf, {"--headless", "--keys", keys, "--data", out + name, "--shot", out + "/last.png"}, o);
         EXPECT_EQ(r.exitCode, 4);
         EXPECT_NE(r.err.find("cannot write the table " + out + name), std::string::npos) << r.err;
         EXPECT_TRUE(fs::exists(out + "/end.png"));
@@ -441,11 +442,11 @@ for needle in ["Altezza del centro dell'asta", "dati!$C$2:$C$", "dati!$E$2:$E$",
 )";
     const auto py = runProgram("/usr/bin/python3", {script, dir + "/dati.xlsx", dir + "/dati.csv"});
     ASSERT_EQ(py.exitCode, 0) << py.err;
-    for (const char* expected : {"sheets ['dati', 'grafico', 'rimbalzi', 'valori dati'] active grafico", "frozen A2",
-                                 "worst ok", "inputs [('colonna', 'valore'), ('lon_cm', 100), ('dist_cm', 0)]",
-                                 "bounces [('since_blow_s', 'yc_model_px'), (7.08", "chart has Altezza del centro dell'asta True",
-                                 "chart has dati!$C$2:$C$ True", "chart has dati!$E$2:$E$ True",
-                                 "chart has rimbalzi!$B$2 True", "chart has orientation val=\"maxMin\" True"})
+    for (const char* expected :
+         {"sheets ['dati', 'grafico', 'rimbalzi', 'valori dati'] active grafico", "frozen A2", "worst ok",
+          "inputs [('colonna', 'valore'), ('lon_cm', 100), ('dist_cm', 0)]", "bounces [('since_blow_s', 'yc_model_px'), (7.08",
+          "chart has Altezza del centro dell'asta True", "chart has dati!$C$2:$C$ True", "chart has dati!$E$2:$E$ True",
+          "chart has rimbalzi!$B$2 True", "chart has orientation val=\"maxMin\" True"})
         EXPECT_NE(py.out.find(expected), std::string::npos) << expected << "\n" << py.out;
 }
 

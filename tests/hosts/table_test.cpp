@@ -46,15 +46,47 @@ TEST(TableNumbers, AreTheShortestPlainDecimalThatReadsBackTheSame) {
     };
     for (const Case& c : cases) EXPECT_EQ(hosts::shortestDecimal(c.v), c.text) << c.text;
 
+    for (const Case& c : cases) EXPECT_EQ(hosts::shortestDecimalByPrintf(c.v), c.text) << c.text;
+}
+
+// The quick way gives printf's digits: on any bit pattern, and on the numbers the tables are
+// made of (times in microseconds, sums of six-byte steps, angles, the edges of its range, the
+// powers of two and of ten, the ties of rounding).
+TEST(TableNumbers, TheQuickWayGivesTheDigitsOfPrintf) {
     std::mt19937_64 random(24);
-    for (int i = 0; i < 20000; ++i) {
+    std::vector<double> values;
+    for (int i = 0; i < 40000; ++i) {
         double v;
         const std::uint64_t bits = random();
         std::memcpy(&v, &bits, sizeof v);
-        if (!std::isfinite(v)) continue;
-        const std::string text = hosts::shortestDecimal(v);
-        ASSERT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+        values.push_back(v);
     }
+    std::uniform_real_distribution<double> wide(-20, 20);
+    for (int i = 0; i < 40000; ++i) values.push_back(std::pow(10.0, wide(random)) * (i % 2 != 0 ? -1 : 1));
+    for (long k = 0; k < 20000; ++k) {
+        values.push_back(static_cast<double>(k * 16667 + 4900000) / 1e6);
+        values.push_back(static_cast<double>(k) * 0.06000000000000227);
+        values.push_back(std::sin(static_cast<double>(k)) * 320);
+    }
+    for (int e = -1074; e <= 1023; ++e) {
+        const double p = std::ldexp(1.0, e);
+        for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY)}) values.push_back(v);
+    }
+    for (int e = -30; e <= 30; ++e) {
+        const double p = std::pow(10.0, e);
+        for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY), 5 * p, 0.5 + p}) values.push_back(v);
+    }
+    for (double v : {1.5e-5, std::ldexp(1.0, -16), 9007199254740991.0, 9007199254740993.0, 0.5, 2.5, 1e15 + 0.5})
+        values.push_back(v);
+    std::size_t differ = 0;
+    for (double v : values) {
+        const std::string quick = hosts::shortestDecimal(v), slow = hosts::shortestDecimalByPrintf(v);
+        if (quick != slow && ++differ < 10) ADD_FAILURE() << quick << " but printf's " << slow;
+        if (std::isfinite(v)) {
+            ASSERT_EQ(std::strtod(quick.c_str(), nullptr), v) << quick;
+        }
+    }
+    EXPECT_EQ(differ, 0u);
 }
 
 DataTable keptTable(TableKeeper& keeper) {

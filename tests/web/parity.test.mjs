@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program in WebAssembly computes as the native one: every long run of long_runs.mjs, by the
 // native headless host and by the same host built for Node, gives the same trace line for line,
-// the same exit code and messages, and the same picture at the end of its animation; and the
-// command line ends the same way in both.
+// the same exit code and messages, the same picture at the end of its animation and the same
+// table byte for byte; and the command line ends the same way in both.
 //
 //   MOTOGRAF_NATIVE     the native build with motograf and cinegraf (build)
 //   MOTOGRAF_NODE_HOST  the headless host for Node (build-web/headless)
@@ -40,11 +40,11 @@ async function hostRun(r, host) {
   const base = join(OUT, `${r.name}.${host}`);
   const keysFile = `${base}.keys`;
   writeFileSync(keysFile, r.keys.replace('{shot @}', `{shot ${base}.png}`));
-  const args = ['--headless', '--keys-file', keysFile, '--trace', `${base}.trace`];
+  const args = ['--headless', '--keys-file', keysFile, '--trace', `${base}.trace`, '--data', `${base}.csv`];
   const result = host === 'native'
     ? await run(join(NATIVE, r.program), args)
     : await run(process.execPath, [join(NODE_HOST, `${r.program}.js`), ...args]);
-  return { ...result, trace: `${base}.trace`, shot: `${base}.png` };
+  return { ...result, trace: `${base}.trace`, shot: `${base}.png`, table: `${base}.csv` };
 }
 
 // The runs are independent: as many at once as the machine has processors, up to six.
@@ -68,7 +68,7 @@ function firstDifference(a, b) {
   return null;
 }
 
-test('every long run gives the same trace and picture natively and in Node', { timeout: 15 * 60 * 1000 }, async () => {
+test('every long run gives the same trace, picture and table natively and in Node', { timeout: 15 * 60 * 1000 }, async () => {
   for (const program of ['motograf', 'cinegraf']) {
     assert.ok(existsSync(join(NATIVE, program)), `${NATIVE} has no ${program}: build natively first`);
     assert.ok(existsSync(join(NODE_HOST, `${program}.js`)), `${NODE_HOST} has no ${program}.js: build build-web first`);
@@ -85,6 +85,10 @@ test('every long run gives the same trace and picture natively and in Node', { t
     }
     const difference = firstDifference(native.trace, node.trace);
     if (difference) problems.push(`${r.name}: the traces differ at ${difference}`);
+    const tableA = readFileSync(native.table), tableB = readFileSync(node.table);
+    if (tableA.length < 1000 || !tableA.equals(tableB)) {
+      problems.push(`${r.name}: the tables differ (${native.table}, ${node.table}, ${tableA.length} and ${tableB.length} bytes)`);
+    }
     const a = readPng(native.shot), b = readPng(node.shot);
     if (a.width !== b.width || a.height !== b.height || !a.rgba.equals(b.rgba)) {
       problems.push(`${r.name}: the pictures differ (${native.shot}, ${node.shot})`);
