@@ -89,6 +89,13 @@ void addChart(Writer& w, const DataTable& table, const WorkbookPlan& plan) {
             chart_series_set_line(series, &none);
             chart_series_set_marker_type(series, LXW_CHART_MARKER_CIRCLE);
             chart_series_set_marker_size(series, 7);
+            // Red on the blue of the line, as the program draws the rod's ends on its trail.
+            lxw_chart_fill red = {};
+            red.color = 0xFF0000;
+            lxw_chart_line redLine = {};
+            redLine.color = 0xFF0000;
+            chart_series_set_marker_fill(series, &red);
+            chart_series_set_marker_line(series, &redLine);
         }
     }
     chart_title_set_name(chart, c.title.c_str());

@@ -450,4 +450,26 @@ for needle in ["Altezza del centro dell'asta", "dati!$C$2:$C$", "dati!$E$2:$E$",
         EXPECT_NE(py.out.find(expected), std::string::npos) << expected << "\n" << py.out;
 }
 
+// The README's example: the rod until after its second bounce, both on the screen.
+TEST(Tables, TheReadmeExampleIsTheRodUntilAfterItsSecondBounce) {
+    std::ifstream readme(MOTOGRAF_SOURCE_DIR "/README.md");
+    std::string line, keys;
+    const std::string start = "build/motograf --headless --data asta.xlsx --keys \"";
+    while (std::getline(readme, line))
+        if (line.rfind(start, 0) == 0) keys = line.substr(start.size(), line.size() - start.size() - 1);
+    ASSERT_FALSE(keys.empty()) << "no example in the README";
+    const TableRun r = runWithTable(keys);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const Csv& c = r.table;
+    std::vector<std::size_t> bounces;
+    for (std::size_t i = 0; i < c.rows.size(); ++i)
+        if (c.at(i, "bounce") == 1) bounces.push_back(i);
+    ASSERT_EQ(bounces.size(), 2u);
+    EXPECT_GT(c.rows.size(), bounces[1] + 10);
+    for (std::size_t i : bounces) {
+        EXPECT_GE(c.at(i, "xc_px"), 0);
+        EXPECT_LT(c.at(i, "xc_px"), 640);
+    }
+}
+
 }  // namespace

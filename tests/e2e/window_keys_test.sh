@@ -5,7 +5,8 @@
 # key, which is not delivered either; the title says so. A screenshot that cannot be written is
 # told with the system's reason, and the program goes on. Alt with a letter gives 0 and its scan
 # code, which the index reads as a character: Alt+X gives "-", Alt+B (48, "0") ends the program,
-# Alt+N (49, "1") starts the coupled rotations; the letter itself is not typed as well.
+# Alt+N (49, "1") starts the coupled rotations; the letter itself is not typed as well. Ctrl+F12
+# and Ctrl+Shift+F12 save the pendulum's table being traced as a workbook and as CSV.
 set -u
 lib="$(dirname "$0")/window_lib.sh"
 source "$lib"
@@ -79,6 +80,35 @@ xdotool key a b
 wait_for "the index waiting for its key" index_waits "$work/trace3"
 xdotool key alt+n
 wait_for "the coupled rotations after Alt+N" in_trace "$work/trace3" 'OutTextXY 520 420 "\\x00"' 'OutTextXY 520 420 "1"' ' InitGraph 9 1 '
+kill "$pid"; wait "$pid"; pid=""
+
+# The pendulum's table while it is traced: Ctrl+F12 a workbook, Ctrl+Shift+F12 its CSV, from the
+# start point up to then; the title names each, and the program sees neither key.
+start_program "$work/trace4"
+xdotool key a b
+wait_for "the index waiting for its key" index_waits "$work/trace4"
+xdotool key 3
+wait_for "the pendulum's models" in_trace "$work/trace4" ' InitGraph ' ' ReadKey$'
+xdotool key 1
+wait_for "the curve being traced" in_trace "$work/trace4" 'premere un tasto per interrompere' ' Line ' ' Line ' ' Line '
+tables() { ls "$work"/motograf-*."$1" 2>/dev/null; }
+has_table() { [ "$(tables "$1" | wc -l)" -eq 1 ]; }
+xdotool key ctrl+F12
+wait_for "the workbook" has_table xlsx
+wait_for "the title naming $(basename "$(tables xlsx)")" title_has "tabella salvata in $(basename "$(tables xlsx)") ("
+xdotool key ctrl+shift+F12
+wait_for "the CSV" has_table csv
+wait_for "the title naming $(basename "$(tables csv)")" title_has "tabella salvata in $(basename "$(tables csv)") ("
+csv="$(tables csv)"
+head -c 22 "$csv" | grep -q '^t_s,t_model,r1,r2,s1,' || fail "$csv does not begin with the pendulum's header"
+# The start point first, then the steps: more rows in the CSV, taken later, than it began with.
+sed -n 2p "$csv" | grep -q '^[0-9.]*,0,80,80,0,0,80,80,0,0,320,234,1,' || fail "$csv does not begin at the start point: $(sed -n 2p "$csv")"
+[ "$(wc -l <"$csv")" -gt 3 ] || fail "$csv has too few rows"
+[ "$(head -c 2 "$(tables xlsx)")" = "PK" ] || fail "the workbook is not a ZIP file"
+# Any key of the program's would have stopped the curve.
+grep -q 'vederne un altro' "$(trace_file "$work/trace4")" && fail "a table key reached the program and stopped the curve"
+xdotool key x
+wait_for "the question after the curve" in_trace "$work/trace4" 'vederne un altro'
 kill "$pid"; wait "$pid"; pid=""
 exit 0
 INSIDE

@@ -28,9 +28,12 @@ public:
         ++pictures;
         return true;
     }
-    std::vector<std::string> tables;
-    bool saveFile(const std::string& name, const std::vector<std::uint8_t>&, const char*, std::string&) override {
+    std::vector<std::string> tables, types;
+    std::vector<std::vector<std::uint8_t>> contents;
+    bool saveFile(const std::string& name, const std::vector<std::uint8_t>& bytes, const char* type, std::string&) override {
         tables.push_back(name);
+        types.push_back(type);
+        contents.push_back(bytes);
         return true;
     }
     std::unique_ptr<hosts::FrameSink> openRecording(const std::string&, std::string& why) override {
@@ -184,6 +187,40 @@ TEST_F(Live, AnIdlePollSleepsUntilAKeyABusyOneDoesNot) {
     host.events = {{2s, typed('z')}};
     EXPECT_EQ(host.nothingPressed(0, true), 2'000'000);
     EXPECT_EQ(buffer.keys.size(), 1u);
+}
+
+// The table of the demonstration on view, up to now, as CSV or as a workbook: named as the
+// screenshots, the status saying where and how many rows; the table stays on view after its
+// run ends, and before any there is none to save.
+TEST_F(Live, TheTableOnViewIsSavedAsCsvOrWorkbookAndTheStatusSaysWhere) {
+    EXPECT_EQ(host.key({HostAction::csv, {}}, false), KeyOutcome::done);
+    EXPECT_TRUE(files->tables.empty());
+    EXPECT_EQ(host.statuses.back(), "MOTOGRAF - nessuna tabella da salvare: nessuna dimostrazione in corso");
+
+    hosts::DataSink& sink = *host.data();
+    const hosts::DataValue inputs[] = {{"model", 2}};
+    sink.begin("bipendolo", inputs, 1'000'000);
+    for (int i = 0; i < 3; ++i) {
+        const hosts::DataValue row[] = {{"t_model", 0.1 * i}, {"x2_px", 320.0 + i}};
+        sink.row(row, 1'000'000 + i * 20'000);
+    }
+    EXPECT_EQ(host.key({HostAction::csv, {}}, false), KeyOutcome::done);
+    ASSERT_EQ(files->tables.size(), 1u);
+    EXPECT_EQ(files->tables[0].rfind("motograf-", 0), 0u);
+    EXPECT_EQ(files->tables[0].substr(files->tables[0].size() - 4), ".csv");
+    EXPECT_EQ(files->types[0], "text/csv");
+    EXPECT_EQ(std::string(files->contents[0].begin(), files->contents[0].end()),
+              "t_s,t_model,x2_px,model\r\n1,0,320,2\r\n1.02,0.1,321,2\r\n1.04,0.2,322,2\r\n");
+    EXPECT_EQ(host.statuses.back(), "MOTOGRAF - tabella salvata in " + files->tables[0] + " (3 righe)");
+
+    sink.end(2'000'000);
+    EXPECT_EQ(host.key({HostAction::workbook, {}}, false), KeyOutcome::done);
+    ASSERT_EQ(files->tables.size(), 2u);
+    EXPECT_EQ(files->tables[1].substr(files->tables[1].size() - 5), ".xlsx");
+    EXPECT_EQ(files->types[1], "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    ASSERT_GT(files->contents[1].size(), 1000u);
+    EXPECT_EQ(files->contents[1][0], 'P');  // a ZIP file
+    EXPECT_EQ(files->contents[1][1], 'K');
 }
 
 }  // namespace

@@ -209,4 +209,23 @@ TEST(WorkbookPlan, EachDemonstrationChartsItsMainQuantities) {
     EXPECT_TRUE(hosts::workbookPlanOf(empty).chart.series.empty());
 }
 
+// A spreadsheet has 1 048 576 rows, the header one of them: a longer table's workbook is refused
+// with the reason (its CSV is not), one that fits is made.
+TEST(Workbook, ATableLongerThanASheetIsRefusedWithTheReason) {
+    for (const std::size_t rows : {std::size_t{1'048'575}, std::size_t{1'048'576}}) {
+        DataTable t;
+        t.demonstration = "asta";
+        t.columns = {"t_s"};
+        t.values.assign(rows, 0.5);
+        std::string why;
+        const auto bytes = hosts::workbookOf(t, hosts::workbookPlanOf(t), why);
+        if (rows == 1'048'575) {
+            EXPECT_FALSE(bytes.empty()) << why;
+        } else {
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_NE(why.find("the workbook could not be made: "), std::string::npos) << why;
+        }
+    }
+}
+
 }  // namespace
