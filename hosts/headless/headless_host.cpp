@@ -199,6 +199,9 @@ void HeadlessHost::deliverKeys(Micros now) {
         const ScriptItem& item = items_[i];
         if (item.kind == Kind::shot) {
             if (offered) break;
+            // A shot at this very time waits for what the program draws at it, unless a key
+            // written after it comes at this time too: the shot is then taken before the key.
+            if (timeOf(i) == now && !keyDueAfter(i, now)) break;
             shoot(i);
         } else if (isMark(item.kind)) {
             // A recording starts or ends at its point in program time, whatever the keys do.
@@ -213,6 +216,14 @@ void HeadlessHost::deliverKeys(Micros now) {
         }
     }
     skipDone();
+}
+
+bool HeadlessHost::keyDueAfter(std::size_t item, Micros now) const {
+    for (std::size_t i = item + 1; i < items_.size(); ++i) {
+        if (done_[i] || isMark(items_[i].kind)) continue;
+        return items_[i].kind == Kind::key && timeOf(i) <= now;
+    }
+    return false;
 }
 
 void HeadlessHost::shoot(std::size_t item) {

@@ -58,6 +58,8 @@ private:
     // The next key the program has still to get, if any.
     std::size_t nextKey();
     void shoot(std::size_t item);
+    // Whether the next item after `item` that is not a mark is a key due by `now`.
+    bool keyDueAfter(std::size_t item, Micros now) const;
     // A mark of the script reached at program time t: a shot, or the start or end of a recording.
     void reach(std::size_t item, Micros t);
     void startRecording(std::unique_ptr<Recorder>& slot, const std::string& file, Micros t);

@@ -393,6 +393,22 @@ TEST(Pendulum, ModelFiveIsClippedAtBothSideEdges) {
     EXPECT_GT(right, 0);
 }
 
+// A shot at the very time the program polls the keyboard shows what the program draws at that
+// time: the pendulum polls at 2200 ms, then draws the segment of 2200 ms.
+TEST(Pendulum, AShotAtTheTimeOfAPollShowsWhatIsDrawnThen) {
+    const Outcome r = run("3{wait 1100}1{wait 699}{shot @before.png}{wait 1}{shot @at.png}{wait 1}{shot @after.png}{wait 10}x");
+    // (Past the title at 400 ms, the script's 2200 ms are 1800 ms after it.)
+    std::size_t segment = r.calls.size();
+    for (std::size_t i = 0; i < r.calls.size(); ++i)
+        if (r.calls[i].time == 2200 && r.calls[i].name == "Line") segment = i;
+    ASSERT_LT(segment, r.calls.size()) << "no segment drawn at 2200 ms";
+    ASSERT_GT(segment, 0u);
+    EXPECT_EQ(r.calls[segment - 1].name, "KeyPressed");  // the poll comes first
+    const auto before = r.shot("before.png"), at = r.shot("at.png"), after = r.shot("after.png");
+    EXPECT_EQ(at.pixels, after.pixels);
+    EXPECT_NE(at.pixels, before.pixels);
+}
+
 // --- the rod's set-up ---------------------------------------------------------------------------
 
 TEST(RodSetUp, FromTheIndexThroughEveryScreenAndBack) {

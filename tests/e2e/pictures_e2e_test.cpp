@@ -77,8 +77,10 @@ std::vector<Case> cases() {
     std::vector<Case> c;
     // The title page while its ellipse is traced and after it, the credits, the index and its
     // echoes of every kind of key.
+    // (The ellipse's shots, the pendulum's and the plain rod's, a millisecond before the program's next step:
+    // the pictures guarded stand up to that step, and a shot at its time shows what it draws.)
     c.push_back({"title", kMotograf,
-                 "{wait 1000}@t1{wait 4000}@t5{wait 7000}@t12{wait 10}t{wait 100}@credits{wait 10}c{wait 400}@index"
+                 "{wait 999}@t1{wait 4000}@t5{wait 7001}@t12{wait 10}t{wait 100}@credits{wait 10}c{wait 400}@index"
                  "{wait 10}5{wait 100}@echo5{wait 600}{F7}{wait 100}@echoF7{wait 600}x{wait 100}@echox{wait 600}"
                  "0{wait 100}@echo0",
                  0});
@@ -109,7 +111,7 @@ std::vector<Case> cases() {
         std::string keys = past + "3{wait 590}@title{wait 10}";
         for (int m = 1; m <= 8; ++m) {
             const std::string n = std::to_string(m);
-            keys += n + "{wait 1500}@m" + n + "a{wait 4000}@m" + n + "b{wait 10}x{wait 100}@m" + n + "stop{wait 10}";
+            keys += n + "{wait 1499}@m" + n + "a{wait 4000}@m" + n + "b{wait 11}x{wait 100}@m" + n + "stop{wait 10}";
             keys += m == 1 ? "q{wait 300}" : "";
             keys += m < 8 ? "s{wait 590}@title" + n + "{wait 10}" : "n{wait 600}@index{wait 10}0";
         }
@@ -140,8 +142,8 @@ std::vector<Case> cases() {
     // The other program, plain options, before its rod meets the floor.
     c.push_back({"rod plain", kCinegraf,
                  past +
-                     "4{wait 4600}n{Enter}{Enter}n{Enter}{Enter}x1{Enter}10{Enter}0.05{Enter}nnn{wait 100}k{wait 1000}@f1"
-                     "{wait 10}x{wait 600}@index{wait 10}0",
+                     "4{wait 4600}n{Enter}{Enter}n{Enter}{Enter}x1{Enter}10{Enter}0.05{Enter}nnn{wait 100}k{wait 999}@f1"
+                     "{wait 11}x{wait 600}@index{wait 10}0",
                  0});
     return c;
 }
