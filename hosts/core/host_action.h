@@ -17,6 +17,8 @@ enum class HostAction : std::uint8_t {
     record,      // Shift+F12: a recording of what is on view starts or stops
     workbook,    // Ctrl+F12: the table of the demonstration on view saved as a workbook
     csv,         // Ctrl+Shift+F12: the same table as CSV
+    mute,        // Alt+F12: the speaker silenced, or heard again
+    step,        // the step key in a pause: on to the next picture (running, the key is the PC's)
 };
 
 // A key as a host's key table reads it: what it is for, and for `deliver` the key the PC's
@@ -28,6 +30,11 @@ struct KeyMeaning {
 };
 
 constexpr KeyMeaning delivering(Key key) { return {HostAction::deliver, key}; }
+
+// The step key: the right arrow, "next", as in a presentation. Running, it is the PC's arrow;
+// in a pause it counts as HostAction::step, in the window, the browser and key scripts alike.
+constexpr Key kStepKey{0, 77};
+constexpr bool isStepKey(const KeyMeaning& m) { return m.action == HostAction::deliver && m.key == kStepKey; }
 
 // What became of a key in a live host, for the page (which gets these names from the program,
 // not their numbers) and for what the toolkit still has to do with it.

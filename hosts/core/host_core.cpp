@@ -23,6 +23,7 @@ std::string statusLine(const std::string& title, const HostStatus& status) {
     if (status.recorded) line += " - \u25CF REC " + std::to_string(std::max<Micros>(*status.recorded, 0) / 1'000'000) + " s";
     if (status.paused) line += " - in pausa (un tasto per riprendere)";
     if (status.linkTyping) line += " - tasti del collegamento";
+    if (status.muted) line += " - audio spento";
     if (!status.notice.empty()) line += " - " + status.notice;
     return line;
 }
@@ -66,12 +67,22 @@ PauseEffect HostCore::key(HostAction action, Clock::time_point now) {
     if (step.effect == PauseEffect::begin) {
         pausedAt_ = programNow(now);
         pauseStarted_ = now;
-    } else if (step.effect == PauseEffect::end) {
+    } else if ((step.effect == PauseEffect::end || step.effect == PauseEffect::step) && paused()) {
+        // Program time goes on from where it stood; a step running ends with no time stood.
         lastPause_ = std::max(now - pauseStarted_, Clock::duration::zero());
         time_.standStill(lastPause_);
+    } else if (step.effect == PauseEffect::end) {
+        lastPause_ = Clock::duration::zero();
     }
     pause_ = step.state;
     return step.effect;
+}
+
+void HostCore::pictureShown(Clock::time_point now) {
+    if (afterPicture(pause_) == pause_) return;
+    pausedAt_ = programNow(now);
+    pauseStarted_ = now;
+    pause_ = afterPicture(pause_);
 }
 
 std::string HostCore::freshName(const char* extension) const {
@@ -168,8 +179,9 @@ void HostCore::endRecording(const Display& display, Micros at, Clock::time_point
 HostStatus HostCore::status(Clock::time_point now) const {
     HostStatus s;
     if (recorder_) s.recorded = programNow(now) - recorder_->start();
-    s.paused = paused();
+    s.paused = paused() || stepping();
     s.linkTyping = linkTyping_;
+    s.muted = muted_;
     if (now < noticeUntil_) s.notice = notice_;
     return s;
 }

@@ -47,6 +47,7 @@ struct HostStatus {
     bool paused = false;
     bool linkTyping = false;  // a link is typing its keys: the user's are not taken meanwhile
     std::string notice;       // for a while: where the last file went, or why it could not be saved
+    bool muted = false;
     friend bool operator==(const HostStatus&, const HostStatus&) = default;
 };
 
@@ -91,9 +92,15 @@ public:
     Micros programNow(Clock::time_point now) const;
 
     // --- Keys. What a key of this meaning does, given the pause, at `now`. A pause that begins
-    // or ends here is taken out of program time.
+    // or ends here (or gives way to a step) is taken out of program time.
     PauseEffect key(HostAction action, Clock::time_point now);
     bool paused() const { return pause_ == PauseState::paused; }
+    bool stepping() const { return pause_ == PauseState::stepping; }
+    // The program has shown a new picture: a step ends in a pause here.
+    void pictureShown(Clock::time_point now);
+    // The speaker silenced (Alt+F12, --mute), or heard.
+    bool muted() const { return muted_; }
+    void setMuted(bool muted) { muted_ = muted; }
     // How long the last pause lasted, in real time.
     Clock::duration lastPause() const { return lastPause_; }
 
@@ -139,6 +146,7 @@ private:
     std::string recordingName_;
 
     bool linkTyping_ = false;
+    bool muted_ = false;
     std::string notice_;
     Clock::time_point noticeUntil_{};
 };

@@ -28,11 +28,20 @@ void LiveHost::attach(const Display& display, KeySink& keys) {
 
 KeyOutcome LiveHost::key(const KeyMeaning& meaning, bool repeat, HostAction forPause) {
     if (display_ == nullptr || (meaning.action == HostAction::none && forPause == HostAction::none)) return KeyOutcome::ignored;
+    const bool inPause = core_.paused() || core_.stepping();
     // A held key repeats the PC's keys, not the host's, and not into a pause.
-    if (repeat && (core_.paused() || meaning.action != HostAction::deliver))
+    if (repeat && (inPause || meaning.action != HostAction::deliver))
         return meaning.action == HostAction::none ? KeyOutcome::ignored : KeyOutcome::done;
+    if (inPause && isStepKey(meaning)) forPause = HostAction::step;
     const auto t = now();
-    if (core_.key(forPause, t) != PauseEffect::none) {
+    switch (core_.key(forPause, t)) {
+    case PauseEffect::none:
+    case PauseEffect::keep: break;
+    case PauseEffect::step: stepFrom_ = display_->pictureVersion(); [[fallthrough]];
+    case PauseEffect::begin:
+    case PauseEffect::end:
+    case PauseEffect::swallow:
+        sound();
         showStatus();
         return KeyOutcome::pause;
     }
@@ -46,11 +55,50 @@ KeyOutcome LiveHost::key(const KeyMeaning& meaning, bool repeat, HostAction forP
     case HostAction::record: core_.toggleRecording(*display_, t); break;
     case HostAction::workbook:
     case HostAction::csv: core_.saveTable(tables_.onView(), meaning.action == HostAction::workbook, t); break;
+    case HostAction::mute:
+        core_.setMuted(!core_.muted());
+        sound();
+        break;
     case HostAction::pause:
+    case HostAction::step:
     case HostAction::none: return KeyOutcome::ignored;
     }
     showStatus();
     return KeyOutcome::done;
+}
+
+void LiveHost::setTone(int hz) {
+    tone_ = std::max(hz, 0);
+    sound();
+}
+
+void LiveHost::sound() { setSound(core_.paused() || core_.muted() ? 0 : tone_); }
+
+void LiveHost::setMuted(bool muted) {
+    core_.setMuted(muted);
+    sound();
+    showStatus();
+}
+
+void LiveHost::step() {
+    if (display_ == nullptr) return;
+    if (core_.key(HostAction::step, now()) == PauseEffect::step) stepFrom_ = display_->pictureVersion();
+    sound();
+    showStatus();
+}
+
+void LiveHost::togglePause() {
+    if (display_ == nullptr) return;
+    core_.key(core_.paused() ? HostAction::deliver : HostAction::pause, now());
+    sound();
+    showStatus();
+}
+
+void LiveHost::endStepAt(bool waitingForKey) {
+    if (!core_.stepping() || (!waitingForKey && display_->pictureVersion() == stepFrom_)) return;
+    core_.pictureShown(now());
+    sound();
+    showStatus();
 }
 
 void LiveHost::toggleRecording() {
@@ -95,7 +143,11 @@ bool LiveHost::sleepUntil(Clock::time_point deadline, const Wait& wait) {
     takeEvents(wait.programTime);
     for (;;) {
         signals::endIfSignalled();
-        if (core_.paused()) deadline = standStill(deadline, wait.programTime);
+        if (wait.forKey) endStepAt(true);
+        if (core_.paused()) {
+            deadline = standStill(deadline, wait.programTime);
+            continue;  // a step that began there may end at once
+        }
         auto t = now();
         if (t >= nextStatus_) showStatus();  // a notice goes, the seconds recorded count on
         presentIfDue(t);
@@ -116,6 +168,7 @@ Micros LiveHost::reached(Micros t) {
 
 void LiveHost::passTime(Micros from, Micros to) {
     core_.span(from, to);
+    endStepAt(false);
     core_.time().forgiveLag(to, now(), kForgivenLag);
     sleepUntil(core_.time().realAt(to), Wait{false, false, to});
     reached(to);
@@ -123,6 +176,8 @@ void LiveHost::passTime(Micros from, Micros to) {
 
 Micros LiveHost::waitForKey(Micros now) {
     core_.span(now, kNoEnd);
+    // A step ends where the program waits for a key: no other picture comes before one.
+    endStepAt(true);
     sleepUntil(Clock::time_point::max(), Wait{true, true, now});
     return reached(std::max(now, programNow()));
 }
@@ -131,6 +186,7 @@ Micros LiveHost::nothingPressed(Micros now, bool idle) {
     signals::endIfSignalled();
     keyAccepted_ = false;
     core_.span(now, now);
+    endStepAt(false);
     takeEvents(now);
     holdIfPaused(now);
     if (!idle) return now;

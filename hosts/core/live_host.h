@@ -37,6 +37,13 @@ public:
     void toggleRecording();
     // The page's buttons for the table on view: as Ctrl+F12 and Ctrl+Shift+F12.
     void saveTable(bool workbook);
+    // The page's buttons for the pause and for a step in it (as Pause and →), and for the sound.
+    void togglePause();
+    void step();
+    void setMuted(bool muted);
+    bool muted() const { return core_.muted(); }
+    // The program's tone, heard unless paused or muted.
+    void setTone(int hz) final;
     // The table on view (null: none yet), for the page's chart: it grows a row a picture, and a
     // new run of a demonstration makes a new one (tableSerial counts them).
     const DataTable* tableOnView() const { return tables_.onView(); }
@@ -64,8 +71,10 @@ protected:
     virtual void presentIfDue(Clock::time_point now) = 0;
     // Shows the status: the window's title, the page's.
     virtual void renderStatus(const std::string& line) = 0;
-    // The pause begins (the speaker falls silent) or ends.
-    virtual void pauseChanged(bool paused) = 0;
+    // The pause begins or ends.
+    virtual void pauseChanged(bool) {}
+    // The speaker sounds at `hz` (0: silent).
+    virtual void setSound(int hz) = 0;
     virtual void toggleFullScreen() = 0;
     // Hands a key to the keyboard buffer; false when it is not taken.
     virtual bool offer(Key key) { return keys_->offerKey(key); }
@@ -91,6 +100,14 @@ protected:
 private:
     // While paused: the program stands still until the key that resumes it.
     Clock::time_point standStill(Clock::time_point deadline, Micros programTime);
+    // A step ends in a pause once the picture on view has changed, or where the program waits
+    // for a key.
+    void endStepAt(bool waitingForKey);
+    // The speaker, as the tone, the pause and the sound's setting have it.
+    void sound();
+
+    int tone_ = 0;
+    std::uint64_t stepFrom_ = 0;  // the picture on view when the step began
 
     Clock::time_point nextStatus_ = Clock::time_point::max();
 };

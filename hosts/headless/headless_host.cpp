@@ -158,24 +158,47 @@ void HeadlessHost::settlePauses(Micros now, bool before) {
         while (nextPause_ < pauses_.size() && done_[pauses_[nextPause_]]) ++nextPause_;
         if (nextPause_ == pauses_.size()) return;
         const std::size_t pause = pauses_[nextPause_];
+        // A pause after a step waits for the step to end.
+        if (stepping_ && pause > stepItem_) return;
         const Micros at = timeOf(pause);
         if (before ? at >= now : at > now) return;
-        // The pause goes as in the window (hosts/core/pause.h): the next key other than Pause
-        // resumes, a Pause meanwhile changes nothing. None of them reaches the program, and the
-        // time between them is taken out of everything that follows, as if the machine had
-        // stood still. Shots and recordings are not keys.
-        std::size_t resume = pause + 1;
-        for (; resume < items_.size(); ++resume) {
-            if (done_[resume] || isMark(items_[resume].kind)) continue;
-            const HostAction action = items_[resume].kind == Kind::key ? HostAction::deliver : HostAction::pause;
-            if (nextPauseState(PauseState::paused, action).effect == PauseEffect::end) break;
-            done_[resume] = true;  // swallowed
-        }
-        if (resume == items_.size()) scriptUsedUp(at, "stands paused");
-        const Micros stood = timeOf(resume) - at;
-        done_[pause] = done_[resume] = true;
-        settled_.push_back({pause + 1, (settled_.empty() ? 0 : settled_.back().stood) + stood, at});
+        settleFrom(pause, at);
+        if (stepping_) return;
     }
+}
+
+// The pause goes as in the window (hosts/core/pause.h): a Pause meanwhile changes nothing, a
+// step lets the program run to its next picture, and the next key resumes; none of them reaches
+// the program, and the time the program stood is taken out of everything that follows, as if
+// the machine had stood still. Shots and recordings are not keys.
+void HeadlessHost::settleFrom(std::size_t stop, Micros at) {
+    std::size_t next = stop + 1;
+    for (; next < items_.size(); ++next) {
+        if (done_[next] || isMark(items_[next].kind)) continue;
+        const Kind kind = items_[next].kind;
+        const HostAction action = kind == Kind::key ? HostAction::deliver
+            : kind == Kind::step                    ? HostAction::step
+                                                    : HostAction::pause;
+        if (nextPauseState(PauseState::paused, action).effect != PauseEffect::swallow) break;
+        done_[next] = true;
+    }
+    if (next == items_.size()) scriptUsedUp(at, "stands paused");
+    const Micros stood = std::max<Micros>(timeOf(next) - at, 0);
+    done_[stop] = true;
+    settled_.push_back({stop + 1, (settled_.empty() ? 0 : settled_.back().stood) + stood, at});
+    if (items_[next].kind == Kind::step) {
+        stepping_ = true;
+        stepItem_ = next;
+        stepFrom_ = display_->pictureVersion();
+    } else {
+        done_[next] = true;  // the key that resumed
+    }
+}
+
+void HeadlessHost::endStepAt(Micros t, bool waitingForKey) {
+    if (!stepping_ || (!waitingForKey && display_->pictureVersion() == stepFrom_)) return;
+    stepping_ = false;
+    settleFrom(stepItem_, t);
 }
 
 std::size_t HeadlessHost::nextKey() {
@@ -188,7 +211,9 @@ std::size_t HeadlessHost::nextKey() {
 void HeadlessHost::deliverKeys(Micros now) {
     signals::endIfSignalled();
     now_ = std::max(now_, now);
-    settlePauses(now);
+    endStepAt(now, false);
+    // A pause at this very time stands after what the program draws at it (as a shot does).
+    settlePauses(now, true);
     // A shot waits until the program has taken every key written before it, so that it shows
     // what those keys did and none of the keys after it.
     bool offered = !keys_->bufferEmpty();
@@ -236,8 +261,8 @@ void HeadlessHost::shoot(std::size_t item) {
 }
 
 void HeadlessHost::passTime(Micros from, Micros to) {
-    (void)from;
     signals::endIfSignalled();
+    endStepAt(from, false);
     settlePauses(to, true);
     // A shot at script time t shows the picture as it stands once the program has done all it
     // does at t, that is when the clock moves past t (unless a key after it came first). A
@@ -245,6 +270,7 @@ void HeadlessHost::passTime(Micros from, Micros to) {
     for (; nextMark_ < marks_.size(); ++nextMark_) {
         const std::size_t mark = marks_[nextMark_];
         if (done_[mark]) continue;
+        if (stepping_ && mark > stepItem_) break;  // after the step's picture
         const Micros t = timeOf(mark);
         if (t >= to) break;
         now_ = std::max(now_, t);
@@ -275,6 +301,12 @@ Micros HeadlessHost::waitForKey(Micros now) {
         if (next == items_.size()) scriptUsedUp(now, "waits for a key");
         if (items_[next].kind == Kind::pause) {
             settlePauses(std::max(now, timeOf(next)));
+            continue;
+        }
+        if (items_[next].kind == Kind::step) {
+            // No other picture comes before a key: the step ends here.
+            if (stepping_) endStepAt(now, true);
+            else done_[next] = true;
             continue;
         }
         const Micros t = std::max(now, timeOf(next));

@@ -60,6 +60,12 @@ private:
     void shoot(std::size_t item);
     // Whether the next item after `item` that is not a mark is a key due by `now`.
     bool keyDueAfter(std::size_t item, Micros now) const;
+    // A pause (or a step's end) at `stop`, program time `at`: the items after it that it
+    // swallows, and the step or the key that ends it.
+    void settleFrom(std::size_t stop, Micros at);
+    // A step that runs ends in a pause once the picture on view has changed, or where the
+    // program waits for a key.
+    void endStepAt(Micros t, bool waitingForKey);
     // A mark of the script reached at program time t: a shot, or the start or end of a recording.
     void reach(std::size_t item, Micros t);
     void startRecording(std::unique_ptr<Recorder>& slot, const std::string& file, Micros t);
@@ -95,6 +101,9 @@ private:
     std::size_t nextMark_ = 0;
     std::size_t keySearch_ = 0;  // no key before it is still to come
     std::vector<Settled> settled_;
+    bool stepping_ = false;  // a step runs: the items after stepItem_ wait for its picture
+    std::size_t stepItem_ = 0;
+    std::uint64_t stepFrom_ = 0;  // the picture on view when it began
     std::string finalShot_;
     std::string wholeRunFile_;
     std::unique_ptr<Recorder> wholeRun_;   // --record

@@ -74,8 +74,10 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
     script.items.reserve(text.size());
     Micros now = 0;
     bool recording = false, tabling = false;
+    bool paused = false;  // after a {Pause}, before the key that resumes
     std::size_t i = 0;
     const auto add = [&](ScriptItem::Kind kind, Key key = {}, std::string_view file = {}) {
+        if (kind == ScriptItem::Kind::key) paused = false;
         std::uint32_t index = 0;
         if (!file.empty()) {
             index = static_cast<std::uint32_t>(script.files.size());
@@ -116,6 +118,14 @@ std::variant<KeyScript, ScriptError> parseKeyScript(std::string_view text) {
                 now += static_cast<Micros>(ms) * 1000;
             } else if (word == "pause" && space == std::string_view::npos) {
                 add(ScriptItem::Kind::pause);
+                paused = true;
+            } else if (word == "step" && space == std::string_view::npos) {
+                if (!paused)
+                    return ScriptError{
+                        "{step} goes on to the next picture in a pause: put it after {Pause}, before the key "
+                        "that resumes" +
+                        at(text, i)};
+                add(ScriptItem::Kind::step);
             } else if (word == "printscreen" && space == std::string_view::npos) {
                 return ScriptError{"{" + std::string(inner) +
                                    "} saves the picture in the window; a script writes it with {shot FILE}" + at(text, i)};

@@ -12,6 +12,8 @@
 //               {Shift+Tab}, {Ctrl+F5}); only combinations that gave a code are taken
 //   {Pause}     the program stands still from that point; the next key resumes it, and neither
 //               reaches the program (program time does not pass meanwhile)
+//   {step}      in a pause (after {Pause}, before the key that resumes): the program runs to the
+//               next picture it shows (or to where it waits for a key) and stands still again
 //   {wait MS}   script time moves on by MS milliseconds; later keys arrive then
 //   {shot FILE} the picture on view is written to FILE: when program time passes that point, or
 //               right before the first key written after it reaches the program; blanks around
@@ -44,7 +46,7 @@ inline constexpr long long kLongestScriptMs = 1'000'000'000'000LL;  // some thir
 
 // One item of a script, in the order written.
 struct ScriptItem {
-    enum class Kind : std::uint8_t { key, pause, shot, record, endrecord, data, enddata };
+    enum class Kind : std::uint8_t { key, pause, step, shot, record, endrecord, data, enddata };
     Micros time = 0;
     Key key{};  // a key
     Kind kind = Kind::key;

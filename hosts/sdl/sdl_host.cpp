@@ -44,17 +44,12 @@ bool SdlHost::openGraphics() {
     return true;
 }
 
-void SdlHost::setTone(int hz) { speaker_.setTone(hz); }
+void SdlHost::setSound(int hz) { speaker_.setTone(hz); }
 
 void SdlHost::renderStatus(const std::string& line) {
     if (video_.window() == nullptr || line == shownStatus_) return;
     video_.setTitle(line);
     shownStatus_ = line;
-}
-
-void SdlHost::pauseChanged(bool paused) {
-    if (paused) toneBeforePause_ = speaker_.silence();
-    else speaker_.setTone(toneBeforePause_);
 }
 
 void SdlHost::presentIfDue(Clock::time_point now) {

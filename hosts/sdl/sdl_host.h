@@ -25,7 +25,6 @@ public:
     SdlHost& operator=(const SdlHost&) = delete;
 
     bool openGraphics() override;
-    void setTone(int hz) override;
     void deliverKeys(Micros now) override;
     Micros waitForKey(Micros now) override;
     Micros nothingPressed(Micros now, bool idle) override;
@@ -42,7 +41,7 @@ private:
     void takeEvents(Micros programTime) override;
     void presentIfDue(Clock::time_point now) override;
     void renderStatus(const std::string& line) override;
-    void pauseChanged(bool paused) override;
+    void setSound(int hz) override;
     void toggleFullScreen() override { video_.toggleFullScreen(); }
 
     void handle(const SDL_Event& event);
@@ -54,7 +53,6 @@ private:
     bool invisibleAllowed_;
     bool triedOpening_ = false;
     std::string shownStatus_;
-    int toneBeforePause_ = 0;
     bool textOfDeliveredKey_ = false;  // a key with Ctrl or Alt went in by its code: not its text too
     bool finished_ = false;
 };

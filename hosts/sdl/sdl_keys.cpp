@@ -64,6 +64,7 @@ KeyMeaning mapKeyDown(std::int32_t keycode, std::uint16_t modifiers) {
     const bool ctrl = (modifiers & KMOD_CTRL) != 0;
     if ((keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && alt) return {HostAction::fullScreen, {}};
     if (keycode == SDLK_PAUSE) return {HostAction::pause, {}};
+    if (keycode == SDLK_F12 && alt && !ctrl) return {HostAction::mute, {}};
     if (keycode == SDLK_F12 && ctrl) return {(modifiers & KMOD_SHIFT) != 0 ? HostAction::csv : HostAction::workbook, {}};
     if (keycode == SDLK_F12 && (modifiers & KMOD_SHIFT) != 0) return {HostAction::record, {}};
     if (keycode == SDLK_PRINTSCREEN || keycode == SDLK_F12) return {HostAction::screenshot, {}};

@@ -73,6 +73,4 @@ void SdlSpeaker::close() {
 
 void SdlSpeaker::setTone(int hz) { wave_->hz.store(std::max(hz, 0), std::memory_order_relaxed); }
 
-int SdlSpeaker::silence() { return wave_->hz.exchange(0); }
-
 }  // namespace hosts::sdl

@@ -21,8 +21,6 @@ public:
     void close();
     // A tone of hz, or silence for 0.
     void setTone(int hz);
-    // Silence, returning the tone that sounded (to set again after a pause).
-    int silence();
 
 private:
     struct Wave;

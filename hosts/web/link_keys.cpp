@@ -31,7 +31,8 @@ std::pair<std::size_t, std::string_view> firstNonKey(std::string_view text) {
         if (close == std::string_view::npos) break;
         const std::string_view whole = text.substr(i, close - i + 1);
         const std::string word = lower(whole.substr(1, std::min(whole.find(' '), whole.size() - 1) - 1));
-        if (word == "shot" || word == "pause" || word == "record" || word == "endrecord" || word == "data" || word == "enddata")
+        if (word == "shot" || word == "pause" || word == "step" || word == "record" || word == "endrecord" || word == "data" ||
+            word == "enddata")
             return {i, whole};
         i = close;
     }

@@ -64,12 +64,7 @@ WebHost* WebHost::current() { return gCurrent; }
 
 LiveHost::Clock::time_point WebHost::now() const { return pageTime(motograf_web_now()); }
 
-void WebHost::setTone(int hz) {
-    tone_ = std::max(hz, 0);
-    if (!core_.paused()) motograf_web_tone(tone_);
-}
-
-void WebHost::pauseChanged(bool paused) { motograf_web_tone(paused ? 0 : tone_); }
+void WebHost::setSound(int hz) { motograf_web_tone(hz); }
 
 KeyOutcome WebHost::keyDown(const char* name, const char* code, unsigned modifiers, bool repeat) {
     if (finished_ || keys_ == nullptr || name == nullptr || code == nullptr) return KeyOutcome::ignored;

@@ -28,7 +28,6 @@ public:
     static WebHost* current();
 
     bool openGraphics() override { return true; }
-    void setTone(int hz) override;
     void deliverKeys(Micros now) override;
     Micros waitForKey(Micros now) override;
     Micros nothingPressed(Micros now, bool idle) override;
@@ -55,7 +54,7 @@ private:
     void takeEvents(Micros programTime) override;
     void presentIfDue(Clock::time_point now) override;
     void renderStatus(const std::string& line) override;
-    void pauseChanged(bool paused) override;
+    void setSound(int hz) override;
     void toggleFullScreen() override {}  // the page's to do, when the key's outcome says so
     bool offer(Key key) override;
 
@@ -73,7 +72,6 @@ private:
     std::vector<std::uint32_t> rgba_;  // the picture as the canvas takes it, a word a pixel
     bool stopRequested_ = false;
     bool finished_ = false;
-    int tone_ = 0;
     std::vector<web::LinkKey> link_;
     std::size_t linkNext_ = 0;
     web::KeyRecorder* linkRecorder_ = nullptr;

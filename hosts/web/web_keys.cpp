@@ -70,6 +70,7 @@ KeyMeaning mapKey(std::string_view key, std::string_view code, unsigned modifier
     const bool meta = (modifiers & pckeys::kMeta) != 0;
     if (key == "Enter" && alt) return {HostAction::fullScreen, {}};
     if (key == "Pause") return {HostAction::pause, {}};
+    if (key == "F12" && alt && !ctrl) return {HostAction::mute, {}};
     if (key == "F12" && ctrl) return {(modifiers & pckeys::kShift) != 0 ? HostAction::csv : HostAction::workbook, {}};
     if (key == "F12" && (modifiers & pckeys::kShift) != 0) return {HostAction::record, {}};
     if (key == "PrintScreen" || key == "F12") return {HostAction::screenshot, {}};

@@ -409,6 +409,36 @@ TEST(Pendulum, AShotAtTheTimeOfAPollShowsWhatIsDrawnThen) {
     EXPECT_NE(at.pixels, before.pixels);
 }
 
+// In a pause, {step} lets the pendulum draw its next segment and stand still again: each picture
+// is the one an uninterrupted run shows a step later; the key that resumes is not the program's,
+// and the curve goes on from where it stood.
+TEST(Pendulum, AStepInAPauseDrawsTheNextSegmentOnly) {
+    const Outcome paused =
+        run("3{wait 600}1{wait 1000}{Pause}{shot @p0.png}{wait 3000}{step}{shot @p1.png}{step}"
+            "{wait 5000}{shot @p2.png}{wait 500}x{wait 10}{shot @p3.png}{wait 10}q");
+    // Resumed at 2040 ms, where it stood, it reaches the next step 10 ms later.
+    const Outcome plain =
+        run("3{wait 600}1{wait 1000}{wait 10}{shot @p0.png}{wait 20}{shot @p1.png}{wait 20}{shot @p2.png}"
+            "{shot @p3.png}{wait 10}q");
+    for (const char* shot : {"p0.png", "p1.png", "p2.png", "p3.png"})
+        EXPECT_EQ(paused.shot(shot).pixels, plain.shot(shot).pixels) << shot;
+    EXPECT_NE(paused.shot("p0.png").pixels, paused.shot("p1.png").pixels);
+    EXPECT_NE(paused.shot("p1.png").pixels, paused.shot("p2.png").pixels);
+    // The same segments at the same program times: the pause took out the time it stood.
+    const auto a = traceLines(paused), b = traceLines(plain);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->line, b[i]->line);
+}
+
+// A {step} is for a pause only, and links take neither.
+TEST(KeyScripts, AStepOutsideAPauseIsRefused) {
+    for (const char* keys : {"tc{step}0", "tc{Pause}x{step}0"}) {
+        const auto r = testing_support::runProgram(kMotograf, {"--headless", "--keys", keys});
+        EXPECT_EQ(r.exitCode, 2) << keys;
+        EXPECT_NE(r.err.find("{step} goes on to the next picture in a pause"), std::string::npos) << r.err;
+    }
+}
+
 // --- the rod's set-up ---------------------------------------------------------------------------
 
 TEST(RodSetUp, FromTheIndexThroughEveryScreenAndBack) {

@@ -6,7 +6,8 @@
 # told with the system's reason, and the program goes on. Alt with a letter gives 0 and its scan
 # code, which the index reads as a character: Alt+X gives "-", Alt+B (48, "0") ends the program,
 # Alt+N (49, "1") starts the coupled rotations; the letter itself is not typed as well. Ctrl+F12
-# and Ctrl+Shift+F12 save the pendulum's table being traced as a workbook and as CSV.
+# and Ctrl+Shift+F12 save the pendulum's table being traced as a workbook and as CSV; in a pause
+# F12 saves and the pause stays, and → steps one picture; Alt+F12 silences the speaker.
 set -u
 lib="$(dirname "$0")/window_lib.sh"
 source "$lib"
@@ -107,6 +108,31 @@ sed -n 2p "$csv" | grep -q '^[0-9.]*,0,80,80,0,0,80,80,0,0,320,234,1,' || fail "
 [ "$(head -c 2 "$(tables xlsx)")" = "PK" ] || fail "the workbook is not a ZIP file"
 # Any key of the program's would have stopped the curve.
 grep -q 'vederne un altro' "$(trace_file "$work/trace4")" && fail "a table key reached the program and stopped the curve"
+# In a pause F12 saves the picture and the pause stays; → draws one segment more and stands
+# still again; another key only resumes. Alt+F12 silences the speaker, and the title says so.
+segments() { grep -c ' Line ' "$(trace_file "$work/trace4")"; }
+segments_are() { [ "$(segments)" -eq "$1" ]; }
+segments_over() { [ "$(segments)" -gt "$1" ]; }
+xdotool key Pause
+wait_for "the title telling the pause" title_has "pausa"
+sleep 0.3
+paused_at=$(segments)
+xdotool key F12
+wait_for "the screenshot in the pause" shot_count 3
+title_has "pausa" || fail "F12 ended the pause"
+xdotool key Right
+wait_for "one segment more" segments_are $((paused_at + 1))
+sleep 0.5
+[ "$(segments)" -eq $((paused_at + 1)) ] || fail "the step went on past one segment ($paused_at, then $(segments))"
+title_has "pausa" || fail "the step did not stand still again"
+xdotool key Right
+wait_for "a second step" segments_are $((paused_at + 2))
+xdotool key y
+wait_for "the title without the pause" title_lacks "pausa"
+wait_for "the curve going on" segments_over $((paused_at + 5))
+xdotool key alt+F12
+wait_for "the title telling the silence" title_has "audio spento"
+grep -q 'vederne un altro' "$(trace_file "$work/trace4")" && fail "a key of the pause reached the program"
 xdotool key x
 wait_for "the question after the curve" in_trace "$work/trace4" 'vederne un altro'
 kill "$pid"; wait "$pid"; pid=""

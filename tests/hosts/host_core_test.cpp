@@ -29,29 +29,48 @@ TEST(Pause, TransitionTable) {
         HostAction action;
         PauseStep expected;
     };
-    constexpr auto running = PauseState::running, paused = PauseState::paused;
+    constexpr auto running = PauseState::running, paused = PauseState::paused, stepping = PauseState::stepping;
     const Row rows[] = {
-        // Running, only Pause has to do with the pause; every other key does what it always does.
+        // Running, only Pause has to do with the pause; every other key does what it always does
+        // (the step key is the PC's right arrow).
         {running, HostAction::pause, {paused, PauseEffect::begin}},
         {running, HostAction::deliver, {running, PauseEffect::none}},
+        {running, HostAction::step, {running, PauseEffect::none}},
         {running, HostAction::screenshot, {running, PauseEffect::none}},
         {running, HostAction::record, {running, PauseEffect::none}},
         {running, HostAction::fullScreen, {running, PauseEffect::none}},
+        {running, HostAction::mute, {running, PauseEffect::none}},
         {running, HostAction::none, {running, PauseEffect::none}},
-        // Paused, a Pause changes nothing, and the next other key only resumes.
+        // Paused, a Pause changes nothing; the host's keys act and the pause stays; the step key
+        // runs to the next picture; any other key only resumes.
         {paused, HostAction::pause, {paused, PauseEffect::swallow}},
         {paused, HostAction::deliver, {running, PauseEffect::end}},
-        {paused, HostAction::screenshot, {running, PauseEffect::end}},
-        {paused, HostAction::record, {running, PauseEffect::end}},
-        {paused, HostAction::fullScreen, {running, PauseEffect::end}},
+        {paused, HostAction::screenshot, {paused, PauseEffect::keep}},
+        {paused, HostAction::record, {paused, PauseEffect::keep}},
+        {paused, HostAction::fullScreen, {paused, PauseEffect::keep}},
+        {paused, HostAction::workbook, {paused, PauseEffect::keep}},
+        {paused, HostAction::csv, {paused, PauseEffect::keep}},
+        {paused, HostAction::mute, {paused, PauseEffect::keep}},
+        {paused, HostAction::step, {stepping, PauseEffect::step}},
         // A key that is neither the PC's nor the host's is the toolkit's: the pause stays.
         {paused, HostAction::none, {paused, PauseEffect::none}},
+        // Stepping, the program runs: a second step waits for the first, Pause stops it where it
+        // is, the host's keys act, any other key resumes for good.
+        {stepping, HostAction::step, {stepping, PauseEffect::swallow}},
+        {stepping, HostAction::pause, {paused, PauseEffect::begin}},
+        {stepping, HostAction::screenshot, {stepping, PauseEffect::keep}},
+        {stepping, HostAction::deliver, {running, PauseEffect::end}},
+        {stepping, HostAction::none, {stepping, PauseEffect::none}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.state) * 10 + static_cast<int>(r.action));
         EXPECT_EQ(hosts::nextPauseState(r.state, r.action), r.expected);
     }
     static_assert(hosts::nextPauseState(running, HostAction::pause).state == paused, "a pure rule, at compile time too");
+    // A new picture ends a step, and nothing else.
+    EXPECT_EQ(hosts::afterPicture(stepping), paused);
+    EXPECT_EQ(hosts::afterPicture(paused), paused);
+    EXPECT_EQ(hosts::afterPicture(running), running);
 }
 
 TEST(SavedFiles, NamesSayProgramDateAndTimeAndNeverRepeat) {
@@ -105,6 +124,7 @@ TEST(HostStatus, OneLineAfterTheTitle) {
         {{{}, true, false, ""}, "MOTOGRAF - in pausa (un tasto per riprendere)"},
         {{{}, false, true, ""}, "MOTOGRAF - tasti del collegamento"},
         {{{}, false, false, "immagine salvata in a.png"}, "MOTOGRAF - immagine salvata in a.png"},
+        {{{}, true, false, "", true}, "MOTOGRAF - in pausa (un tasto per riprendere) - audio spento"},
     };
     for (const auto& c : cases) EXPECT_EQ(hosts::statusLine("MOTOGRAF", c.status), c.line);
 }

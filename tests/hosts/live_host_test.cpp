@@ -71,7 +71,7 @@ class TestHost final : public hosts::LiveHost {
 public:
     explicit TestHost(NoFiles*& files) : LiveHost("MOTOGRAF", 1.0, make(files)) {}
     bool openGraphics() override { return true; }
-    void setTone(int hz) override { tone = hz; }
+    void setSound(int hz) override { tone = hz; }
     void deliverKeys(Micros t) override { core_.span(t, t); }
 
     Clock::time_point clock = Clock::time_point(1h);
@@ -82,6 +82,7 @@ public:
     HostAction lastDone = HostAction::none;
 
     hosts::PauseState pauseState() const { return core_.paused() ? hosts::PauseState::paused : hosts::PauseState::running; }
+    bool stepping() const { return core_.stepping(); }
 
 private:
     static std::unique_ptr<hosts::SavedFiles> make(NoFiles*& files) {
@@ -141,15 +142,44 @@ TEST_F(Live, APauseInTheMiddleOfADelayMovesItsEndOn) {
 }
 
 TEST_F(Live, WaitingForAKeyEndsAtTheKeyAndPausesAreNotProgramTime) {
-    host.events = {
-        {1s, {HostAction::pause, {}}}, {2s, {HostAction::pause, {}}}, {4s, {HostAction::screenshot, {}}}, {6s, typed('a')}};
+    host.events = {{1s, {HostAction::pause, {}}},
+                   {2s, {HostAction::pause, {}}},
+                   {4s, {HostAction::screenshot, {}}},
+                   {5s, typed('x')},
+                   {6s, typed('a')}};
     const Micros t = host.waitForKey(0);
-    // Paused from 1 s to 4 s (the second Pause changed nothing; the screenshot key only
-    // resumed): the key at 6 s comes at 3 s of program time.
-    EXPECT_EQ(t, 3'000'000);
+    // Paused from 1 s to 5 s (the second Pause changed nothing; the screenshot was taken in the
+    // pause; x only resumed): the key at 6 s comes at 2 s of program time.
+    EXPECT_EQ(t, 2'000'000);
     ASSERT_EQ(buffer.keys.size(), 1u);
     EXPECT_EQ(buffer.keys[0].ch, 'a');
-    EXPECT_EQ(files->pictures, 0);
+    EXPECT_EQ(files->pictures, 1);
+}
+
+// The step key in a pause runs the program to the next picture it shows, where it stands still
+// again; where the program waits for a key, no picture comes: the step ends at once.
+TEST_F(Live, AStepRunsToTheNextPictureAndStandsStillAgain) {
+    const KeyMeaning right = hosts::delivering(hosts::kStepKey);
+    host.events = {{10ms, {HostAction::pause, {}}}, {1s, right}, {3s, typed('x')}};
+    host.passTime(0, 100'000);
+    // Paused at 10 ms for 990 ms, then the rest of the delay.
+    EXPECT_EQ(host.clock, Clock::time_point(1h) + 1090ms);
+    EXPECT_TRUE(host.stepping());
+    ++screen.version;  // the program draws its next picture at 100 ms
+    host.passTime(100'000, 200'000);
+    // It stood at 100 ms from 1.09 s until x at 3 s, which only resumed; then 100 ms more.
+    EXPECT_EQ(host.clock, Clock::time_point(1h) + 3100ms);
+    EXPECT_EQ(host.programNow(), 200'000);
+    EXPECT_TRUE(buffer.keys.empty());
+    EXPECT_EQ(host.pauses, (std::vector<bool>{true, false, true, false}));
+
+    // A step while the program waits for a key, and a right arrow when not paused.
+    host.events = {{4s, {HostAction::pause, {}}}, {5s, right}, {6s, typed('y')}, {7s, right}};
+    // Paused at 1.1 s of program time from 4 s to 6 s: the arrow at 7 s comes at 2.1 s.
+    EXPECT_EQ(host.waitForKey(200'000), 2'100'000);
+    EXPECT_EQ(host.pauses.size(), 8u);  // the step's pause, at once, and the end of it
+    ASSERT_EQ(buffer.keys.size(), 1u);
+    EXPECT_EQ(buffer.keys[0], hosts::kStepKey);  // running, the arrow is the program's
 }
 
 TEST_F(Live, HostKeysActOnceAPressAndSayWhatTheyDid) {

@@ -109,6 +109,8 @@ TEST(WebKeys, EveryKeyAsThePcReportedIt) {
         {"F12", "F12", kShift, KeyMeaning{HostAction::record, {}}},
         {"F12", "F12", kCtrl, KeyMeaning{HostAction::workbook, {}}},
         {"F12", "F12", kShift | kCtrl, KeyMeaning{HostAction::csv, {}}},
+        {"F12", "F12", kAlt, KeyMeaning{HostAction::mute, {}}},
+        {"ArrowRight", "ArrowRight", 0, KeyMeaning{HostAction::deliver, hosts::kStepKey}},
         {"PrintScreen", "PrintScreen", kShift, kScreenshot},
         {"PrintScreen", "PrintScreen", 0, kScreenshot},
         {"Pause", "Pause", 0, kPause},
