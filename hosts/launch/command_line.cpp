@@ -2,6 +2,7 @@
 #include "hosts/launch/command_line.h"
 
 #include "hosts/files/table.h"
+#include "hosts/output/palettes.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -86,6 +87,28 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
                 return UsageError{"option --speed needs a number from 0.1 to 10, not \"" + v + "\""};
             if (o.speed) return UsageError{"option --speed is given twice"};
             o.speed = *x;
+        } else if (name == "--as-shown") {
+            if (auto e = flag(o.asShown)) return *e;
+        } else if (name == "--mute") {
+            if (auto e = flag(o.mute)) return *e;
+        } else if (name == "--scale") {
+            std::string v;
+            if (!value(v)) return UsageError{"option --scale needs a value"};
+            if (v != "1" && v != "2" && v != "3") return UsageError{"option --scale needs 1, 2 or 3, not \"" + v + "\""};
+            if (o.scale) return UsageError{"option --scale is given twice"};
+            o.scale = v[0] - '0';
+        } else if (name == "--palette") {
+            std::string v;
+            if (!value(v)) return UsageError{"option --palette needs a value"};
+            const auto p = paletteNamed(v);
+            if (!p) return UsageError{"option --palette needs original, projector, contrast or colourblind, not \"" + v + "\""};
+            if (o.palette) return UsageError{"option --palette is given twice"};
+            o.palette = *p;
+        } else if (name == "--save-dir") {
+            std::string v;
+            if (!value(v)) return UsageError{"option --save-dir needs a value"};
+            if (v.empty()) return UsageError{"option --save-dir needs a folder"};
+            if (!setOnce(o.saveDir, v)) return UsageError{"option --save-dir is given twice"};
         } else if (name == "--keys" || name == "--keys-file" || name == "--shot" || name == "--record" || name == "--trace" ||
                    name == "--linger" || name == "--data") {
             std::string v;
@@ -123,15 +146,20 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
         if (o.record) return UsageError{"option --record needs --headless (in the window, Shift+F12 records)"};
         if (o.linger) return UsageError{"option --linger needs --headless"};
         if (o.data) return UsageError{"option --data needs --headless (in the window, Ctrl+F12 saves the table on view)"};
+        if (o.asShown) return UsageError{"option --as-shown needs --headless (the window shows every picture so)"};
+    } else if (o.saveDir) {
+        return UsageError{"option --save-dir is for the window (a headless run names each of its files)"};
     }
     return o;
 }
 
 std::string helpText(const std::string& p) {
     // clang-format off
-    return "Usage: " + p + " [--speed X] [--trace FILE]\n"
+    return "Usage: " + p + " [--speed X] [--scale N] [--palette NAME] [--save-dir DIR] [--mute]\n"
+           "                [--trace FILE]\n"
            "       " + p + " --headless [--keys TEXT | --keys-file FILE] [--shot FILE]\n"
-           "                [--record FILE] [--data FILE] [--linger MS] [--trace FILE]\n"
+           "                [--record FILE] [--data FILE] [--as-shown] [--scale N]\n"
+           "                [--palette NAME] [--linger MS] [--trace FILE]\n"
            "\n"
            "Without options the program runs in a window, as it always did.\n"
            "\n"
@@ -153,6 +181,18 @@ std::string helpText(const std::string& p) {
            "  --speed X          program time runs X times as fast as real time (0.1 to 10) in\n"
            "                     the window: slower flights, a quicker title; the pictures stay\n"
            "                     the same (headless runs live on program time and ignore it)\n"
+           "  --scale N          saved pictures and recordings N times as large (1, 2 or 3;\n"
+           "                     pixels repeated, never smoothed): 3 gives 1920 x 1440; headless\n"
+           "                     it implies --as-shown\n"
+           "  --as-shown         headless shots and recordings as the window shows them, the\n"
+           "                     640 x 350 screens at 4:3 (by default a shot holds the adapter's\n"
+           "                     own pixels)\n"
+           "  --palette NAME     the colours: original (the default), projector (a light\n"
+           "                     background), contrast (high contrast) or colourblind (told apart\n"
+           "                     without red and green); what the program computes stays the same\n"
+           "  --save-dir DIR     where the window saves its pictures, recordings and tables (by\n"
+           "                     default the pictures folder, else the home folder)\n"
+           "  --mute             the speaker silent (Alt+F12 turns it on and off)\n"
            "  --help             this text\n"
            "  --version          the program's version\n"
            "\n"

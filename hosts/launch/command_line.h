@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "hosts/output/palettes.h"
 #include "pc/host.h"
 
 namespace hosts {
@@ -20,6 +21,11 @@ struct Options {
     std::optional<std::string> trace;     // --trace FILE
     std::optional<Micros> linger;         // --linger MS
     std::optional<double> speed;          // --speed X: program time X times as fast as real time
+    std::optional<int> scale;             // --scale 1|2|3: saved pictures and recordings, pixels repeated
+    bool asShown = false;                 // --as-shown: headless shots as the window shows them (4:3)
+    std::optional<Palette> palette;       // --palette NAME: the colours the indices become
+    std::optional<std::string> saveDir;   // --save-dir DIR: where the window saves its files
+    bool mute = false;                    // --mute: the speaker silent from the start
     bool help = false;
     bool version = false;
 };

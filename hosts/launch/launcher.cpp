@@ -183,7 +183,7 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
         std::string title = name;
         std::transform(title.begin(), title.end(), title.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        host = window(title, o.speed.value_or(1.0));
+        host = window(title, o);
     }
 
     int code = 0;

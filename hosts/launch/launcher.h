@@ -9,8 +9,11 @@
 
 namespace hosts {
 
-// The window of a build that has one: the title and the speed of program time (--speed).
-using WindowHostMaker = std::unique_ptr<Host> (*)(const std::string& title, double speed);
+struct Options;
+
+// The window of a build that has one: its title, and the options that are the window's (the
+// speed of program time, the sound, ...).
+using WindowHostMaker = std::unique_ptr<Host> (*)(const std::string& title, const Options& options);
 
 // Without a window maker (the headless host built for Node) a run needs --headless.
 int launch(int argc, const char* const* argv, const char* programName, const char* version, WindowHostMaker window);

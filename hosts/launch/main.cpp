@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The entry point of MOTOGRAF and CINEGRAF: the same file, built once for each program.
+#include "hosts/launch/command_line.h"
 #include "hosts/launch/launcher.h"
 #include "hosts/sdl/sdl_host.h"
 
 namespace {
 
-std::unique_ptr<hosts::Host> window(const std::string& title, double speed) {
-    return std::make_unique<hosts::SdlHost>(title, speed);
+std::unique_ptr<hosts::Host> window(const std::string& title, const hosts::Options& o) {
+    auto host = std::make_unique<hosts::SdlHost>(title, o.speed.value_or(1.0));
+    if (o.mute) host->setMuted(true);
+    return host;
 }
 
 }  // namespace

@@ -169,6 +169,18 @@ TEST(CommandLine, AcceptedForms) {
     EXPECT_FALSE(std::get<hosts::Options>(plain).headless);
     const char* traced[] = {"motograf", "--trace", "t.txt"};  // a window may keep a trace too
     EXPECT_TRUE(std::holds_alternative<hosts::Options>(hosts::parseCommandLine(3, traced)));
+    const char* room[] = {"motograf", "--scale", "3", "--palette=projector", "--save-dir", "/tmp/x", "--mute"};
+    const auto w = hosts::parseCommandLine(7, room);
+    const auto* ow = std::get_if<hosts::Options>(&w);
+    ASSERT_NE(ow, nullptr);
+    EXPECT_EQ(ow->scale, 3);
+    EXPECT_EQ(ow->palette, hosts::Palette::projector);
+    EXPECT_EQ(ow->saveDir, "/tmp/x");
+    EXPECT_TRUE(ow->mute);
+    const char* shown[] = {"motograf", "--headless", "--as-shown"};
+    const auto h = hosts::parseCommandLine(3, shown);
+    ASSERT_TRUE(std::holds_alternative<hosts::Options>(h));
+    EXPECT_TRUE(std::get<hosts::Options>(h).asShown);
 }
 
 TEST(CommandLine, TheEndsOfEachRangeAreTakenAndJustBeyondThemNot) {
@@ -182,6 +194,9 @@ TEST(CommandLine, TheEndsOfEachRangeAreTakenAndJustBeyondThemNot) {
         {"--speed", "0.1", true},  {"--speed", "10", true},     {"--speed", "1e1", true},   {"--speed", "0.099", false},
         {"--speed", "10.01", false}, {"--speed", "1e+1", true}, {"--linger", "0", true},    {"--linger", "1000000000", true},
         {"--linger", "1000000001", false},
+        {"--scale", "1", true},      {"--scale", "3", true},     {"--scale", "0", false},    {"--scale", "4", false},
+        {"--scale", "2.0", false},   {"--palette", "original", true}, {"--palette", "colourblind", true},
+        {"--palette", "Contrast", false}, {"--palette", "", false},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -201,6 +216,12 @@ TEST(CommandLine, RefusedForms) {
         {"--headless", "--keys", "a", "--keys", "b"},
         {"--help=1"},
         {"-x"},
+        {"--as-shown"},                        // the window shows every picture so
+        {"--headless", "--save-dir", "/tmp"},  // a headless run names each file
+        {"--save-dir", ""},
+        {"--mute", "--mute"},
+        {"--mute=yes"},
+        {"--scale", "2", "--scale", "2"},
     };
     for (auto args : cases) {
         args.insert(args.begin(), "motograf");

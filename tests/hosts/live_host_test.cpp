@@ -219,6 +219,31 @@ TEST_F(Live, AnIdlePollSleepsUntilAKeyABusyOneDoesNot) {
     EXPECT_EQ(buffer.keys.size(), 1u);
 }
 
+// The tone sounds unless the pause or the sound's setting silences it; the setting acts in a
+// pause and keeps it, and the status says the speaker is off.
+TEST_F(Live, TheSpeakerIsSilentInAPauseAndWhenMuted) {
+    host.setTone(440);
+    EXPECT_EQ(host.tone, 440);
+    EXPECT_EQ(host.key({HostAction::mute, {}}, false), KeyOutcome::done);
+    EXPECT_EQ(host.tone, 0);
+    EXPECT_EQ(host.statuses.back(), "MOTOGRAF - audio spento");
+    host.setTone(880);  // the program's tone changes meanwhile
+    EXPECT_EQ(host.tone, 0);
+    EXPECT_EQ(host.key({HostAction::mute, {}}, false), KeyOutcome::done);
+    EXPECT_EQ(host.tone, 880);
+    EXPECT_EQ(host.key({HostAction::pause, {}}, false), KeyOutcome::pause);
+    EXPECT_EQ(host.tone, 0);
+    EXPECT_EQ(host.key({HostAction::mute, {}}, false), KeyOutcome::done);  // in the pause, which stays
+    EXPECT_EQ(host.pauseState(), hosts::PauseState::paused);
+    EXPECT_EQ(host.key({HostAction::mute, {}}, false), KeyOutcome::done);
+    EXPECT_EQ(host.tone, 0);
+    EXPECT_EQ(host.key(typed('q'), false), KeyOutcome::pause);
+    EXPECT_EQ(host.tone, 880);
+    host.setMuted(true);  // --mute, the page's toggle
+    EXPECT_EQ(host.tone, 0);
+    EXPECT_TRUE(host.muted());
+}
+
 // The table of the demonstration on view, up to now, as CSV or as a workbook: named as the
 // screenshots, the status saying where and how many rows; the table stays on view after its
 // run ends, and before any there is none to save.
