@@ -158,8 +158,10 @@ void HeadlessHost::settlePauses(Micros now, bool before) {
         while (nextPause_ < pauses_.size() && done_[pauses_[nextPause_]]) ++nextPause_;
         if (nextPause_ == pauses_.size()) return;
         const std::size_t pause = pauses_[nextPause_];
-        // A pause after a step waits for the step to end.
+        // A pause after a step waits for the step to end, and one after keys for the keys
+        // (a full keyboard buffer may hold them back): they are typed before it.
         if (stepping_ && pause > stepItem_) return;
+        if (nextKey() < pause) return;
         const Micros at = timeOf(pause);
         if (before ? at >= now : at > now) return;
         settleFrom(pause, at);

@@ -4,11 +4,13 @@
 //
 // Invariants: parsing is deterministic; it accepts exactly the command lines that a reading of
 // the documented rules accepts, with the same options (a reference written here from the help
-// text: flags --headless, --help/-h, --version without values; --keys, --keys-file, --shot,
-// --record, --trace, --linger, --speed with a value, "--name=value" or the next argument; each
-// option at most once; --speed 0.1..10, --linger 0..1000000000 ms; file names not empty; --keys
-// and --keys-file exclude each other; --keys, --keys-file, --shot, --record, --linger need
-// --headless);
+// text: flags --headless, --help/-h, --version, --as-shown, --mute without values; --keys,
+// --keys-file, --shot, --record, --data, --trace, --linger, --speed, --scale, --palette,
+// --save-dir with a value, "--name=value" or the next argument; each option at most once; --speed
+// 0.1..10, --linger 0..1000000000 ms, --scale 1, 2 or 3, --palette one of its four names; file
+// names and the folder not empty, --data's ending in .csv or .xlsx in any case; --keys and
+// --keys-file exclude each other; --keys, --keys-file, --shot, --record, --data, --linger,
+// --as-shown need --headless, and --save-dir is for the window);
 // every accepted result has that shape; writing the options out again, in either form, reads
 // back to the same options; a refusal is one line when the arguments are.
 #include <charconv>
@@ -30,7 +32,9 @@ using hosts::Options;
 
 bool sameOptions(const Options& a, const Options& b) {
     return a.headless == b.headless && a.keys == b.keys && a.keysFile == b.keysFile && a.shot == b.shot && a.record == b.record &&
-        a.trace == b.trace && a.linger == b.linger && a.speed == b.speed && a.help == b.help && a.version == b.version;
+        a.data == b.data && a.trace == b.trace && a.linger == b.linger && a.speed == b.speed && a.scale == b.scale &&
+        a.asShown == b.asShown && a.palette == b.palette && a.saveDir == b.saveDir && a.mute == b.mute && a.help == b.help &&
+        a.version == b.version;
 }
 
 std::string show(const std::vector<std::string>& args) {
@@ -99,6 +103,8 @@ std::optional<Options> reference(const std::vector<std::string>& args) {
         bool* flag = name == "--headless"        ? &o.headless
             : (name == "--help" || name == "-h") ? &o.help
             : name == "--version"                ? &o.version
+            : name == "--as-shown"               ? &o.asShown
+            : name == "--mute"                   ? &o.mute
                                                  : nullptr;
         if (flag) {
             if (inlineValue || *flag) return std::nullopt;
@@ -106,7 +112,8 @@ std::optional<Options> reference(const std::vector<std::string>& args) {
             continue;
         }
         const bool valued = name == "--keys" || name == "--keys-file" || name == "--shot" || name == "--record" ||
-            name == "--trace" || name == "--linger" || name == "--speed";
+            name == "--data" || name == "--trace" || name == "--linger" || name == "--speed" || name == "--scale" ||
+            name == "--palette" || name == "--save-dir";
         if (!valued) return std::nullopt;
         std::string value;
         if (inlineValue) value = *inlineValue;
@@ -116,6 +123,16 @@ std::optional<Options> reference(const std::vector<std::string>& args) {
             if (o.speed) return std::nullopt;
             o.speed = speed(value);
             if (!o.speed) return std::nullopt;
+        } else if (name == "--scale") {
+            if (o.scale || (value != "1" && value != "2" && value != "3")) return std::nullopt;
+            o.scale = value[0] - '0';
+        } else if (name == "--palette") {
+            if (o.palette) return std::nullopt;
+            if (value == "original") o.palette = hosts::Palette::original;
+            else if (value == "projector") o.palette = hosts::Palette::projector;
+            else if (value == "contrast") o.palette = hosts::Palette::contrast;
+            else if (value == "colourblind") o.palette = hosts::Palette::colourblind;
+            else return std::nullopt;
         } else if (name == "--linger") {
             if (o.linger) return std::nullopt;
             const auto ms = milliseconds(value);
@@ -126,14 +143,22 @@ std::optional<Options> reference(const std::vector<std::string>& args) {
                 : name == "--keys-file"   ? o.keysFile
                 : name == "--shot"        ? o.shot
                 : name == "--record"      ? o.record
+                : name == "--data"        ? o.data
+                : name == "--save-dir"    ? o.saveDir
                                           : o.trace;
             if (slot) return std::nullopt;
             if (name != "--keys" && value.empty()) return std::nullopt;
+            if (name == "--data") {
+                std::string lower = value;
+                for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+                if (!lower.ends_with(".csv") && !lower.ends_with(".xlsx")) return std::nullopt;
+            }
             slot = value;
         }
     }
     if (o.keys && o.keysFile) return std::nullopt;
-    if (!o.headless && (o.keys || o.keysFile || o.shot || o.record || o.linger)) return std::nullopt;
+    if (!o.headless && (o.keys || o.keysFile || o.shot || o.record || o.data || o.linger || o.asShown)) return std::nullopt;
+    if (o.headless && o.saveDir) return std::nullopt;
     return o;
 }
 
@@ -160,7 +185,13 @@ std::vector<std::string> writeOut(const Options& o, bool inlineValues) {
     if (o.keysFile) valued("--keys-file", *o.keysFile);
     if (o.shot) valued("--shot", *o.shot);
     if (o.record) valued("--record", *o.record);
+    if (o.data) valued("--data", *o.data);
     if (o.trace) valued("--trace", *o.trace);
+    if (o.scale) valued("--scale", std::to_string(*o.scale));
+    if (o.palette) valued("--palette", hosts::paletteName(*o.palette));
+    if (o.saveDir) valued("--save-dir", *o.saveDir);
+    if (o.asShown) args.push_back("--as-shown");
+    if (o.mute) args.push_back("--mute");
     if (o.linger) valued("--linger", std::to_string(*o.linger / 1000));
     if (o.speed) {
         char buf[64];

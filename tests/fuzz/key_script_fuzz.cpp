@@ -19,6 +19,7 @@
 #include <variant>
 
 #include "fuzz_support.h"
+#include "hosts/files/table.h"
 #include "hosts/keyboard/key_script.h"
 #include "hosts/keyboard/pc_keyboard.h"
 #include "hosts/web/link_keys.h"
@@ -109,8 +110,9 @@ void checkLink(const std::variant<hosts::KeyScript, hosts::ScriptError>& parsed,
 void checkShape(const hosts::KeyScript& s, std::string_view text) {
     FUZZ_CHECK(s.items.size() <= text.size(), show(text) + " gave more items than it has characters");
     hosts::Micros last = 0;
-    bool recording = false;
+    bool recording = false, paused = false, tabling = false;
     for (const auto& item : s.items) {
+        if (item.kind == Kind::key) paused = false;
         FUZZ_CHECK(item.time >= last && item.time % 1000 == 0, show(text) + ": a time goes back or is not whole milliseconds");
         last = item.time;
         if (item.kind == Kind::shot || item.kind == Kind::record) {
@@ -128,6 +130,15 @@ void checkShape(const hosts::KeyScript& s, std::string_view text) {
             recording = false;
         } else if (item.kind == Kind::pause) {
             FUZZ_CHECK(item.key == hosts::Key{}, show(text) + ": Pause carries a key");
+            paused = true;
+        } else if (item.kind == Kind::step) {
+            FUZZ_CHECK(paused, show(text) + ": a step outside a pause");
+            FUZZ_CHECK(item.key == hosts::Key{} && item.file == 0, show(text) + ": a step carries something");
+        } else if (item.kind == Kind::data || item.kind == Kind::enddata) {
+            FUZZ_CHECK(tabling != (item.kind == Kind::data), show(text) + ": tables opened twice or closed unopened");
+            FUZZ_CHECK(item.kind == Kind::enddata || hosts::isTableFile(s.file(item)),
+                       show(text) + ": a table file that is neither CSV nor a workbook");
+            tabling = item.kind == Kind::data;
         } else if (item.key.ch >= 32 && item.key.ch != 127) {
             FUZZ_CHECK(item.key.scan == 0, show(text) + ": a character key with a scan code");
         } else {
@@ -161,6 +172,12 @@ std::string writeOut(const hosts::KeyScript& s, unsigned style) {
             out += "{" + styled("endrecord", style >> 8) + "}";
         } else if (item.kind == Kind::pause) {
             out += "{" + styled("Pause", style >> 4) + "}";
+        } else if (item.kind == Kind::step) {
+            out += "{" + styled("step", style >> 5) + "}";
+        } else if (item.kind == Kind::data) {
+            out += "{" + styled("data", style >> 7) + " " + s.file(item) + "}";
+        } else if (item.kind == Kind::enddata) {
+            out += "{" + styled("enddata", style >> 9) + "}";
         } else if (item.key.ch == '{') {
             out += "{{";
         } else if (item.key.ch > 32 && item.key.ch != 127 && item.key.scan == 0) {

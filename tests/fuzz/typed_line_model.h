@@ -145,8 +145,8 @@ inline hosts::KeyScript scriptOf(const std::vector<hosts::Key>& keys) {
 
 // The keys of a script, all typed at one instant, that reach the program when Pause does what
 // the key does in the window: the program stands still, a Pause pressed meanwhile changes
-// nothing, and the next other key resumes it without reaching the program. Nothing reaches it
-// when the script ends paused (the run ends at the first wait for a key).
+// nothing, and the next other key resumes it without reaching the program. A script that ends
+// paused stands there once the program has taken the keys before the pause.
 inline std::vector<hosts::Key> keysReachingTheProgram(const std::vector<hosts::ScriptItem>& script) {
     std::vector<hosts::Key> keys;
     bool paused = false;
@@ -156,7 +156,6 @@ inline std::vector<hosts::Key> keysReachingTheProgram(const std::vector<hosts::S
         else if (pause) paused = true;
         else keys.push_back(k.key);
     }
-    if (paused) keys.clear();
     return keys;
 }
 

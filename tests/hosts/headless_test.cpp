@@ -142,6 +142,15 @@ TEST(Pause, ThePauseAndTheKeyAfterItTakeNoProgramTimeAndNeverReachTheProgram) {
     EXPECT_EQ(rig.machine.keyboard().queued(), 0u);
 }
 
+TEST(Pause, KeysBeforeAPauseAreTypedBeforeIt) {
+    // All at one instant: the key that resumes is not the program's, the one after it is, and
+    // the script then ends paused.
+    testing_support::Rig rig("{Pause}{Ctrl+F}a{Pause}");
+    using namespace platform;
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_THROW(ReadKey(), hosts::ProgramExit);
+}
+
 TEST(Pause, APausePressedWhilePausedChangesNothing) {
     // As in the window: only a key other than Pause resumes, and it is not the program's.
     testing_support::Rig rig("{Pause}{wait 300}{Pause}{wait 300}ab{Enter}");
