@@ -198,8 +198,7 @@ void WebHost::finish(int exitCode) {
     // A recording still running ends with the program and is offered as it is.
     LiveHost::finish(exitCode);
     finished_ = true;
-    motograf_web_tone(0);
-    tone_ = 0;
+    setTone(0);
     // The last picture stays on view under the closing message.
     if (presentPending()) present();
     motograf_web_ended(exitCode);
