@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -162,6 +163,71 @@ TEST(Deflate, Crc32IsZlibs) {
         EXPECT_EQ(hosts::crc32(c.data.data(), c.data.size()), theirs);
         const std::size_t half = c.data.size() / 3;  // and in two pieces
         EXPECT_EQ(hosts::crc32(c.data.data() + half, c.data.size() - half, hosts::crc32(c.data.data(), half)), theirs);
+    }
+}
+
+// --- Numbers ------------------------------------------------------------------------------------
+
+// The significant digits of a decimal as the tables write it (sign, point and exponent left out).
+std::size_t significantDigits(const std::string& s) {
+    std::string digits;
+    for (const char ch : s.substr(0, s.find('e')))
+        if (ch >= '0' && ch <= '9') digits += ch;
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    return digits.size();
+}
+
+// The tables' numbers (both writers' and the CSV's): read back as the same double, and no fewer
+// digits would, worked where a layout or a search could go wrong: whole numbers about 2^53,
+// powers of two (where a digit more may read back worse), the smallest and largest doubles.
+TEST(ShortestDecimal, IsTheFewestDigitsThatReadBack) {
+    const std::vector<std::pair<double, const char*>> worked = {
+        {0.1, "0.1"},
+        {4.9, "4.9"},
+        {-347, "-347"},
+        {0.05000000000001137, "0.05000000000001137"},
+        {1e21, "1e+21"},
+        {1e20, "100000000000000000000"},
+        {1e-7, "0.0000001"},
+        {1.5e-8, "1.5e-8"},
+        {0.000001, "0.000001"},
+        {123456789012345678.0, "123456789012345680"},
+        {9007199254740993.0, "9007199254740992"},
+        {9007199254740994.0, "9007199254740994"},
+        {5e-324, "5e-324"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+        {0.3, "0.3"},
+        {2.0 / 3, "0.6666666666666666"},
+        {-0.0, "-0"},
+        {std::ldexp(1.0, -1022), "2.2250738585072014e-308"},
+    };
+    for (const auto& [v, text] : worked) EXPECT_EQ(hosts::shortestDecimal(v), text);
+
+    std::vector<double> values;
+    for (int e = -1074; e <= 1023; e += 3) {
+        const double p = std::ldexp(1.0, e);
+        values.insert(values.end(), {p, -p, std::nextafter(p, 0.0), std::nextafter(p, 2 * p)});
+    }
+    std::mt19937_64 g(1);
+    for (int i = 0; i < 3000; ++i) {
+        std::uint64_t bits = g();
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+        values.push_back(157 + 100 * std::sin(i * 0.37));
+        values.push_back(std::round(std::sin(i) * 1e6) / 1000);
+        values.push_back(9007199254740992.0 + static_cast<double>(static_cast<long long>(g() % 64) - 32));
+    }
+    for (const double v : values) {
+        const std::string s = hosts::shortestDecimal(v);
+        ASSERT_EQ(std::strtod(s.c_str(), nullptr), v) << s;
+        const std::size_t digits = significantDigits(s);
+        for (std::size_t fewer = 1; fewer < digits; ++fewer) {
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%.*e", static_cast<int>(fewer) - 1, v);
+            ASSERT_NE(std::strtod(buf, nullptr), v) << s << " has " << digits << " digits, but " << buf << " reads back";
+        }
     }
 }
 
