@@ -10,7 +10,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { devices } from 'playwright-core';
 
-import { NATIVE, OUT, PAST_THE_TITLE, fields, leaveTitle, press, ready, siteForTheseTests, status, type } from './harness.mjs';
+import { NATIVE, OUT, PAST_THE_TITLE, fields, leaveTitle, press, ready, siteForTheseTests, status } from './harness.mjs';
 
 const PHONE = devices['Pixel 5'];
 const TABLET = devices['Galaxy Tab S4'];
@@ -195,3 +195,184 @@ describe('Dati and the chart, for each demonstration', { concurrency: 3 }, () =>
 });
 
 const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+
+describe('the Dati dialog', { concurrency: true }, () => {
+  test('before any demonstration there is no table to take, and the page says so', async () => {
+    const { page, context } = await site.openProgram('motograf', { viewport: DESKTOP.viewport });
+    try {
+      await leaveTitle(page);
+      assert.equal(await page.isVisible('#grafico-vuoto'), true, 'the chart says what will come');
+      const downloads = [];
+      page.on('download', (d) => downloads.push(d));
+      await page.click('#mostra-dati');
+      assert.equal(await page.textContent('#dati-tabella'), 'Nessuna dimostrazione ancora: la tabella comincia con la prima.');
+      await page.click('#scarica-csv');
+      assert.equal(await page.textContent('#dati-esito'), 'nessuna tabella da salvare: nessuna dimostrazione in corso');
+      await page.waitForTimeout(300);
+      assert.equal(downloads.length, 0);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // The keys typed while the dialog is open are its own (Tab, Escape, the arrows of its list),
+  // not the program's; Ctrl+Shift+F12 saves the same CSV as the dialog does.
+  test("the dialog's keys are not the program's; another x and other lines are drawn from the same rows", { timeout: 90000 }, async () => {
+    const keys = PAST_THE_TITLE + ROD;
+    const native = parseCsv(headlessTable('motograf', keys, 'columns'));
+    const { page, context } = await openLink('motograf', keys, DESKTOP);
+    try {
+      await ready(page, 60000);
+      const delivered = (await status(page)).keysDelivered;
+      await page.click('#mostra-dati');
+      await press(page, '1');
+      await press(page, 'Escape');
+      assert.equal(await page.evaluate(() => document.getElementById('dati').open), false, 'Escape closes the dialog');
+      assert.equal((await status(page)).keysDelivered, delivered, 'no key reached the program');
+
+      await page.click('#mostra-dati');
+      await page.selectOption('#grafico-x', { label: 't_s' });
+      await page.getByLabel('xc_px', { exact: true }).check();
+      let now = await chart(page);
+      assert.equal(now.x, 't_s');
+      assert.deepEqual(now.ys, ['xc_px', 'yc_model_px']);
+      assert.equal(now.title, 'xc_px rispetto a t_s');
+      assert.equal(now.yDirection, 1, 'a column the plan does not draw runs upward');
+      assertDrawsTheTable(await page.evaluate(() => window.motograf.chartPoints()), native, 't_s', ['xc_px', 'yc_model_px'],
+                          { by: 'bounce', y: 'yc_model_px' });
+      await page.getByLabel('yc_model_px', { exact: true }).uncheck();
+      await page.getByLabel('xc_px', { exact: true }).click();
+      assert.equal(await page.getByLabel('xc_px', { exact: true }).isChecked(), true, 'a chart keeps one line at least');
+      assert.deepEqual((await chart(page)).ys, ['xc_px']);
+      await page.click('#grafico-predefinito');
+      now = await chart(page);
+      assert.deepEqual([now.x, now.ys, now.title, now.yDirection], ['since_blow_s', ['yc_model_px'], "Altezza del centro dell'asta", -1]);
+      await page.click('#dati-chiudi');
+
+      const [download] = await Promise.all([page.waitForEvent('download'), press(page, 'Control+Shift+F12')]);
+      const file = join(OUT, 'columns.key.csv');
+      await download.saveAs(file);
+      assert.ok(parseCsv(readFileSync(file)).rows.length === native.rows.length && readFileSync(file).equals(readFileSync(join(OUT, 'columns.headless.csv'))));
+      assert.equal((await status(page)).keysDelivered, delivered);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // The double pendulum at ten times real speed: 500 rows a second of the page.
+  test('a long run is drawn with a bounded number of points, through rows of the table, keeping its extremes', { timeout: 90000 }, async () => {
+    const { page, context } = await site.open(`/?speed=10&keys=${encodeURIComponent(PAST_THE_TITLE + '31')}#motograf`, DESKTOP);
+    try {
+      await page.waitForFunction(() => window.motograf?.chart().rows > 6000, null, { timeout: 60000, polling: 200 });
+      await press(page, 'x');
+      await ready(page);
+      const { bytes } = await downloadCsv(page, false, 'long');
+      const table = parseCsv(bytes);
+      await page.waitForFunction((n) => window.motograf.chart().rows === n, table.rows.length);
+      const facts = await chart(page), drawn = await page.evaluate(() => window.motograf.chartPoints());
+      assert.deepEqual(facts.ys, ['x_model', 'y_model']);
+      const t = column(table, 't_model');
+      ['x_model', 'y_model'].forEach((name, i) => {
+        const [xs, ys] = drawn[i], y = column(table, name);
+        // Runs of rows, each drawn by its first and last rows and those of its least and greatest
+        // values: four points at most of a run, for 1024 runs and the last ones.
+        assert.ok(xs.length <= 4 * 1024 + 5 && xs.length < table.rows.length / 1.5, `${xs.length} points for ${table.rows.length} rows`);
+        let row = 0;
+        for (let p = 0; p < xs.length; ++p, ++row) {
+          while (row < t.length && !(t[row] === xs[p] && y[row] === ys[p])) ++row;
+          assert.ok(row < t.length, `point ${p} (${xs[p]}, ${ys[p]}) of ${name} is a row of the table, after the one before`);
+        }
+        assert.deepEqual([xs[0], ys[0], xs.at(-1), ys.at(-1)], [t[0], y[0], t.at(-1), y.at(-1)], 'the first row and the last');
+        assert.ok(ys.includes(Math.min(...y)) && ys.includes(Math.max(...y)), `the least and the greatest ${name}`);
+      });
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+// Where the chart goes, on screens of every shape: the picture keeps the size it has without it.
+describe('the chart in the room the picture leaves', { concurrency: true }, () => {
+  const SMALL_PHONE = { viewport: { width: 360, height: 560 }, hasTouch: true, isMobile: true };
+  const screens = [
+    { name: 'a desktop window 1280 x 720', device: DESKTOP, mode: 'accanto' },
+    { name: 'a desktop window 1920 x 1080', device: { viewport: { width: 1920, height: 1080 } }, mode: 'accanto' },
+    { name: 'an upright window 600 x 900', device: { viewport: { width: 600, height: 900 } }, mode: 'sotto' },
+    { name: 'a phone upright', device: PHONE, mode: 'sotto-tasti' },
+    { name: 'a tablet upright', device: TABLET, mode: 'sotto-tasti' },
+    { name: 'a desktop window 1024 x 768', device: { viewport: { width: 1024, height: 768 } }, mode: '' },
+    { name: 'a phone sideways', device: devices['Pixel 5 landscape'], mode: '' },
+    { name: 'a tablet sideways', device: TABLET_SIDEWAYS, mode: '' },
+    { name: 'a small phone upright', device: SMALL_PHONE, mode: '' },
+  ];
+  const layout = (page) => page.evaluate(() => {
+    const rect = (e) => e.getBoundingClientRect().toJSON();
+    const keys = [...document.querySelectorAll('#tasti button')].filter((b) => b.offsetParent !== null);
+    return {
+      canvas: rect(document.getElementById('canvas')), chart: rect(document.getElementById('grafico')),
+      bar: rect(document.getElementById('barra')), width: innerWidth, height: innerHeight,
+      shown: !document.getElementById('grafico').hidden, mode: window.motograf.chart().mode, keys: keys.map(rect),
+      scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+    };
+  });
+  // The picture as the page lays it out without a chart (browser.test.mjs and touch.test.mjs).
+  function pictureWithout(l, keysShown) {
+    const sideways = l.width >= (l.height * 6) / 5;
+    if (keysShown && !sideways) return { width: l.width, height: (l.width * 3) / 4 };
+    const side = keysShown ? Math.min(Math.max(330, l.width - (l.height * 4) / 3), 456) : 56;
+    const w = sideways ? l.width - side : l.width, h = sideways ? l.height : l.height - 56;
+    return { width: Math.min(w, (h * 4) / 3), height: Math.min(h, (w * 3) / 4) };
+  }
+  function assertPlaced(l, keysShown, what) {
+    const expected = pictureWithout(l, keysShown);
+    assert.ok(Math.abs(l.canvas.width - expected.width) < 1 && Math.abs(l.canvas.height - expected.height) < 1,
+              `${what}: the picture is ${l.canvas.width} x ${l.canvas.height}, not ${expected.width} x ${expected.height}`);
+    assert.ok(l.scroll[0] <= l.width && l.scroll[1] <= l.height, `${what}: nothing to scroll`);
+    for (const k of l.keys) assert.ok(k.height >= 44 && k.width >= 44 && !overlap(k, l.canvas) && !(l.shown && overlap(k, l.chart)));
+    if (!l.shown) return;
+    const c = l.chart;
+    assert.ok(!overlap(c, l.canvas), `${what}: the chart ${JSON.stringify(c)} lies off the picture ${JSON.stringify(l.canvas)}`);
+    assert.ok(!overlap(c, l.bar), `${what}: and off the toolbar`);
+    assert.ok(c.left >= -0.5 && c.top >= -0.5 && c.right <= l.width + 0.5 && c.bottom <= l.height + 0.5, `${what}: on the screen`);
+    assert.ok(c.width >= 240 && c.height >= 140, `${what}: the chart is ${c.width} x ${c.height}`);
+    if (l.mode === 'accanto') assert.ok(c.left >= l.canvas.right - 0.5 && c.right <= l.bar.left + 0.5, `${what}: beside the picture`);
+    if (l.mode === 'sotto' || l.mode === 'sotto-tasti') assert.ok(c.top >= l.canvas.bottom - 0.5 && c.bottom <= l.bar.top + 0.5, `${what}: below it`);
+  }
+  for (const s of screens) {
+    test(`on ${s.name}, ${s.mode ? `the chart is ${s.mode}` : 'the chart opens where the keys go'}`, async () => {
+      const { page, context } = await site.openProgram('motograf', { device: s.device });
+      try {
+        const touch = !!s.device.hasTouch;
+        let l = await layout(page);
+        assert.equal(l.mode, s.mode);
+        assert.equal(l.shown, !!s.mode);
+        assertPlaced(l, touch, 'as it comes');
+        // Hidden and shown again from the dialog; where there is no room it opens in the keys' place.
+        const toggle = async () => {
+          await use(page, touch, '#mostra-dati');
+          await use(page, touch, '#grafico-mostra');
+          await use(page, touch, '#dati-chiudi');
+          return layout(page);
+        };
+        l = await toggle();
+        if (s.mode) {
+          assert.equal(l.shown, false, 'hidden');
+          assertPlaced(l, touch, 'hidden');
+          l = await toggle();
+          assert.equal(l.mode, s.mode);
+          return;
+        }
+        assert.equal(l.mode, 'pannello');
+        assert.equal(await page.isVisible('#tasti'), false, 'the chart in place of the keys');
+        assertPlaced(l, true, 'opened');
+        await use(page, touch, '#mostra-tasti');  // "Mostra i tasti": the keys take their place back
+        l = await layout(page);
+        assert.equal(l.shown, false);
+        assert.equal(await page.isVisible('#tasti'), true);
+        assertPlaced(l, true, 'the keys back');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
