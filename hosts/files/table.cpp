@@ -183,6 +183,8 @@ WorkbookPlan workbookPlanOf(const DataTable& table, const WorkbookWords& words) 
         if (plan.chart.series.empty()) return plan;
         if (c.markedBy != nullptr)
             if (const auto m = table.column(c.markedBy)) {
+                plan.chart.markedBy = m;
+                plan.chart.markedName = c.markedName;
                 ChartSeries marks{c.markedName, *x, plan.chart.series.front().y, {}};
                 for (std::size_t r = 0; r < table.rows(); ++r)
                     if (table.at(r, *m) == 1) marks.rows.push_back(r);

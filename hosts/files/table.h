@@ -68,6 +68,10 @@ struct ChartPlan {
     std::string title, xTitle, yTitle;
     bool yDownward = false;           // screen rows: the axis runs downward, as on the screen
     std::vector<ChartSeries> series;  // empty: no chart (no rows, or no demonstration known)
+    // Where the chart marks points, the column that is 1 on the rows it marks and their series'
+    // name, also before any row is marked (the page's chart marks them as they come).
+    std::optional<std::size_t> markedBy;
+    std::string markedName;
     // The series of marked points, if any: its rows are copied, x and y, to a sheet of their own.
     const ChartSeries* marked() const;
 };

@@ -8,6 +8,8 @@ mergeInto(LibraryManager.library, {
     "Module['motografStatus'] = Motograf.status;" +
     "Module['motografRecorded'] = Motograf.recorded;" +
     "Module['motografRecord'] = Motograf.record;" +
+    "Module['motografSaveTable'] = Motograf.saveTable;" +
+    "Module['motografTable'] = Motograf.table;" +
     "addOnPreMain(function() { Motograf.runningSince = performance.now(); });",
   $Motograf: {
     // What the page and its tests may read; none of it steers the program.
@@ -32,6 +34,7 @@ mergeInto(LibraryManager.library, {
     runningSince: null, // page time at which the program last got the thread
     frameDue: false,    // a display refresh has come since the last present
     framePending: false,
+    presentTold: false, // the page is to hear of the picture just presented
     context: null,
     encoder: null,
     audio: null,        // null: not tried yet; false: none to be had
@@ -95,6 +98,16 @@ mergeInto(LibraryManager.library, {
       Motograf.context.putImageData(new ImageData(pixels, width, height), 0, 0);
       Motograf.frameDue = false;
       if (Motograf.status.presents++ === 0) Motograf.status.firstPictureAt = performance.now();
+      // The page hears of it once the program has given the thread back (its chart reads the
+      // table then), at most once a picture.
+      var onPresent = Module['onMotografPresent'];
+      if (onPresent && !Motograf.presentTold) {
+        Motograf.presentTold = true;
+        queueMicrotask(function() {
+          Motograf.presentTold = false;
+          onPresent();
+        });
+      }
     },
 
     // The speaker: one square-wave oscillator, switched by its gain. Browsers let sound start
@@ -172,6 +185,36 @@ mergeInto(LibraryManager.library, {
       if (Motograf.status.ended !== null) return;
       Module['_motograf_record']();
       if (Motograf.sleeper) Motograf.sleeper.wake(4);
+    },
+
+    // The page's Dati control: the table on view saved as CSV or as a workbook, offered as a
+    // download; the status says where it went.
+    saveTable: function(workbook) {
+      if (Motograf.status.ended !== null) return;
+      Module['_motograf_save_table'](workbook ? 1 : 0);
+      if (Motograf.sleeper) Motograf.sleeper.wake(4);
+    },
+
+    // The table on view (web_main.cpp), for the page's chart; read while the program sleeps or
+    // has just presented. `rows(from, to)` is a view of those rows' values where they are in
+    // memory, row after row, good until the program runs again.
+    table: {
+      serial: function() { return Module['_motograf_table_serial'](); },
+      rows: function(from, to) {
+        var columns = Module['_motograf_table_columns']();
+        var at = Module['_motograf_table_values']() >> 3;
+        return HEAPF64.subarray(at + from * columns, at + to * columns);
+      },
+      count: function() { return Module['_motograf_table_rows'](); },
+      columns: function() {
+        var names = [];
+        for (var i = 0, n = Module['_motograf_table_columns'](); i < n; ++i) names.push(UTF8ToString(Module['_motograf_table_column'](i)));
+        return names;
+      },
+      plan: function() {
+        var text = UTF8ToString(Module['_motograf_table_plan']());
+        return text ? JSON.parse(text) : null;
+      },
     },
 
     // The keys recorded in this run, as a key script (also once the program has ended).

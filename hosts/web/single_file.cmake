@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Writes one program's page as a single file that runs from a disk (file://), with everything in
-# it: the page, its style and script, the icon, and the program with its WebAssembly (built with
-# -sSINGLE_FILE=1). The page of choice, the manifest and the offline copy are the site's alone.
-#   cmake -DPROGRAM=motograf -DSITE_SOURCE=hosts/web/site -DPROGRAM_JS=... -DOUT=... -P single_file.cmake
+# it: the page, its style and script, the icon, the chart's library (uplot.js and uplot.css, as
+# the build writes them) and the program with its WebAssembly (built with -sSINGLE_FILE=1). The
+# page of choice, the manifest and the offline copy are the site's alone.
+#   cmake -DPROGRAM=motograf -DSITE_SOURCE=hosts/web/site -DPROGRAM_JS=... -DUPLOT_JS=... -DUPLOT_CSS=...
+#         -DOUT=... -P single_file.cmake
 function(replace_once what with)
   string(FIND "${html}" "${what}" at)
   if(at LESS 0)
@@ -65,6 +67,8 @@ endfunction()
 
 file(READ "${SITE_SOURCE}/index.html" html)
 file(READ "${SITE_SOURCE}/site.css" css)
+file(READ "${UPLOT_CSS}" uplot_css)
+string(APPEND css "${uplot_css}")
 file(READ "${SITE_SOURCE}/icona.svg" icon)
 string(STRIP "${icon}" icon)
 foreach(c "%" "#" "<" ">" "\"")
@@ -74,6 +78,7 @@ foreach(c "%" "#" "<" ">" "\"")
 endforeach()
 inline_script(site "${SITE_SOURCE}/site.js")
 inline_script(program "${PROGRAM_JS}")
+inline_script(uplot "${UPLOT_JS}")
 string(TOUPPER "${PROGRAM}" title)
 
 replace_once("<title>MOTOGRAF</title>" "<title>${title}</title>")
@@ -91,19 +96,20 @@ string(SUBSTRING "${html}" 0 ${from} head)
 string(SUBSTRING "${html}" ${to} -1 tail)
 set(html "${head}${tail}")
 # The policy of a page in one file: only its own scripts and style, by their digests (the
-# program's is run from its element's text, by site.js), and its icon.
+# program's and the chart library's are run from their elements' text, by site.js), and its icon.
 set(choice "window.MOTOGRAF_SINGLE = '${PROGRAM}';")
 set(site_text "\n${site}")
 csp_hash(choice_hash "${choice}")
 csp_hash(site_hash "${site_text}")
 csp_hash(program_hash "${program}")
+csp_hash(uplot_hash "${uplot}")
 set(css_text "\n${css}")
 csp_hash(css_hash "${css_text}")
 string(REGEX MATCH "<meta http-equiv=\"Content-Security-Policy\" content=\"[^\"]*\">" policy "${html}")
 if(NOT policy)
   message(FATAL_ERROR "single_file.cmake: index.html has no Content-Security-Policy")
 endif()
-replace_once("${policy}" "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src ${choice_hash} ${site_hash} ${program_hash} 'wasm-unsafe-eval'; style-src ${css_hash}; img-src data:; connect-src data:; base-uri 'none'; form-action 'none'\">")
+replace_once("${policy}" "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src ${choice_hash} ${site_hash} ${program_hash} ${uplot_hash} 'wasm-unsafe-eval'; style-src ${css_hash}; img-src data:; connect-src data:; base-uri 'none'; form-action 'none'\">")
 replace_once("<script src=\"site.js\"></script>"
-             "<script>${choice}</script>\n<script id=\"programma-js\" type=\"text/x-motograf\">${program}</script>\n<script>${site_text}</script>")
+             "<script>${choice}</script>\n<script id=\"programma-js\" type=\"text/x-motograf\">${program}</script>\n<script id=\"grafico-js\" type=\"text/x-motograf\">${uplot}</script>\n<script>${site_text}</script>")
 file(WRITE "${OUT}" "${html}")

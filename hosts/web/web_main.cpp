@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "hosts/files/table.h"
 #include "hosts/keyboard/pc_keyboard.h"
 #include "hosts/launch/command_line.h"
 #include "hosts/web/link_keys.h"
@@ -34,6 +35,67 @@ char gKeyBuffer[64];
 // run, since the page takes them once the program has ended.
 bool gRecord = false;
 hosts::web::KeyRecorder gRecorder;
+
+// The table on view, while there is a host and it has one.
+const hosts::DataTable* tableOnView() {
+    const hosts::WebHost* host = hosts::WebHost::current();
+    return host != nullptr ? host->tableOnView() : nullptr;
+}
+
+// A text as a JSON string.
+void appendJson(std::string& out, const std::string& text) {
+    out += '"';
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            out += escaped;
+        } else {
+            out += c;  // UTF-8 as it is
+        }
+    }
+    out += '"';
+}
+
+// The chart of the table on view as the workbook plans it (table.h), for the page's chart to
+// start from: its titles, the x column, the lines' y columns, whether y runs downward, and the
+// column that marks points. Empty until the table has a row.
+std::string chartPlanJson(const hosts::DataTable& table) {
+    const hosts::ChartPlan chart = hosts::workbookPlanOf(table).chart;
+    if (chart.series.empty()) return {};
+    std::string out = "{\"demonstration\":";
+    appendJson(out, table.demonstration);
+    out += ",\"title\":";
+    appendJson(out, chart.title);
+    out += ",\"xTitle\":";
+    appendJson(out, chart.xTitle);
+    out += ",\"yTitle\":";
+    appendJson(out, chart.yTitle);
+    out += ",\"yDownward\":";
+    out += chart.yDownward ? "true" : "false";
+    out += ",\"x\":" + std::to_string(chart.series.front().x) + ",\"series\":[";
+    bool first = true;
+    for (const hosts::ChartSeries& s : chart.series) {
+        if (!s.rows.empty()) continue;  // the marked points, below
+        if (!first) out += ',';
+        first = false;
+        out += "{\"name\":";
+        appendJson(out, s.name);
+        out += ",\"y\":" + std::to_string(s.y) + "}";
+    }
+    out += ']';
+    if (chart.markedBy) {
+        out += ",\"marked\":{\"name\":";
+        appendJson(out, chart.markedName);
+        out += ",\"by\":" + std::to_string(*chart.markedBy) + ",\"y\":" + std::to_string(chart.series.front().y) + "}";
+    }
+    out += '}';
+    return out;
+}
 
 std::string pageQuery() {
     const int length = motograf_web_query_length();
@@ -70,6 +132,43 @@ EMSCRIPTEN_KEEPALIVE void motograf_record() {
 
 EMSCRIPTEN_KEEPALIVE void motograf_stop() {
     if (hosts::WebHost* host = hosts::WebHost::current()) host->requestStop();
+}
+
+// The page's Dati control: as Ctrl+Shift+F12 (CSV) and Ctrl+F12 (a workbook). The host names the
+// file and the status says where it went.
+EMSCRIPTEN_KEEPALIVE void motograf_save_table(int workbook) {
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->saveTable(workbook != 0);
+}
+
+// The table on view, for the page's chart, which reads its values where they are: a serial that
+// changes with each new table (0: none yet), its rows and columns, the columns' names, and the
+// values row after row (a row is only appended to, but the last may still be amended).
+EMSCRIPTEN_KEEPALIVE double motograf_table_serial() {
+    const hosts::WebHost* host = hosts::WebHost::current();
+    return host != nullptr && host->tableOnView() != nullptr ? static_cast<double>(host->tableSerial()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE int motograf_table_rows() {
+    const hosts::DataTable* table = tableOnView();
+    return table != nullptr ? static_cast<int>(table->rows()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE int motograf_table_columns() {
+    const hosts::DataTable* table = tableOnView();
+    return table != nullptr && table->rows() > 0 ? static_cast<int>(table->columns.size()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* motograf_table_column(int i) {
+    const hosts::DataTable* table = tableOnView();
+    if (table == nullptr || i < 0 || static_cast<std::size_t>(i) >= table->columns.size()) return "";
+    return table->columns[static_cast<std::size_t>(i)].c_str();
+}
+EMSCRIPTEN_KEEPALIVE const double* motograf_table_values() {
+    const hosts::DataTable* table = tableOnView();
+    return table != nullptr ? table->values.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE const char* motograf_table_plan() {
+    static std::string plan;
+    const hosts::DataTable* table = tableOnView();
+    plan = table != nullptr ? chartPlanJson(*table) : std::string();
+    return plan.c_str();
 }
 
 // Before the program starts: record the user's keys.

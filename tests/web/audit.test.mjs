@@ -60,6 +60,15 @@ describe('axe-core finds nothing of levels A and AA', { concurrency: true }, () 
       },
     },
     {
+      name: 'a program on a desktop, its chart beside the picture and the Dati dialog open',
+      path: `/?keys=${encodeURIComponent('  31{wait 3000}x')}#motograf`, viewport: { width: 1280, height: 720 },
+      then: async (page) => {
+        await started(page);
+        await ready(page);
+        await page.click('#mostra-dati');
+      },
+    },
+    {
       name: 'a program on a tablet with the device\'s keyboard open', path: '/#motograf', device: devices['Galaxy Tab S4 landscape'],
       then: async (page) => {
         await started(page);
@@ -69,7 +78,7 @@ describe('axe-core finds nothing of levels A and AA', { concurrency: true }, () 
   ];
   for (const p of pages) {
     test(p.name, async () => {
-      const { page, context } = await site.open(p.path, { device: p.device ?? null });
+      const { page, context } = await site.open(p.path, { device: p.device ?? null, ...(p.viewport ? { viewport: p.viewport } : {}) });
       try {
         if (p.then) await p.then(page);
         assert.deepEqual(await violations(page), []);

@@ -564,11 +564,12 @@ describe('the site', () => {
   });
 
   // With a mouse the PC's keys are hidden and the toolbar is a strip at the side (or at the
-  // foot of an upright window): the picture is the largest 4:3 box the rest holds, centred in
-  // it, its pixels enlarged without smoothing.
+  // foot of an upright window): the picture is the largest 4:3 box the rest holds, its pixels
+  // enlarged without smoothing, centred in it, or at its start where the room it leaves holds
+  // the chart (beside it, or below).
   const windows = [
-    { width: 1280, height: 720, strip: 'right' }, { width: 600, height: 900, strip: 'bottom' },
-    { width: 800, height: 600, strip: 'right' },
+    { width: 1280, height: 720, strip: 'right', chart: 'accanto' }, { width: 600, height: 900, strip: 'bottom', chart: 'sotto' },
+    { width: 800, height: 600, strip: 'right', chart: '' },
   ];
   for (const viewport of windows) {
     test(`the picture fills a ${viewport.width} x ${viewport.height} window at 4:3 beside its toolbar, sharp`, async () => {
@@ -578,8 +579,9 @@ describe('the site', () => {
           const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
           const c = document.getElementById('canvas');
           return { canvas: rect('canvas'), strip: rect('pannello'), keys: getComputedStyle(document.getElementById('tasti')).display,
-                   rendering: getComputedStyle(c).imageRendering };
+                   rendering: getComputedStyle(c).imageRendering, chart: window.motograf.chart().mode };
         });
+        assert.equal(box.chart, viewport.chart, 'the chart where there is room for it');
         assert.equal(box.keys, 'none', 'the keys are hidden');
         const { canvas, strip } = box;
         let area;
@@ -592,8 +594,8 @@ describe('the site', () => {
         }
         const w = Math.min(area.w, (area.h * 4) / 3), h = Math.min(area.h, (area.w * 3) / 4);
         assert.ok(Math.abs(canvas.width - w) < 1 && Math.abs(canvas.height - h) < 1, `${canvas.width} x ${canvas.height}, not ${w} x ${h}`);
-        assert.ok(Math.abs(canvas.x - (area.w - w) / 2) < 1 && Math.abs(canvas.y - (area.h - h) / 2) < 1,
-                  `at ${canvas.x}, ${canvas.y}`);
+        const x = viewport.chart === 'accanto' ? 0 : (area.w - w) / 2, y = viewport.chart === 'sotto' ? 0 : (area.h - h) / 2;
+        assert.ok(Math.abs(canvas.x - x) < 1 && Math.abs(canvas.y - y) < 1, `at ${canvas.x}, ${canvas.y}, not ${x}, ${y}`);
         assert.equal(box.rendering, 'pixelated');
       } finally {
         await context.close();

@@ -90,6 +90,13 @@ describe('installed and offline', { concurrency: true }, () => {
       await started(page);
       await ready(page);
       await assertShows(page, 'cinegraf', '  4s{Enter}aa', 'offline-cinegraf', { whole: true });
+      // The chart with its library, from the offline copy too, beside the picture.
+      await page.setViewportSize({ width: 1280, height: 720 });
+      await page.goto(`${origin}/?keys=${encodeURIComponent('  31{wait 3000}x')}#motograf`);
+      await started(page);
+      await ready(page);
+      const chart = await page.evaluate(() => window.motograf.chart());
+      assert.ok(chart.library && chart.drawn && chart.points[0] > 40, `the chart offline: ${JSON.stringify(chart.points)}`);
       assert.deepEqual(own.problems, []);
     } finally {
       await own.close();
@@ -283,6 +290,9 @@ describe('a single file on a disk', { concurrency: true }, () => {
         await tap(page, keys.slice(1));
         await assertShows(page, program, keys, `single-${program}`, { whole: true });
         await tap(page, 'n', { settle: false });
+        // The chart, its library inside the file, grows with the arms' angles.
+        await page.waitForFunction(() => window.motograf.chart().points[0] > 20);
+        assert.deepEqual((await page.evaluate(() => window.motograf.chart())).ys, ['theta1_rad', 'theta2_rad', 'theta3_rad']);
         await tap(page, ' ', { wait: false });
         await tap(page, 'n ');
         await tap(page, '0');

@@ -230,10 +230,12 @@ describe('the keys on every screen', { concurrency: true }, () => {
       assert.equal(await page.locator('#tasti').isVisible(), true);
       await page.getByRole('button', { name: 'Nascondi i tasti', exact: true }).tap();
       assert.equal(await page.locator('#tasti').isVisible(), false);
-      // Still the full width, now in the middle of the room the keys have left.
-      const [canvas, strip] = await Promise.all([page.locator('#canvas').boundingBox(), page.locator('#pannello').boundingBox()]);
+      // Still the full width at the top, the chart in the room the keys have left.
+      const [canvas, chart, strip] = await Promise.all(['#canvas', '#grafico', '#pannello'].map((s) => page.locator(s).boundingBox()));
       assert.ok(Math.abs(canvas.width - PHONE.viewport.width) < 1);
-      assert.ok(Math.abs(canvas.y - (strip.y - canvas.height) / 2) < 1, `the picture at ${canvas.y}`);
+      assert.ok(Math.abs(canvas.y) < 1, `the picture at ${canvas.y}`);
+      assert.ok(Math.abs(chart.y - canvas.height) < 1 && Math.abs(chart.y + chart.height - strip.y) < 1,
+                `the chart from ${chart.y} to ${chart.y + chart.height}, between the picture and the toolbar`);
       await page.reload();
       await page.waitForFunction(() => window.motograf?.status() !== null);
       assert.equal(await page.locator('#tasti').isVisible(), false);

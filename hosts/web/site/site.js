@@ -168,6 +168,7 @@
     function showStatus(line, paused, recordingGif) {
       document.title = line;
       $('registra-gif').setAttribute('aria-pressed', recordingGif ? 'true' : 'false');
+      if (data) data.status(line);
     }
     function download(bytes, name, type) {
       var url = URL.createObjectURL(new Blob([bytes], { type: type }));
@@ -214,11 +215,13 @@
       locateFile: function (file) { return ofThisBuild(file); },
       onRuntimeInitialized: function () { if (recordingKeys) Module._motograf_record_keys(); },
       onMotografEnd: function (code) {
+        data.ended();
         // A program that could not start, or stopped on an error, has said why on its error output.
         showEnd('Programma terminato (codice ' + code + ')' + (code !== 0 && lastError ? ': ' + lastError : ''));
       },
       onMotografStatus: showStatus,
       onMotografDownload: download,
+      onMotografPresent: function () { data.update(); },
       print: function (text) { console.log(text); },
       printErr: function (text) { lastError = text; console.error(text); },
       onAbort: function (what) { failure(what); },
@@ -257,14 +260,15 @@
 
     var field = $('campo');
     window.addEventListener('keydown', function (e) {
-      if (e.isComposing) return;
+      if (e.isComposing || $('dati').open) return;  // the keys of the data's dialog are its own
       // What edits the text of the device's keyboard arrives as the field's input (below),
       // whatever its keydown said: some keyboards tell the key, most do not.
       if (e.target === field && !e.ctrlKey && !e.altKey && !e.metaKey && (Array.from(e.key).length === 1 || e.key === 'Backspace')) return;
       if (give(e.key, e.code, e, e.repeat)) e.preventDefault();  // else the browser keeps it
     });
 
-    setUpKeys(give);
+    var data = setUpData(Module);
+    setUpKeys(give, data.layout);
     setUpDeviceKeyboard(give, field);
 
     // For the tests and the curious: what the program is doing, read-only.
@@ -275,6 +279,9 @@
         return s ? Object.assign({}, s) : null;
       },
       stop: function () { if (Module.motografStop) Module.motografStop(); },
+      chart: function () { return data.facts(); },
+      chartCosts: function (from) { return data.costs(from); },
+      chartPoints: function () { return data.drawn(); },
     };
 
     // The program comes once the page with its keys has been painted: what is seen first should
@@ -292,9 +299,523 @@
         script.onerror = function () { showEnd('Non è stato possibile caricare ' + script.src + '.'); };
       }
       document.body.appendChild(script);
+      data.loadLibrary();
     }
     requestAnimationFrame(function () { setTimeout(load, 0); });
     setTimeout(load, 100);
+  }
+
+  // --- The numbers of the demonstration on view: its chart and the Dati dialog ---------------------
+
+  // The chart is drawn from the table the program keeps of the demonstration on view (the rows of
+  // its CSV), read where they lie in the program's memory, at most once a picture shown and only
+  // the rows that are new. However long the run, a line has a bounded number of points: its rows
+  // in runs of k (k doubling as the run grows), each run drawn through its first and last rows and
+  // those of its least and greatest x and y, in their order, so that every extreme of every run
+  // stays (where x is time, the least and greatest value of each column of pixels). The last row
+  // is drawn as it is but taken into a run only once a newer one has come: the program may still
+  // amend it (the step that decided a bounce).
+  var RUNS = 1024;                        // runs a line keeps: 2048 to 4096 points where x is time
+  var MIN_BESIDE = 240, MIN_BELOW = 140;  // the least room for the chart beside or below the picture
+  var STRIP = 56;                         // the toolbar's strip with its padding
+  var KEYS_LEAST = 232;                   // the keys in four rows of 52 pixels, their gaps and padding
+  var COLOURS = ['#5ff', '#ff5', '#f5f', '#5f5', '#f55', '#aaf', '#aaa', '#fa5'];
+  var MARKS = '#fff';
+  var TEXT_ROWS = 5, TEXT_EVERY_MS = 1000;  // the screen readers' table: its rows, how often renewed
+
+  function Run(row, x, y) {
+    var p = { row: row, x: x, y: y };
+    this.n = 1;
+    this.first = this.last = this.loX = this.hiX = this.loY = this.hiY = p;
+  }
+  Run.prototype.add = function (row, x, y) {
+    var p = { row: row, x: x, y: y };
+    this.n += 1;
+    this.last = p;
+    if (x < this.loX.x) this.loX = p;
+    if (x > this.hiX.x) this.hiX = p;
+    if (y < this.loY.y) this.loY = p;
+    if (y > this.hiY.y) this.hiY = p;
+  };
+  Run.prototype.join = function (b) {
+    this.n += b.n;
+    this.last = b.last;
+    if (b.loX.x < this.loX.x) this.loX = b.loX;
+    if (b.hiX.x > this.hiX.x) this.hiX = b.hiX;
+    if (b.loY.y < this.loY.y) this.loY = b.loY;
+    if (b.hiY.y > this.hiY.y) this.hiY = b.hiY;
+    return this;
+  };
+  // Its points in the order of their rows, each once.
+  Run.prototype.emit = function (xs, ys) {
+    var ps = [this.first, this.loX, this.hiX, this.loY, this.hiY, this.last];
+    ps.sort(function (a, b) { return a.row - b.row; });
+    for (var i = 0; i < ps.length; ++i) {
+      if (i > 0 && ps[i] === ps[i - 1]) continue;
+      xs.push(ps[i].x);
+      ys.push(ps[i].y);
+    }
+  };
+
+  // One line of the chart: column y against column x.
+  function Line(x, y) {
+    this.x = x;
+    this.y = y;
+    this.k = 1;       // rows a run
+    this.runs = [];   // the runs that are whole
+    this.open = null; // the run being filled
+    this.xs = [];     // the points drawn: those of the whole runs first
+    this.ys = [];
+    this.fixed = 0;
+  }
+  Line.prototype.add = function (row, x, y) {
+    if (x !== x || y !== y) return;  // a value the row lacks
+    if (!this.open) this.open = new Run(row, x, y);
+    else this.open.add(row, x, y);
+    if (this.open.n < this.k) return;
+    this.runs.push(this.open);
+    this.open = null;
+    if (this.runs.length < RUNS) {
+      this.xs.length = this.ys.length = this.fixed;
+      this.runs[this.runs.length - 1].emit(this.xs, this.ys);
+      this.fixed = this.xs.length;
+      return;
+    }
+    var joined = [];
+    for (var i = 0; i < this.runs.length; i += 2) joined.push(this.runs[i].join(this.runs[i + 1]));
+    this.runs = joined;
+    this.k *= 2;
+    this.xs.length = this.ys.length = 0;
+    for (var j = 0; j < joined.length; ++j) joined[j].emit(this.xs, this.ys);
+    this.fixed = this.xs.length;
+  };
+  // The points to draw, with the open run and the last row (x, y), which no run holds yet.
+  Line.prototype.points = function (x, y) {
+    this.xs.length = this.ys.length = this.fixed;
+    if (this.open) this.open.emit(this.xs, this.ys);
+    if (x === x && y === y) {
+      this.xs.push(x);
+      this.ys.push(y);
+    }
+    return [this.xs, this.ys];
+  };
+
+  // The marked points (the rod's bounces): every one, until there are more than RUNS; then one
+  // in so many rows, the span doubling as they grow.
+  function Marks(x, y, by) {
+    this.x = x;
+    this.y = y;
+    this.by = by;
+    this.span = 1;
+    this.rows = [];
+    this.xs = [];
+    this.ys = [];
+  }
+  Marks.prototype.add = function (row, x, y) {
+    var n = this.rows.length;
+    if (n > 0 && row - this.rows[n - 1] < this.span) return;
+    this.rows.push(row);
+    this.xs.push(x);
+    this.ys.push(y);
+    if (n + 1 <= RUNS) return;
+    var keep = function (v, i) { return i % 2 === 0; };
+    this.rows = this.rows.filter(keep);
+    this.xs = this.xs.filter(keep);
+    this.ys = this.ys.filter(keep);
+    this.span *= 2;
+  };
+  Marks.prototype.points = function (marked, x, y) {
+    var xs = this.xs.slice(), ys = this.ys.slice();
+    if (marked) {
+      xs.push(x);
+      ys.push(y);
+    }
+    return [xs, ys];
+  };
+
+  // uPlot's line through the points in their order (its own assumes x grows).
+  function polyline(u, i, i0, i1) {
+    var xs = u.data[i][0], ys = u.data[i][1], path = new Path2D();
+    for (var j = i0; j <= i1; ++j) {
+      var px = u.valToPos(xs[j], 'x', true), py = u.valToPos(ys[j], 'y', true);
+      if (j === i0) path.moveTo(px, py);
+      else path.lineTo(px, py);
+    }
+    return { stroke: path, fill: null, clip: null, band: null, gaps: null, flags: 0 };
+  }
+  // The range of an axis: uPlot's, but a single value (the first row, a column that stands still)
+  // gets a span about it, which uPlot leaves to the series' own scales of mode 1.
+  function span(u, min, max) {
+    if (!(min <= max)) return [0, 1];
+    if (min === max) {
+      var d = Math.abs(min) / 10 || 1;
+      return [min - d, max + d];
+    }
+    return window.uPlot.rangeNum(min, max, 0.1, true);
+  }
+
+  // The marked points as dots (uPlot's own dots look at rows of x, which these charts have not).
+  function dots(u, i, i0, i1) {
+    var xs = u.data[i][0], ys = u.data[i][1], path = new Path2D(), r = 3.5 * (window.devicePixelRatio || 1);
+    for (var j = i0; j <= i1; ++j) {
+      var px = u.valToPos(xs[j], 'x', true), py = u.valToPos(ys[j], 'y', true);
+      path.moveTo(px + r, py);
+      path.arc(px, py, r, 0, 2 * Math.PI);
+    }
+    return { stroke: path, fill: path, clip: null, band: null, gaps: null, flags: 0 };
+  }
+
+  function setUpData(Module) {
+    var screen = $('schermo'), panel = $('pannello'), figure = $('grafico'), holder = $('grafico-disegno');
+    var dialog = $('dati'), sideways = matchMedia('(min-aspect-ratio: 6/5)');
+    var over = false;        // the program has ended: what is drawn stays
+    var library = false;     // uPlot has come
+    var table = null;        // the table drawn: its serial, columns, plan, the lines chosen
+    var plot = null;
+    var costs = [], updates = 0;
+    var textAt = -Infinity, textLater = 0;
+    var saving = false;
+
+    // --- Where the chart goes: the room the picture leaves, or where the keys go.
+    var layout = {
+      keys: false,     // the keys are wanted
+      chart: 'auto',   // the chart: where there is room, or asked for ('si') or not ('no')
+      mode: '',
+      onKeysShown: null,
+      showKeys: function (on) {
+        layout.keys = on;
+        if (on && layout.mode === 'pannello') layout.chart = 'auto';  // the keys take their room back
+        place();
+      },
+      keysOnView: function () { return layout.keys && layout.mode !== 'pannello'; },
+    };
+    function room() {
+      var w = screen.clientWidth, h = screen.clientHeight;
+      if (sideways.matches) {
+        var side = layout.keys ? Math.min(Math.max(330, w - h * 4 / 3), 456) : STRIP;
+        return w - side - Math.min(w - side, h * 4 / 3) >= MIN_BESIDE ? 'accanto' : '';
+      }
+      if (layout.keys) return h - w * 3 / 4 - STRIP - KEYS_LEAST >= MIN_BELOW ? 'sotto-tasti' : '';
+      return h - STRIP - w * 3 / 4 >= MIN_BELOW ? 'sotto' : '';
+    }
+    function place() {
+      var free = room();
+      var mode = layout.chart === 'no' ? '' : free || (layout.chart === 'si' ? 'pannello' : '');
+      ['accanto', 'sotto', 'sotto-tasti', 'pannello'].forEach(function (m) { screen.classList.toggle('grafico-' + m, m === mode); });
+      screen.classList.toggle('tasti-visibili', layout.keys || mode === 'pannello');
+      var parent = mode === 'pannello' ? panel : screen;
+      if (figure.parentNode !== parent) parent.insertBefore(figure, mode === 'pannello' ? null : panel);
+      figure.hidden = !mode;
+      layout.mode = mode;
+      $('grafico-mostra').textContent = mode ? 'Nascondi il grafico' : 'Mostra il grafico';
+      if (layout.onKeysShown) layout.onKeysShown(layout.keysOnView());
+      if (mode && table) draw();
+    }
+    window.addEventListener('resize', place);
+    sideways.addEventListener('change', place);
+    $('grafico-mostra').addEventListener('click', function () {
+      layout.chart = layout.mode ? 'no' : 'si';
+      place();
+    });
+    if (window.ResizeObserver) {
+      new ResizeObserver(function () {
+        if (plot && holder.clientWidth > 0 && holder.clientHeight > 0) plot.setSize({ width: holder.clientWidth, height: holder.clientHeight });
+      }).observe(holder);
+    }
+
+    // --- The table on view and its lines.
+    function tableApi() { return Module.motografTable || null; }
+    function start(serial, api) {
+      var names = api.columns(), plan = api.plan();
+      table = {
+        serial: serial, names: names, plan: plan, rows: 0, folded: 0, lines: [], marks: null,
+        x: plan ? plan.x : 0, ys: plan ? plan.series.map(function (s) { return s.y; }) : [Math.min(1, names.length - 1)],
+      };
+      offerColumns();
+      choose(table.x, table.ys);
+    }
+    function choose(x, ys) {
+      table.x = x;
+      table.ys = ys;
+      table.lines = ys.map(function (y) { return new Line(x, y); });
+      var m = table.plan && table.plan.marked;
+      table.marks = m && ys.indexOf(m.y) >= 0 ? new Marks(x, m.y, m.by) : null;
+      table.folded = 0;
+      table.rows = 0;
+      if (plot) {
+        plot.destroy();
+        plot = null;
+      }
+      var api = tableApi();
+      if (api && !over) take(api, api.count());
+      legend();
+      draw();
+    }
+    function take(api, rows) {
+      if (rows <= 0) return;
+      var columns = table.names.length, from = table.folded;
+      var values = api.rows(from, rows), lines = table.lines, marks = table.marks;
+      for (var r = from; r < rows - 1; ++r) {
+        var at = (r - from) * columns;
+        for (var i = 0; i < lines.length; ++i) lines[i].add(r, values[at + lines[i].x], values[at + lines[i].y]);
+        if (marks && values[at + marks.by] === 1) marks.add(r, values[at + marks.x], values[at + marks.y]);
+      }
+      var last = (rows - 1 - from) * columns;
+      table.tail = values.slice(last, last + columns);
+      table.folded = rows - 1;
+      table.rows = rows;
+    }
+    function data() {
+      var t = table.tail, out = [null];
+      table.lines.forEach(function (l) { out.push(l.points(t[l.x], t[l.y])); });
+      if (table.marks) out.push(table.marks.points(t[table.marks.by] === 1, t[table.marks.x], t[table.marks.y]));
+      return out;
+    }
+    // The y axis runs downward where the plan says so of the lines it chose (screen rows).
+    function downward() {
+      var plan = table.plan;
+      return !!(plan && plan.yDownward && table.ys.every(function (y) { return plan.series.some(function (s) { return s.y === y; }); }));
+    }
+    function isPlan() {
+      var plan = table.plan;
+      return !!plan && table.x === plan.x && table.ys.length === plan.series.length &&
+        plan.series.every(function (s, i) { return table.ys[i] === s.y; });
+    }
+    function lineName(i) {
+      var plan = table.plan;
+      return isPlan() ? plan.series[i].name : table.names[table.ys[i]];
+    }
+    function legend() {
+      var caption = $('grafico-legenda');
+      caption.textContent = '';
+      var plan = table.plan;
+      $('grafico-titolo').textContent = plan && isPlan() ? plan.title : table.names[table.ys[0]] + ' rispetto a ' + table.names[table.x];
+      var item = function (name, colour, dot) {
+        var s = document.createElement('span');
+        s.className = 'serie';
+        var mark = document.createElement('span');
+        mark.className = 'segno' + (dot ? ' punti' : '');
+        mark.style.background = colour;
+        s.appendChild(mark);
+        s.appendChild(document.createTextNode(name));
+        caption.appendChild(s);
+      };
+      table.ys.forEach(function (y, i) { item(lineName(i), COLOURS[i % COLOURS.length], false); });
+      if (table.marks) item(plan.marked.name, MARKS, true);
+    }
+    function draw() {
+      if (!table || !library || !layout.mode) return;
+      $('grafico-vuoto').hidden = table.rows > 0;
+      if (table.rows === 0) return;
+      var w = holder.clientWidth, h = holder.clientHeight;
+      if (w <= 0 || h <= 0) return;
+      if (plot) {
+        // Drawn at once, not in a microtask of its own: what it costs is the update's.
+        plot.batch(function () { plot.setData(data()); });
+        return;
+      }
+      var plan = table.plan, small = h < 200, planned = isPlan();
+      var axis = function (label, size) {
+        return {
+          stroke: '#aaa', font: '12px sans-serif', labelFont: '12px sans-serif', label: small ? null : label, labelSize: 18,
+          size: size, gap: 3, space: small ? 20 : 30, grid: { stroke: '#333', width: 1 }, ticks: { stroke: '#555', width: 1, size: 4 },
+        };
+      };
+      var series = [null];
+      table.ys.forEach(function (y, i) {
+        series.push({ label: lineName(i), stroke: COLOURS[i % COLOURS.length], width: 1.5, paths: polyline, points: { show: false } });
+      });
+      if (table.marks) {
+        series.push({ label: plan.marked.name, stroke: MARKS, fill: MARKS, width: 1, paths: dots, points: { show: false } });
+      }
+      plot = new window.uPlot({
+        mode: 2, width: w, height: h, legend: { show: false }, cursor: { show: false }, select: { show: false },
+        scales: { x: { time: false, range: span }, y: { dir: downward() ? -1 : 1, range: span } },
+        axes: [axis(planned ? plan.xTitle : table.names[table.x], 24),
+               axis(planned ? plan.yTitle : table.ys.map(function (y) { return table.names[y]; }).join(', '), 48)],
+        series: series,
+      }, data(), holder);
+    }
+
+    // Once a picture at most (library.js), and only when the table has new rows.
+    function update() {
+      var api = tableApi();
+      if (over || !api) return;
+      var began = performance.now();
+      var serial = api.serial();
+      if (!table || serial !== table.serial) {
+        if (!serial) return;
+        if (api.count() === 0) return;  // its columns come with its first row
+        if (plot) {
+          plot.destroy();
+          plot = null;
+        }
+        start(serial, api);
+      } else {
+        var rows = api.count();
+        if (rows === table.rows) return;
+        take(api, rows);
+        draw();
+      }
+      if (began - textAt >= TEXT_EVERY_MS) {
+        textAt = began;
+        describe(api);
+      } else if (!textLater) {
+        // The last rows are told too, once a second has passed.
+        textLater = setTimeout(function () {
+          textLater = 0;
+          textAt = performance.now();
+          var now = tableApi();
+          if (!over && now && table && now.serial() === table.serial) describe(now);
+        }, TEXT_EVERY_MS - (began - textAt));
+      }
+      costs.push(performance.now() - began);
+      updates += 1;
+    }
+
+    // The screen readers' table: the latest rows of the chart's columns, renewed once a second at
+    // most (a live region would speak sixty times a second); the whole table is the CSV.
+    function describe(api) {
+      var rows = table.rows, columns = [table.x].concat(table.ys);
+      var t = $('grafico-tabella');
+      t.caption.textContent = $('grafico-titolo').textContent + ': le ultime righe di ' + rows +
+        ' (tutte nel CSV, dal pulsante Dati)';
+      var head = t.tHead.rows[0];
+      head.textContent = '';
+      columns.forEach(function (c) {
+        var th = document.createElement('th');
+        th.scope = 'col';
+        th.textContent = table.names[c];
+        head.appendChild(th);
+      });
+      var body = t.tBodies[0];
+      body.textContent = '';
+      var from = Math.max(0, rows - TEXT_ROWS), values = api.rows(from, rows), n = table.names.length;
+      for (var r = 0; r < rows - from; ++r) {
+        var tr = body.insertRow();
+        columns.forEach(function (c) { tr.insertCell().textContent = String(values[r * n + c]); });
+      }
+      describeTable();
+    }
+
+    // --- The Dati dialog: the downloads, and the chart's columns.
+    function describeTable() {
+      $('dati-tabella').textContent = table && table.rows > 0 ?
+        (table.plan ? table.plan.title : table.names.join(', ')) + ': ' + table.rows + ' righe, ' + table.names.length + ' colonne.' :
+        'Nessuna dimostrazione ancora: la tabella comincia con la prima.';
+    }
+    function offerColumns() {
+      var select = $('grafico-x'), set = $('grafico-y');
+      select.textContent = '';
+      while (set.lastChild && set.lastChild.tagName !== 'LEGEND') set.removeChild(set.lastChild);
+      table.names.forEach(function (name, i) {
+        var option = document.createElement('option');
+        option.value = String(i);
+        option.textContent = name;
+        select.appendChild(option);
+        var label = document.createElement('label'), box = document.createElement('input');
+        box.type = 'checkbox';
+        box.value = String(i);
+        label.appendChild(box);
+        label.appendChild(document.createTextNode(name));
+        set.appendChild(label);
+      });
+      showChoice();
+    }
+    function showChoice() {
+      $('grafico-x').value = String(table.x);
+      Array.prototype.forEach.call($('grafico-y').querySelectorAll('input'), function (box) {
+        box.checked = table.ys.indexOf(Number(box.value)) >= 0;
+      });
+    }
+    function chosen() {
+      var ys = [];
+      Array.prototype.forEach.call($('grafico-y').querySelectorAll('input'), function (box) {
+        if (box.checked) ys.push(Number(box.value));
+      });
+      return ys;
+    }
+    $('grafico-x').addEventListener('change', function () { if (table) choose(Number(this.value), table.ys); });
+    $('grafico-y').addEventListener('change', function () {
+      if (!table) return;
+      var ys = chosen();
+      if (ys.length === 0) {
+        showChoice();  // a chart has one line at least
+        return;
+      }
+      choose(table.x, ys);
+    });
+    $('grafico-predefinito').addEventListener('click', function () {
+      if (!table || !table.plan) return;
+      choose(table.plan.x, table.plan.series.map(function (s) { return s.y; }));
+      showChoice();
+    });
+    $('mostra-dati').addEventListener('click', function () {
+      describeTable();
+      $('dati-esito').textContent = '';
+      if (!table) $('grafico-y').disabled = $('grafico-x').disabled = $('grafico-predefinito').disabled = true;
+      else $('grafico-y').disabled = $('grafico-x').disabled = $('grafico-predefinito').disabled = false;
+      dialog.showModal();
+    });
+    $('dati-chiudi').addEventListener('click', function () { dialog.close(); });
+    function save(workbook) {
+      if (!Module.motografSaveTable) return;
+      $('dati-esito').textContent = '';
+      saving = true;
+      Module.motografSaveTable(workbook);
+      saving = false;
+    }
+    $('scarica-csv').addEventListener('click', function () { save(false); });
+    $('scarica-xlsx').addEventListener('click', function () { save(true); });
+
+    function loadLibrary() {
+      var ready = function () {
+        library = !!window.uPlot;
+        draw();
+      };
+      if (window.uPlot) return ready();
+      var embedded = $('grafico-js');
+      var script = document.createElement('script');
+      if (embedded) {
+        script.text = embedded.textContent;
+        document.body.appendChild(script);
+        return ready();
+      }
+      var style = document.createElement('link');
+      style.rel = 'stylesheet';
+      style.href = ofThisBuild('uplot.css');
+      document.head.appendChild(style);
+      script.src = ofThisBuild('uplot.js');
+      script.onload = ready;
+      script.onerror = function () { $('grafico-vuoto').textContent = 'Il grafico non è disponibile: ' + script.src + ' non si carica.'; };
+      document.body.appendChild(script);
+    }
+
+    return {
+      layout: layout,
+      update: update,
+      loadLibrary: loadLibrary,
+      ended: function () { over = true; },
+      // What the host says after a save asked for here: where the file went, or why not.
+      status: function (line) {
+        if (saving) $('dati-esito').textContent = line.replace(/^[A-Z]+ - /, '');
+      },
+      // For the tests and the figures: what the chart shows, and what its updates cost (ms).
+      facts: function () {
+        var t = table;
+        return {
+          mode: layout.mode, keysOnView: layout.keysOnView(), library: library, drawn: !!plot, updates: updates,
+          serial: t ? t.serial : 0, rows: t ? t.rows : 0, columns: t ? t.names.slice() : [],
+          x: t ? t.names[t.x] : null, ys: t ? t.ys.map(function (y) { return t.names[y]; }) : [],
+          points: plot ? plot.data.slice(1).map(function (d) { return d[0].length; }) : [],
+          marks: t && t.marks ? t.marks.rows.length : 0, title: $('grafico-titolo').textContent, downward: t ? downward() : false,
+          yDirection: plot ? plot.scales.y.dir : 0, runRows: t ? t.lines.map(function (l) { return l.k; }) : [],
+        };
+      },
+      costs: function (from) { return costs.slice(from || 0); },
+      // The points drawn, line by line (the marked points last): [xs, ys] each.
+      drawn: function () { return plot ? plot.data.slice(1).map(function (d) { return [d[0].slice(), d[1].slice()]; }) : null; },
+    };
   }
 
   // --- The PC's keys on the page ----------------------------------------------------------------
@@ -320,8 +841,10 @@
   var TYPEMATIC_DELAY_MS = 500, TYPEMATIC_PERIOD_MS = 1000 / 10.9;
   var KEYS_SHOWN = 'motograf-tasti';
 
-  function setUpKeys(give) {
-    var panel = $('tasti'), screen = $('schermo'), toggle = $('mostra-tasti');
+  // `layout` places the keys and the chart (setUpData): it is told when the keys are shown or
+  // hidden, and asked whether they are on view.
+  function setUpKeys(give, layout) {
+    var panel = $('tasti'), toggle = $('mostra-tasti');
     var repeatTimer = 0, repeating = null;
 
     function stopRepeat(button) {
@@ -383,18 +906,17 @@
       panel.appendChild(button);
     });
 
-    function show(on) {
-      screen.classList.toggle('tasti-visibili', on);
+    layout.onKeysShown = function (on) {
       toggle.textContent = on ? 'Nascondi i tasti' : 'Mostra i tasti';
       if (!on) stopRepeat();
-    }
+    };
     var stored = null;
     try { stored = localStorage.getItem(KEYS_SHOWN); } catch (e) { /* no storage: the default */ }
     // Shown where a finger is the pointer, hidden where there is a mouse (and so a keyboard).
-    show(stored ? stored === 'si' : matchMedia('(pointer: coarse)').matches);
+    layout.showKeys(stored ? stored === 'si' : matchMedia('(pointer: coarse)').matches);
     toggle.addEventListener('click', function () {
-      var on = !screen.classList.contains('tasti-visibili');
-      show(on);
+      var on = !layout.keysOnView();
+      layout.showKeys(on);
       try { localStorage.setItem(KEYS_SHOWN, on ? 'si' : 'no'); } catch (e) { /* not remembered */ }
     });
   }
