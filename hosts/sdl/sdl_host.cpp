@@ -39,6 +39,7 @@ bool SdlHost::openGraphics() {
     if (triedOpening_) return false;
     triedOpening_ = true;
     if (!video_.open(core_.title(), invisibleAllowed_)) return false;
+    showStatus();  // what was set before there was a window: --mute
     speaker_.open();
     signals::setWake(&wakeOnSignal);
     return true;
@@ -50,6 +51,9 @@ void SdlHost::renderStatus(const std::string& line) {
     if (video_.window() == nullptr || line == shownStatus_) return;
     video_.setTitle(line);
     shownStatus_ = line;
+    // On the screen, the status alone: the program's name is the picture's own business.
+    const std::string prefix = core_.title() + " - ";
+    video_.setStatus(line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : std::string(), now());
 }
 
 void SdlHost::presentIfDue(Clock::time_point now) {
@@ -113,6 +117,7 @@ void SdlHost::waitForEvents(Clock::time_point until, const Wait&) {
         return;
     }
     if (video_.presentPending(*display_) && !core_.paused()) until = std::min(until, video_.nextPresent());
+    until = std::min(until, video_.statusExpires());
     SDL_Event event;
     if (until == Clock::time_point::max()) {
         if (SDL_WaitEvent(&event) == 0) {
