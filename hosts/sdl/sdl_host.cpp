@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 #include <utility>
 
@@ -38,7 +39,10 @@ bool SdlHost::openGraphics() {
     if (video_.window() != nullptr) return true;
     if (triedOpening_) return false;
     triedOpening_ = true;
-    if (!video_.open(core_.title(), invisibleAllowed_)) return false;
+    if (!video_.open(core_.title(), invisibleAllowed_)) {
+        std::fprintf(stderr, "%s: %s; --headless runs without one\n", core_.program().c_str(), video_.failure().c_str());
+        return false;
+    }
     showStatus();  // what was set before there was a window: --mute
     speaker_.open();
     signals::setWake(&wakeOnSignal);

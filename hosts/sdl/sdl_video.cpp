@@ -82,9 +82,16 @@ bool SdlVideo::open(const std::string& title, bool invisibleAllowed) {
     // through yet another GL layer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     started_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        failure_ = std::string("no display to open the window on (") + SDL_GetError() + ")";
+        return false;
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (isInvisibleDriver(driver) && !(invisibleAllowed && environmentNames(driver))) {
+        // SDL falls back on an invisible driver where no display is set: that is no display.
+        failure_ = environmentNames(driver)
+                       ? std::string("no display to open the window on (SDL_VIDEODRIVER names the invisible \"") + driver + "\")"
+                       : std::string("no display to open the window on");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -110,6 +117,7 @@ bool SdlVideo::open(const std::string& title, bool invisibleAllowed) {
         if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (renderer_ == nullptr) {
+        failure_ = std::string("cannot open the window (") + SDL_GetError() + ")";
         if (window_ != nullptr) SDL_DestroyWindow(window_);
         window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

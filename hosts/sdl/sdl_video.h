@@ -30,6 +30,8 @@ public:
     // `invisibleAllowed` (tests that drive the window themselves) and SDL_VIDEODRIVER names it;
     // SDL's video is then shut again.
     bool open(const std::string& title, bool invisibleAllowed);
+    // Why the window could not be opened, once open has said it could not.
+    const std::string& failure() const { return failure_; }
     // Closes the window and SDL with it, once SDL was started.
     void close();
     SDL_Window* window() const { return window_; }
@@ -62,6 +64,7 @@ private:
     void destroyTextures();
 
     bool started_ = false;
+    std::string failure_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
