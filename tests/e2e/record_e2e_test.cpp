@@ -207,3 +207,25 @@ TEST(Recordings, ASignalEndsTheRunAsItsEndDoes) {
 }
 
 }  // namespace
+
+// The README's example records ten seconds of the coupled rotations and goes back to the index
+// and ends there, as a script that stands alone should.
+TEST(Recordings, TheReadmesTenSecondsOfTheRotations) {
+    std::ifstream readme(MOTOGRAF_SOURCE_DIR "/README.md");
+    std::string line, keys;
+    const std::string start = "build/motograf --headless --keys \"";
+    while (std::getline(readme, line))
+        if (line.rfind(start, 0) == 0 && line.find("{record rotazioni.gif}") != std::string::npos)
+            keys = line.substr(start.size(), line.size() - start.size() - 1);
+    ASSERT_FALSE(keys.empty()) << "no example in the README";
+    const auto dir = std::filesystem::path(testing::TempDir()) / "readme-rotations";
+    std::filesystem::create_directories(dir);
+    const std::string gif = (dir / "rotazioni.gif").string();
+    keys.replace(keys.find("rotazioni.gif"), 13, gif);
+    const auto r = runProgram(kMotograf, {"--headless", "--keys", keys});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto read = testing_support::readGif(gif);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->totalDelay(), 1000);  // hundredths
+    std::filesystem::remove_all(dir);
+}
