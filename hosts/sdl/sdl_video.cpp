@@ -90,8 +90,8 @@ bool SdlVideo::open(const std::string& title, bool invisibleAllowed) {
     if (isInvisibleDriver(driver) && !(invisibleAllowed && environmentNames(driver))) {
         // SDL falls back on an invisible driver where no display is set: that is no display.
         failure_ = environmentNames(driver)
-                       ? std::string("no display to open the window on (SDL_VIDEODRIVER names the invisible \"") + driver + "\")"
-                       : std::string("no display to open the window on");
+            ? std::string("no display to open the window on (SDL_VIDEODRIVER names the invisible \"") + driver + "\")"
+            : std::string("no display to open the window on");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -238,7 +238,8 @@ void SdlVideo::drawStatus(int outW, int outH, const Rect& picture, Clock::time_p
         statusTexture_ = nullptr;
         const StatusImage image = hosts::drawStatus(status_, place.columns, scale);
         if (image.width > 0) {
-            statusTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+            statusTexture_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
             if (statusTexture_ != nullptr) {
                 SDL_SetTextureBlendMode(statusTexture_, SDL_BLENDMODE_BLEND);
                 SDL_UpdateTexture(statusTexture_, nullptr, image.argb.data(), image.width * 4);

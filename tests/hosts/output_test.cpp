@@ -159,7 +159,9 @@ bool glyphAt(const StatusImage& image, int column, int line, std::uint8_t code, 
         for (int gx = 0; gx < 8 * scale; ++gx) {
             const bool on = (pc::fontdata::kRom8x14[code][gy / scale] >> (7 - gx / scale)) & 1;
             const int x = margin + column * 8 * scale + gx, y = margin + line * 14 * scale + gy;
-            const bool ink = image.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] == kInk;
+            const bool ink =
+                image.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] ==
+                kInk;
             if (on != ink) return false;
         }
     return true;
@@ -206,13 +208,12 @@ TEST(StatusOnScreen, GoesInTheMarginWhereThereIsOneElseOverThePicture) {
         StatusPlace expected;
     };
     const Case cases[] = {
-        {1280, 1024, 1, {0, 0, 159, false}},   // 5:4: the band above the picture (32 rows) holds a line
-        {1920, 1080, 1, {0, 0, 29, false}},    // wide: the 240 columns beside the picture
-        {3840, 2160, 3, {0, 0, 19, false}},    // the same at three times the size
-        {1024, 768, 1, {0, 0, 127, true}},     // 4:3: no margin, the picture's corner
-        {1600, 1200, 1, {0, 0, 199, true}},
-        {1366, 768, 1, {0, 0, 20, false}},     // a laptop's wide screen: 171 columns beside
-        {1300, 970, 1, {3, 0, 160, true}},     // margins too narrow for a line: over the picture
+        {1280, 1024, 1, {0, 0, 159, false}},  // 5:4: the band above the picture (32 rows) holds a line
+        {1920, 1080, 1, {0, 0, 29, false}},   // wide: the 240 columns beside the picture
+        {3840, 2160, 3, {0, 0, 19, false}},   // the same at three times the size
+        {1024, 768, 1, {0, 0, 127, true}},    // 4:3: no margin, the picture's corner
+        {1600, 1200, 1, {0, 0, 199, true}},  {1366, 768, 1, {0, 0, 20, false}},  // a laptop's wide screen: 171 columns beside
+        {1300, 970, 1, {3, 0, 160, true}},  // margins too narrow for a line: over the picture
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
