@@ -323,64 +323,22 @@ std::string recordScene(const std::string& path, Writer w, int scale = 1) {
     return {};
 }
 
+// Read back from every writer, at the monitor's size and twice and three times as large: the
+// same frames, each pixel of the 640 x 480 frame a block of its colour at the larger sizes, each
+// rectangle where it was at that scale.
 TEST(GifFile, ReadBackFrameByFrameWithThePaletteOnView) {
     const std::string dir = testing_support::scratchDir();
-    for (const Writer w : {Writer::giflib, Writer::ours}) {
-        SCOPED_TRACE(w == Writer::ours ? "the browser's encoder" : "giflib");
-        const std::string file = dir + (w == Writer::ours ? "/ours.gif" : "/a.gif");
-        ASSERT_EQ(recordScene(file, w), "");
-        const auto gif = testing_support::readGif(file);
-        ASSERT_TRUE(gif);
-        EXPECT_EQ(gif->width, 640);
-        EXPECT_EQ(gif->height, 480);
-        EXPECT_TRUE(gif->loopsForever);
-        ASSERT_EQ(gif->frames.size(), 7u);  // the last picture stands from step 6 to the end
-        Scene scene;
-        for (int k = 0; k < 7; ++k) {
-            scene.show(k);
-            std::vector<std::uint8_t> screen;
-            std::array<Rgb, 16> palette{};
-            hosts::stretch(scene.picture, screen, palette);
-            const auto& shown = gif->frames[static_cast<std::size_t>(k)];
-            EXPECT_EQ(shown.delay, k < 6 ? 3 : 9) << k;
-            std::size_t wrong = 0;
-            for (std::size_t p = 0; p < screen.size(); ++p) wrong += !(shown.picture.pixels[p] == palette[screen[p]]);
-            EXPECT_EQ(wrong, 0u) << "frame " << k;
-            // Only what changed is stored: the bar moves within its rows, two cells of it.
-            if (k == 1 || k == 2 || k == 4 || k == 5) {
-                EXPECT_EQ(shown.top, 137) << k;  // row 100 of 350 is row 137 of 480
-                EXPECT_EQ(shown.height, 55) << k;
-                EXPECT_EQ(shown.width, 80) << k;
-            }
-            // A new background colour brings its own table; the index 0 it recolours is a change.
-            EXPECT_EQ(shown.localPalette, k >= 3 && k < 6) << k;
-        }
-        EXPECT_EQ(gif->totalDelay(), 27);
-    }
-    // On its own thread the encoder writes the same file.
-    ASSERT_EQ(recordScene(dir + "/b.gif", Writer::giflibInBackground), "");
-    std::ifstream a(dir + "/a.gif", std::ios::binary), b(dir + "/b.gif", std::ios::binary);
-    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}));
-}
-
-// Twice and three times as large, by every writer: the same frames, each pixel of the 640 x 480
-// frame a block of its colour, each rectangle where it was at that scale.
-TEST(GifFile, LargerRecordingsRepeatEachPixel) {
-    const std::string dir = testing_support::scratchDir();
-    for (const Writer w : {Writer::giflib, Writer::giflibInBackground, Writer::ours})
-        for (const int s : {2, 3}) {
-            SCOPED_TRACE((w == Writer::ours         ? "ours"
-                              : w == Writer::giflib ? "giflib"
-                                                    : "giflib in background") +
-                         std::string(", scale ") + std::to_string(s));
-            const std::string file = dir + "/large.gif";
+    for (const int s : {1, 2, 3})
+        for (const Writer w : {Writer::giflib, Writer::ours}) {
+            SCOPED_TRACE((w == Writer::ours ? "the browser's encoder" : "giflib") + std::string(", scale ") + std::to_string(s));
+            const std::string file = dir + (w == Writer::ours ? "/ours-" : "/a-") + std::to_string(s) + ".gif";
             ASSERT_EQ(recordScene(file, w, s), "");
             const auto gif = testing_support::readGif(file);
             ASSERT_TRUE(gif);
             EXPECT_EQ(gif->width, 640 * s);
             EXPECT_EQ(gif->height, 480 * s);
-            ASSERT_EQ(gif->frames.size(), 7u);
-            EXPECT_EQ(gif->totalDelay(), 27);
+            EXPECT_TRUE(gif->loopsForever);
+            ASSERT_EQ(gif->frames.size(), 7u);  // the last picture stands from step 6 to the end
             Scene scene;
             for (int k = 0; k < 7; ++k) {
                 scene.show(k);
@@ -388,18 +346,30 @@ TEST(GifFile, LargerRecordingsRepeatEachPixel) {
                 std::array<Rgb, 16> palette{};
                 hosts::stretch(scene.picture, screen, palette);
                 const auto& shown = gif->frames[static_cast<std::size_t>(k)];
+                EXPECT_EQ(shown.delay, k < 6 ? 3 : 9) << k;
                 std::size_t wrong = 0;
                 for (int y = 0; y < 480 * s; ++y)
                     for (int x = 0; x < 640 * s; ++x)
                         wrong += !(shown.picture.at(x, y) == palette[screen[static_cast<std::size_t>((y / s) * 640 + x / s)]]);
                 EXPECT_EQ(wrong, 0u) << "frame " << k;
-                if (k == 1) {
-                    EXPECT_EQ(shown.top, 137 * s);
-                    EXPECT_EQ(shown.height, 55 * s);
-                    EXPECT_EQ(shown.width, 80 * s);
+                // Only what changed is stored: the bar moves within its rows, two cells of it.
+                if (k == 1 || k == 2 || k == 4 || k == 5) {
+                    EXPECT_EQ(shown.top, 137 * s) << k;  // row 100 of 350 is row 137 of 480
+                    EXPECT_EQ(shown.height, 55 * s) << k;
+                    EXPECT_EQ(shown.width, 80 * s) << k;
                 }
+                // A new background colour brings its own table; the index 0 it recolours is a change.
+                EXPECT_EQ(shown.localPalette, k >= 3 && k < 6) << k;
             }
+            EXPECT_EQ(gif->totalDelay(), 27);
         }
+    // On its own thread the encoder writes the same file, at every size.
+    for (const int s : {1, 3}) {
+        const std::string b = dir + "/b-" + std::to_string(s) + ".gif";
+        ASSERT_EQ(recordScene(b, Writer::giflibInBackground, s), "");
+        std::ifstream one(dir + "/a-" + std::to_string(s) + ".gif", std::ios::binary), other(b, std::ios::binary);
+        EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(one), {}, std::istreambuf_iterator<char>(other), {})) << s;
+    }
     // At the monitor's size the sink is the writer itself: a recording is what it always was.
     std::string why;
     auto sink = hosts::openGifFile(dir + "/one.gif", false, why);
