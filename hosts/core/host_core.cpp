@@ -103,10 +103,14 @@ void HostCore::notify(std::string text, Clock::time_point now) {
     noticeUntil_ = now + kNoticeTime;
 }
 
+void HostCore::setScale(int scale) { scale_ = std::clamp(scale, 1, kLargestScale); }
+
 void HostCore::screenshot(const Display& display, Clock::time_point now) {
     const std::string name = freshName("png");
     std::string error;
-    if (files_.savePicture(name, display.picture(), error)) {
+    ShownPicture shown;
+    asShown(display.picture(), scale_, shown);
+    if (files_.savePicture(name, shown.picture(), error)) {
         notify("immagine salvata in " + name, now);
     } else {
         notify(notSavedNotice(name, error, "l'immagine"), now);
@@ -140,7 +144,7 @@ void HostCore::toggleRecording(const Display& display, Clock::time_point now) {
     }
     const std::string name = freshName("gif");
     std::string error;
-    auto sink = files_.openRecording(name, error);
+    auto sink = files_.openRecording(name, scale_, error);
     if (!sink) {
         notify(notSavedNotice(name, error, "la registrazione"), now);
         say("cannot record", error);

@@ -41,6 +41,9 @@ public:
     void togglePause();
     void step();
     void setMuted(bool muted);
+    // Screenshots and recordings from now on `scale` times the monitor's 640 x 480 (--scale, the
+    // page's setting).
+    void setScale(int scale) { core_.setScale(scale); }
     bool muted() const { return core_.muted(); }
     // The program's tone, heard unless paused or muted.
     void setTone(int hz) final;

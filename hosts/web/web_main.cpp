@@ -126,6 +126,14 @@ EMSCRIPTEN_KEEPALIVE int motograf_key(int shift, int ctrl, int alt, int meta, in
 }
 
 // The page's recording button: as Shift+F12.
+// The page's setting for the size of screenshots and recordings: taken by the host when it
+// starts, and by the running one for what it saves next.
+int gScale = 1;
+EMSCRIPTEN_KEEPALIVE void motograf_set_scale(int scale) {
+    gScale = scale;
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->setScale(scale);
+}
+
 EMSCRIPTEN_KEEPALIVE void motograf_record() {
     if (hosts::WebHost* host = hosts::WebHost::current()) host->toggleRecording();
 }
@@ -216,6 +224,7 @@ int main(int, char**) {
         return 2;
     }
     hosts::WebHost host(title, options.speed.value_or(1.0));
+    host.setScale(gScale);
     if (link) host.setLinkKeys(std::move(linkKeys));
     if (gRecord) host.recordKeysForLink(gRecorder);
     int code = 0;

@@ -206,6 +206,7 @@
     $('indice').hidden = !!single;
 
     var lastError = '';
+    var applyScale = setUpScale();
 
     var Module = {
       canvas: canvas,
@@ -213,7 +214,10 @@
       // keys of a link (hosts/web/link_keys.h).
       arguments: [],
       locateFile: function (file) { return ofThisBuild(file); },
-      onRuntimeInitialized: function () { if (recordingKeys) Module._motograf_record_keys(); },
+      onRuntimeInitialized: function () {
+        applyScale();
+        if (recordingKeys) Module._motograf_record_keys();
+      },
       onMotografEnd: function (code) {
         data.ended();
         // A program that could not start, or stopped on an error, has said why on its error output.
@@ -919,6 +923,25 @@
       layout.showKeys(on);
       try { localStorage.setItem(KEYS_SHOWN, on ? 'si' : 'no'); } catch (e) { /* not remembered */ }
     });
+  }
+
+  // The size of the screenshots and recordings the program saves, as --scale gives it: 640 x 480
+  // times 1, 2 or 3, remembered. Returns what hands the choice to the program, once it runs and
+  // whenever it changes.
+  function setUpScale() {
+    var SCALE = 'motograf-dimensione';
+    var select = $('dimensione');
+    var stored = null;
+    try { stored = localStorage.getItem(SCALE); } catch (e) { /* no storage: the default */ }
+    if (stored === '1' || stored === '2' || stored === '3') select.value = stored;
+    function apply() {
+      if (window.Module && window.Module._motograf_set_scale) window.Module._motograf_set_scale(Number(select.value));
+    }
+    select.addEventListener('change', function () {
+      apply();
+      try { localStorage.setItem(SCALE, select.value); } catch (e) { /* not remembered */ }
+    });
+    return apply;
   }
 
   // The device's own keyboard, for every key the page does not show: a field that takes the
