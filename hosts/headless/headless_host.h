@@ -11,16 +11,18 @@
 #include "hosts/files/recorder.h"
 #include "hosts/files/table.h"
 #include "hosts/keyboard/key_script.h"
+#include "hosts/output/palettes.h"
 #include "pc/host.h"
 
 namespace hosts {
 
 struct HeadlessOptions {
     KeyScript script;
-    std::string finalShot;       // written when the run ends; empty: none
-    std::string record;          // a recording of the whole run; empty: none
-    std::string data;            // the tables of the whole run (--data); empty: none
-    Micros linger = 60'000'000;  // how long a program that only polls may go on after the script
+    std::string finalShot;                // written when the run ends; empty: none
+    std::string record;                   // a recording of the whole run; empty: none
+    std::string data;                     // the tables of the whole run (--data); empty: none
+    Micros linger = 60'000'000;           // how long a program that only polls may go on after the script
+    Palette palette = Palette::original;  // the colours of the shots and recordings
 };
 
 class HeadlessHost final : public Host, private DataSink {
@@ -89,7 +91,8 @@ private:
         Micros at;
     };
 
-    const Display* display_ = nullptr;
+    ShownDisplay shown_;                // the machine's display in the palette's colours
+    const Display* display_ = nullptr;  // that, once attached
     KeySink* keys_ = nullptr;
     std::vector<ScriptItem> items_;
     std::vector<std::string> files_;  // of the shots and recordings

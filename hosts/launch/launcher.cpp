@@ -176,6 +176,7 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
         if (o.record) ho.record = *o.record;
         if (o.data) ho.data = *o.data;
         if (o.linger) ho.linger = *o.linger;
+        if (o.palette) ho.palette = *o.palette;
         auto h = std::make_unique<HeadlessHost>(std::move(ho));
         headless = h.get();
         host = std::move(h);
