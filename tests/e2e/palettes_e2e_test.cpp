@@ -281,6 +281,9 @@ TEST(Palettes, EveryPairTheScreensDrawReadsInItsPalette) {
         {Palette::projector, 3.0, 4.5, 3.8},
         {Palette::colourblind, 3.0, 4.5, 4.2},
     };
+    std::ifstream in(MOTOGRAF_SOURCE_DIR "/README.md");
+    std::stringstream readme;
+    readme << in.rdbuf();
     for (const Demand& d : demands) {
         SCOPED_TRACE(hosts::paletteName(d.palette));
         const auto& c = hosts::paletteColours(d.palette);
@@ -291,7 +294,14 @@ TEST(Palettes, EveryPairTheScreensDrawReadsInItsPalette) {
             const double want = pair.triangle ? std::min(d.triangle, d.lines) : pair.text ? d.text : d.lines;
             EXPECT_GE(r, pair.triangle ? std::max(want, 3.0) : want) << pair.fg << " by " << pair.bg;
         }
-        std::printf("%s: worst pair %.2f:1\n", hosts::paletteName(d.palette), worst);
+        // The README gives each palette's worst pair.
+        char said[80];
+        std::snprintf(said, sizeof said,
+                      d.palette == Palette::contrast        ? "in `%s` every pair reaches %.2f:1"
+                          : d.palette == Palette::projector ? "in `%s` every pair %.2f:1"
+                                                            : "in `%s` %.2f:1",
+                      hosts::paletteName(d.palette), worst);
+        EXPECT_NE(readme.str().find(said), std::string::npos) << said;
     }
 }
 
@@ -381,6 +391,26 @@ TEST(Palettes, ShotsAndRecordingsTakeThePaletteAndNothingElseChanges) {
                                                      [&](const testing_support::GifFrameShown& f) { last = f.picture; }));
         EXPECT_EQ(last.at(320, 240), to[5]);
     }
+}
+
+// The README's example: the index on the projector's pale pink.
+TEST(Palettes, TheReadmeExampleGivesTheIndexOnPalePink) {
+    std::ifstream readme(MOTOGRAF_SOURCE_DIR "/README.md");
+    std::string line, keys;
+    const std::string start = "build/motograf --headless --palette projector --keys \"";
+    while (std::getline(readme, line))
+        if (line.rfind(start, 0) == 0) keys = line.substr(start.size(), line.size() - start.size() - 1);
+    ASSERT_FALSE(keys.empty()) << "no example in the README";
+    const std::string dir = testing_support::scratchDir();
+    const auto at = keys.find("indice.png");
+    ASSERT_NE(at, std::string::npos);
+    keys.replace(at, 10, dir + "/indice.png");
+    const auto r = testing_support::runProgram(kMotograf, {"--headless", "--palette", "projector", "--keys", keys});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto shot = hosts::readPng(dir + "/indice.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->at(320, 240), (hosts::Rgb{255, 221, 255}));
+    EXPECT_EQ(pc::egaPalette()[5], (hosts::Rgb{170, 0, 170}));
 }
 
 }  // namespace
