@@ -21,7 +21,8 @@ LiveHost::LiveHost(std::string title, double speed, std::unique_ptr<SavedFiles> 
 }
 
 void LiveHost::attach(const Display& display, KeySink& keys) {
-    display_ = &display;
+    shown_.show(display);
+    display_ = &shown_;
     keys_ = &keys;
     core_.start(now());
 }

@@ -10,6 +10,7 @@
 
 #include "hosts/core/host_action.h"
 #include "hosts/core/host_core.h"
+#include "hosts/output/palettes.h"
 #include "pc/host.h"
 
 namespace hosts {
@@ -45,6 +46,9 @@ public:
     // page's setting).
     void setScale(int scale) { core_.setScale(scale); }
     bool muted() const { return core_.muted(); }
+    // The colours the picture is shown, saved and recorded in (--palette, the page's setting);
+    // at any time, the picture on view shown again in them.
+    void setPalette(Palette palette) { shown_.setPalette(palette); }
     // The program's tone, heard unless paused or muted.
     void setTone(int hz) final;
     // The table on view (null: none yet), for the page's chart: it grows a row a picture, and a
@@ -96,7 +100,8 @@ protected:
     std::unique_ptr<SavedFiles> files_;  // before the core, which keeps it
     HostCore core_;
     TableKeeper tables_;
-    const Display* display_ = nullptr;
+    ShownDisplay shown_;                // the machine's display in the palette's colours
+    const Display* display_ = nullptr;  // that, once attached
     KeySink* keys_ = nullptr;
     bool keyAccepted_ = false;
 

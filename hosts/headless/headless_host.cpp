@@ -35,6 +35,7 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
       wholeRunFile_(std::move(options.record)),
       wholeRunData_(std::move(options.data)),
       linger_(options.linger) {
+    shown_.setPalette(options.palette);
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i].kind == Kind::pause) pauses_.push_back(i);
         if (isMark(items_[i].kind)) marks_.push_back(i);
@@ -136,7 +137,8 @@ void HeadlessHost::writeTables(TableKeeper& keeper, const std::string& file, std
 }
 
 void HeadlessHost::attach(const Display& display, KeySink& keys) {
-    display_ = &display;
+    shown_.show(display);
+    display_ = &shown_;
     keys_ = &keys;
     if (!wholeRunFile_.empty()) startRecording(wholeRun_, wholeRunFile_, 0);
 }

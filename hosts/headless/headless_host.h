@@ -11,6 +11,7 @@
 #include "hosts/files/recorder.h"
 #include "hosts/files/table.h"
 #include "hosts/keyboard/key_script.h"
+#include "hosts/output/palettes.h"
 #include "pc/host.h"
 
 namespace hosts {
@@ -23,7 +24,8 @@ struct HeadlessOptions {
     Micros linger = 60'000'000;  // how long a program that only polls may go on after the script
     // Shots as the monitor shows them (asShown) rather than the adapter's own pixels.
     bool asShown = false;
-    int scale = 1;  // shots (as shown) and recordings this many times the monitor's 640 x 480
+    int scale = 1;                        // shots (as shown) and recordings this many times the monitor's 640 x 480
+    Palette palette = Palette::original;  // the colours of the shots and recordings
 };
 
 class HeadlessHost final : public Host, private DataSink {
@@ -95,7 +97,8 @@ private:
         Micros at;
     };
 
-    const Display* display_ = nullptr;
+    ShownDisplay shown_;                // the machine's display in the palette's colours
+    const Display* display_ = nullptr;  // that, once attached
     KeySink* keys_ = nullptr;
     std::vector<ScriptItem> items_;
     std::vector<std::string> files_;  // of the shots and recordings

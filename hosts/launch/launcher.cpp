@@ -179,6 +179,7 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
         // A size for the shots is a size of the monitor's picture.
         ho.asShown = o.asShown || o.scale.has_value();
         ho.scale = o.scale.value_or(1);
+        if (o.palette) ho.palette = *o.palette;
         auto h = std::make_unique<HeadlessHost>(std::move(ho));
         headless = h.get();
         host = std::move(h);

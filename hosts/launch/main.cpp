@@ -10,6 +10,7 @@ std::unique_ptr<hosts::Host> window(const std::string& title, const hosts::Optio
     auto host = std::make_unique<hosts::SdlHost>(title, o.speed.value_or(1.0));
     if (o.mute) host->setMuted(true);
     if (o.scale) host->setScale(*o.scale);
+    if (o.palette) host->setPalette(*o.palette);
     return host;
 }
 

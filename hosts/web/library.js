@@ -8,6 +8,7 @@ mergeInto(LibraryManager.library, {
     "Module['motografStatus'] = Motograf.status;" +
     "Module['motografRecorded'] = Motograf.recorded;" +
     "Module['motografRecord'] = Motograf.record;" +
+    "Module['motografPalette'] = Motograf.palette;" +
     "Module['motografSaveTable'] = Motograf.saveTable;" +
     "Module['motografTable'] = Motograf.table;" +
     "addOnPreMain(function() { Motograf.runningSince = performance.now(); });",
@@ -185,6 +186,21 @@ mergeInto(LibraryManager.library, {
       if (Motograf.status.ended !== null) return;
       Module['_motograf_record']();
       if (Motograf.sleeper) Motograf.sleeper.wake(4);
+    },
+
+    // The page's setting of the colours, by the name --palette takes; false for one that is
+    // none. Before the program starts (the page's remembered choice) or while it runs, when the
+    // picture is shown again in them.
+    palette: function(name) {
+      if (!Motograf.encoder) Motograf.encoder = new TextEncoder();
+      var bytes = Motograf.encoder.encode(name);
+      if (bytes.length > 31) return false;
+      var at = Module['_motograf_key_buffer']();
+      HEAPU8.set(bytes, at);
+      HEAPU8[at + bytes.length] = 0;
+      var ok = Module['_motograf_palette']() !== 0;
+      if (ok && Motograf.sleeper) Motograf.sleeper.wake(4);
+      return ok;
     },
 
     // The page's Dati control: the table on view saved as CSV or as a workbook, offered as a

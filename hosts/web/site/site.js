@@ -17,6 +17,11 @@
   var chosen = single || location.hash.slice(1).toLowerCase();
   // Carried from the page of choice to the program and back, within the tab.
   var KEYS_TO_RECORD = 'motograf-registra', KEYS_RECORDED = 'motograf-registrati';
+  // The colours chosen on the page of choice, remembered: a palette's name as --palette takes it.
+  var COLOURS = 'motograf-colori';
+  function storedColours() {
+    try { return localStorage.getItem(COLOURS) || 'original'; } catch (e) { return 'original'; }
+  }
 
   function $(id) { return document.getElementById(id); }
   function session(name, value) {
@@ -64,6 +69,13 @@
       prompt.prompt();
       prompt = null;
       $('installa').hidden = true;
+    });
+
+    var colours = $('colori');
+    colours.value = storedColours();
+    if (!colours.value) colours.value = 'original';  // a name this build does not know
+    colours.addEventListener('change', function () {
+      try { localStorage.setItem(COLOURS, colours.value); } catch (e) { /* not remembered */ }
     });
 
     var form = $('collegamento'), field = $('tasti-collegamento');
@@ -217,6 +229,8 @@
       onRuntimeInitialized: function () {
         applyScale();
         if (recordingKeys) Module._motograf_record_keys();
+        // The remembered colours, unless the address names others (?palette=).
+        Module.motografPalette(storedColours());
       },
       onMotografEnd: function (code) {
         data.ended();
