@@ -36,6 +36,9 @@ char gKeyBuffer[64];
 bool gRecord = false;
 hosts::web::KeyRecorder gRecorder;
 
+// The page's remembered choice of sound, given before the program starts and kept for its host.
+bool gMuted = false;
+
 // The table on view, while there is a host and it has one.
 const hosts::DataTable* tableOnView() {
     const hosts::WebHost* host = hosts::WebHost::current();
@@ -130,6 +133,23 @@ EMSCRIPTEN_KEEPALIVE void motograf_record() {
     if (hosts::WebHost* host = hosts::WebHost::current()) host->toggleRecording();
 }
 
+// The page's Pausa, Passo and Foto buttons: as Pause, the right arrow in a pause, and F12.
+EMSCRIPTEN_KEEPALIVE void motograf_pause() {
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->togglePause();
+}
+EMSCRIPTEN_KEEPALIVE void motograf_step() {
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->step();
+}
+EMSCRIPTEN_KEEPALIVE void motograf_screenshot() {
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->screenshot();
+}
+
+// The page's sound button, and its remembered choice before the program starts: as --mute.
+EMSCRIPTEN_KEEPALIVE void motograf_mute(int muted) {
+    gMuted = muted != 0;
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->setMuted(gMuted);
+}
+
 EMSCRIPTEN_KEEPALIVE void motograf_stop() {
     if (hosts::WebHost* host = hosts::WebHost::current()) host->requestStop();
 }
@@ -218,6 +238,7 @@ int main(int, char**) {
     hosts::WebHost host(title, options.speed.value_or(1.0));
     if (link) host.setLinkKeys(std::move(linkKeys));
     if (gRecord) host.recordKeysForLink(gRecorder);
+    if (gMuted) host.setMuted(true);
     int code = 0;
     {
         pc::Machine machine(host);
