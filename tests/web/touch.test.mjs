@@ -161,6 +161,7 @@ describe('a student with only a touch screen', { concurrency: true }, () => {
 
 // Shapes of screen: phones and tablets upright and sideways, a small phone, and a desktop
 // window once its keys are shown.
+const apart = (a, b) => a.right <= b.left + 0.5 || b.right <= a.left + 0.5 || a.bottom <= b.top + 0.5 || b.bottom <= a.top + 0.5;
 describe('the keys on every screen', { concurrency: true }, () => {
   const LABELS = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '-', 'E', 'A', 'R', 'B', 'D', 'S', 'N',
                   'Backspace', 'Esc', 'Invio', 'Spazio'];
@@ -169,12 +170,16 @@ describe('the keys on every screen', { concurrency: true }, () => {
     { name: 'a phone sideways', device: devices['Pixel 5 landscape'] },
     { name: 'a small phone upright', device: { viewport: { width: 360, height: 560 }, hasTouch: true, isMobile: true } },
     { name: 'a small phone sideways', device: { viewport: { width: 640, height: 300 }, hasTouch: true, isMobile: true } },
+    { name: 'a Pixel 7 sideways', device: devices['Pixel 7 landscape'] },  // 863 x 360
     { name: 'a tablet sideways', device: TABLET },
     { name: 'a tablet upright', device: devices['Galaxy Tab S4'] },
     { name: 'a desktop window, its keys shown', device: { viewport: { width: 1280, height: 720 } }, mouse: true },
   ];
+  // The toolbar a finger has: the host's keys with the others (REC only where the strip has room
+  // for it, 340 pixels sideways).
+  const TOOLBAR = ['Tastiera', 'Nascondi i tasti', 'Pausa', 'Passo', 'Foto', '\u25CF REC', 'Dati', 'Schermo intero', 'Muto'];
   for (const s of screens) {
-    test(`on ${s.name}, every key is on screen, large enough and off the picture`, async () => {
+    test(`on ${s.name}, every key and button is on screen, whole, large enough, apart and off the picture`, async () => {
       const { page, context } = await site.openProgram('motograf', { device: s.device });
       try {
         if (s.mouse) {
@@ -187,9 +192,12 @@ describe('the keys on every screen', { concurrency: true }, () => {
           const rect = (e) => e.getBoundingClientRect().toJSON();
           const buttons = [...document.querySelectorAll('#pannello button')].filter((b) => b.offsetParent !== null);
           const key = document.querySelector('#tasti button');
+          const chart = document.getElementById('grafico');
           return {
             canvas: rect(document.getElementById('canvas')), panel: rect(document.getElementById('pannello')),
-            buttons: buttons.map((b) => ({ name: b.textContent, ...rect(b) })),
+            chart: chart.hidden ? null : rect(chart),
+            // Its words within it: a button's content larger than its box is cut.
+            buttons: buttons.map((b) => ({ name: b.textContent, ...rect(b), cut: b.scrollWidth > b.clientWidth + 1 || b.scrollHeight > b.clientHeight + 1 })),
             width: innerWidth, height: innerHeight,
             scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
             touchAction: getComputedStyle(key).touchAction, userSelect: getComputedStyle(key).userSelect,
@@ -209,6 +217,15 @@ describe('the keys on every screen', { concurrency: true }, () => {
           assert.ok(b.width >= 44 && b.height >= 44, `${b.name} is ${b.width} x ${b.height}`);
           const overlaps = b.left < canvas.right && canvas.left < b.right && b.top < canvas.bottom && canvas.top < b.bottom;
           assert.ok(!overlaps, `${b.name} lies off the picture`);
+          assert.ok(!b.cut, `${b.name}: its words fit in it`);
+          assert.ok(!layout.chart || apart(b, layout.chart), `${b.name} lies off the chart`);
+          for (const other of layout.buttons) if (other !== b) assert.ok(apart(b, other), `${b.name} and ${other.name} lie apart`);
+        }
+        const toolbar = layout.buttons.map((b) => b.name).filter((n) => !LABELS.includes(n.replace(/^[←↵]/, '')));
+        if (s.mouse) {
+          assert.deepEqual(toolbar, ['Nascondi i tasti', '\u25CF REC', 'Dati', 'Muto'], 'a mouse has the keyboard for the host\'s keys');
+        } else {
+          assert.deepEqual(toolbar, TOOLBAR.filter((n) => height >= 340 || width * 5 < height * 6 || n !== '\u25CF REC'));
         }
         assert.equal(layout.touchAction, 'none', 'no scrolling or zooming from the keys');
         assert.equal(layout.userSelect, 'none', 'no selection on a long press');

@@ -1032,8 +1032,9 @@
 
   // The status in full screen: what follows the program's name in the title, in the margin that
   // the picture leaves in its room where there is one wide enough, else over the picture's
-  // corner for a few seconds after each change (the seconds of a recording counting on are no
-  // change). Never in a picture or a recording: those are the program's screen, not the page.
+  // corner for a few seconds after each news (the seconds of a recording counting on, a notice
+  // going, are none). Never in a picture or a recording: those are the program's screen, not the
+  // page's.
   var STATUS_MARGIN = 120;          // the least margin, in CSS pixels, that holds the status
   var STATUS_OVER_MS = 4000;        // how long it stays over the picture
 
@@ -1074,7 +1075,8 @@
         text = now;
         gist = now.replace(/\d+ s\b/, '');
         box.textContent = text;
-        if (gist !== was) {
+        // Something new to tell (not only a notice gone, or the pause ended): seen for a while.
+        if (gist !== was && gist !== '' && was.indexOf(gist) < 0) {
           seen = true;
           clearTimeout(timer);
           timer = setTimeout(function () { seen = false; place(); }, STATUS_OVER_MS);
