@@ -108,6 +108,12 @@ void LiveHost::toggleRecording() {
     showStatus();
 }
 
+void LiveHost::screenshot() {
+    if (display_ == nullptr) return;
+    core_.screenshot(*display_, now());
+    showStatus();
+}
+
 void LiveHost::saveTable(bool workbook) {
     core_.saveTable(tables_.onView(), workbook, now());
     showStatus();

@@ -36,6 +36,8 @@ public:
     KeyOutcome key(const KeyMeaning& meaning, bool repeat) { return key(meaning, repeat, meaning.action); }
     // The page's REC button: as Shift+F12.
     void toggleRecording();
+    // The page's Foto button: as F12, also in a pause, which stays.
+    void screenshot();
     // The page's buttons for the table on view: as Ctrl+F12 and Ctrl+Shift+F12.
     void saveTable(bool workbook);
     // The page's buttons for the pause and for a step in it (as Pause and →), and for the sound.

@@ -38,6 +38,8 @@ hosts::web::KeyRecorder gRecorder;
 
 // The colours the page's setting chose, for a link that names none.
 hosts::Palette gPalette = hosts::Palette::original;
+// The page's remembered choice of sound, given before the program starts and kept for its host.
+bool gMuted = false;
 
 // The table on view, while there is a host and it has one.
 const hosts::DataTable* tableOnView() {
@@ -139,6 +141,23 @@ EMSCRIPTEN_KEEPALIVE void motograf_set_scale(int scale) {
 
 EMSCRIPTEN_KEEPALIVE void motograf_record() {
     if (hosts::WebHost* host = hosts::WebHost::current()) host->toggleRecording();
+}
+
+// The page's Pausa, Passo and Foto buttons: as Pause, the right arrow in a pause, and F12.
+EMSCRIPTEN_KEEPALIVE void motograf_pause() {
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->togglePause();
+}
+EMSCRIPTEN_KEEPALIVE void motograf_step() {
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->step();
+}
+EMSCRIPTEN_KEEPALIVE void motograf_screenshot() {
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->screenshot();
+}
+
+// The page's sound button, and its remembered choice before the program starts: as --mute.
+EMSCRIPTEN_KEEPALIVE void motograf_mute(int muted) {
+    gMuted = muted != 0;
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->setMuted(gMuted);
 }
 
 EMSCRIPTEN_KEEPALIVE void motograf_stop() {
@@ -248,6 +267,7 @@ int main(int, char**) {
     host.setPalette(options.palette.value_or(gPalette));
     if (link) host.setLinkKeys(std::move(linkKeys));
     if (gRecord) host.recordKeysForLink(gRecorder);
+    if (gMuted) host.setMuted(true);
     int code = 0;
     {
         pc::Machine machine(host);

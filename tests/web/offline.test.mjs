@@ -17,7 +17,8 @@ import {
   tap, type,
 } from './harness.mjs';
 
-const PHONE = devices['Pixel 5'];
+// A phone upright with room for the chart below the picture, beside its keys and toolbar.
+const PHONE = devices['Pixel 7'];
 const SINGLE = join(SITE, '..', 'single');
 
 const site = siteForTheseTests();
