@@ -156,7 +156,8 @@ configure_file(${desktop_src}/motograf.metainfo.xml.in ${metainfo} @ONLY)
 
 # --- Manual pages: a template around the text of --help (tools/manpage). ----------------------
 add_executable(manpage ${CMAKE_SOURCE_DIR}/tools/manpage_main.cpp ${CMAKE_SOURCE_DIR}/tools/manpage.cpp
-  ${CMAKE_SOURCE_DIR}/hosts/launch/command_line.cpp ${CMAKE_SOURCE_DIR}/hosts/output/palettes.cpp)
+  ${CMAKE_SOURCE_DIR}/hosts/launch/command_line.cpp ${CMAKE_SOURCE_DIR}/hosts/output/palettes.cpp
+  ${CMAKE_SOURCE_DIR}/pc/catalogue.cpp ${MOTOGRAF_CATALOGUE})
 target_include_directories(manpage PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(manpage PRIVATE motograf_warnings)
 foreach(prog motograf cinegraf)

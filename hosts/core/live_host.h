@@ -42,6 +42,8 @@ public:
     void step();
     void setMuted(bool muted);
     bool muted() const { return core_.muted(); }
+    // The language of the status (pc/catalogue.h), null: Italian.
+    void setCatalogue(const pc::Catalogue* c) { core_.setCatalogue(c); }
     // The program's tone, heard unless paused or muted.
     void setTone(int hz) final;
     // The table on view (null: none yet), for the page's chart: it grows a row a picture, and a

@@ -3,12 +3,14 @@
 #include "hosts/launch/command_line.h"
 #include "hosts/launch/launcher.h"
 #include "hosts/sdl/sdl_host.h"
+#include "pc/catalogue.h"
 
 namespace {
 
 std::unique_ptr<hosts::Host> window(const std::string& title, const hosts::Options& o) {
     auto host = std::make_unique<hosts::SdlHost>(title, o.speed.value_or(1.0));
     if (o.mute) host->setMuted(true);
+    if (o.lang) host->setCatalogue(pc::catalogueFor(*o.lang));
     return host;
 }
 
