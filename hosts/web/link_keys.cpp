@@ -125,9 +125,15 @@ std::variant<LinkQuery, ScriptError> parseLinkQuery(std::string_view search) {
         if (part.empty()) continue;
         const std::size_t eq = part.find('=');
         const auto name = percentDecoded(part.substr(0, eq));
-        if (!name || (*name != "keys" && *name != "speed"))
+        if (!name || (*name != "keys" && *name != "speed" && *name != "lang"))
             return ScriptError{"the address of the link asks for \"" + (name ? *name : std::string(part.substr(0, eq))) +
-                               "\", which the program does not take: only keys and speed"};
+                               "\", which the program does not take: only keys, speed and lang"};
+        if (*name == "lang") {
+            // Checked as --lang checks it; a control character cannot pass for a language.
+            const auto value = percentDecoded(eq == std::string_view::npos ? std::string_view{} : part.substr(eq + 1));
+            query.langs.push_back(value ? *value : std::string(part.substr(eq == std::string_view::npos ? part.size() : eq + 1)));
+            continue;
+        }
         const bool keys = *name == "keys";
         const auto value = percentDecoded(eq == std::string_view::npos ? std::string_view{} : part.substr(eq + 1));
         if (!value)

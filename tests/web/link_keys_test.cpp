@@ -116,15 +116,16 @@ TEST(LinkQuery, TheAddressGivesTheSpeedAndTheKeysDecodedAndNothingElse) {
     const Case cases[] = {
         {"", {}},
         {"?", {}},
-        {"?speed=0.5", {{"0.5"}, {}}},
-        {"speed=2&speed=3", {{"2", "3"}, {}}},
+        {"?speed=0.5", {{"0.5"}, {}, {}}},
+        {"speed=2&speed=3", {{"2", "3"}, {}, {}}},
         // A "+" is a "+", as the scripts write it; braces come as codes.
-        {"?keys=tc%7BAlt+B%7D", {{}, {"tc{Alt+B}"}}},
-        {"?keys=%C3%A0&&speed=1", {{"1"}, {"\u00E0"}}},
-        {"?keys=a%0Ab%0D%0A%09c", {{}, {"a\nb\r\n\tc"}}},  // a script written on several lines
-        {"?keys", {{}, {""}}},
-        {"?%73peed=1", {{"1"}, {}}},  // names are decoded as values are
-        {"?keys=a&keys=b", {{}, {"a", "b"}}},
+        {"?keys=tc%7BAlt+B%7D", {{}, {"tc{Alt+B}"}, {}}},
+        {"?keys=%C3%A0&&speed=1", {{"1"}, {"\u00E0"}, {}}},
+        {"?keys=a%0Ab%0D%0A%09c", {{}, {"a\nb\r\n\tc"}, {}}},  // a script written on several lines
+        {"?keys", {{}, {""}, {}}},
+        {"?%73peed=1", {{"1"}, {}, {}}},  // names are decoded as values are
+        {"?keys=a&keys=b", {{}, {"a", "b"}, {}}},
+        {"?lang=en&keys=tc&lang=fr", {{}, {"tc"}, {"en", "fr"}}},  // --lang checks them
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search);
@@ -144,9 +145,9 @@ TEST(LinkQuery, TheAddressGivesTheSpeedAndTheKeysDecodedAndNothingElse) {
         {"?speed=1%00abc", "the speed of the link hold a control character (code 0)"},
         {"?keys=tc%00{shot x.png}", "the keys of the link hold a control character (code 0)"},
         {"?keys=tc%1B", "the keys of the link hold a control character (code 27)"},
-        {"?KEYS=tc", "the address of the link asks for \"KEYS\", which the program does not take: only keys and speed"},
-        {"?fbclid=abc&keys=tc", "the address of the link asks for \"fbclid\", which the program does not take: only keys and speed"},
-        {"?%6Beys=tc&%4Beys=x", "the address of the link asks for \"Keys\", which the program does not take: only keys and speed"},
+        {"?KEYS=tc", "the address of the link asks for \"KEYS\", which the program does not take: only keys, speed and lang"},
+        {"?fbclid=abc&keys=tc", "the address of the link asks for \"fbclid\", which the program does not take: only keys, speed and lang"},
+        {"?%6Beys=tc&%4Beys=x", "the address of the link asks for \"Keys\", which the program does not take: only keys, speed and lang"},
         {"?speed=" + std::string(hosts::web::kLongestLinkQuery, '1'),
          "the address of a link may ask 601000 bytes at most after its \"?\", and this one asks 601006"},
     };
