@@ -33,3 +33,14 @@ if(MOTOGRAF_XGETTEXT)
 else()
   message(STATUS "xgettext not found (package gettext): no po/motograf.pot, and no check of the catalogues")
 endif()
+
+# One command checks every catalogue (docs/translating.md): ctest -L languages, or this target.
+get_filename_component(MOTOGRAF_GETTEXT_BIN "${MOTOGRAF_XGETTEXT}" DIRECTORY)
+if(MOTOGRAF_XGETTEXT)
+  add_custom_target(check-languages
+    COMMAND ${CMAKE_COMMAND} -DPO_DIR=${CMAKE_SOURCE_DIR}/po -DPOT=${MOTOGRAF_POT} -DGETTEXT_BIN=${MOTOGRAF_GETTEXT_BIN}
+            -P ${CMAKE_SOURCE_DIR}/cmake/check_catalogues.cmake
+    COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${CMAKE_BINARY_DIR} -L languages --output-on-failure
+    DEPENDS motograf_pot
+    USES_TERMINAL)
+endif()
