@@ -308,6 +308,77 @@ TEST(English, ItalianLettersMeanNothingOnEnglishScreens) {
     EXPECT_EQ(numbers(withA), numbers(plain));
 }
 
+// --- the catalogues hold what the screens need -------------------------------------------------
+
+// The blanks a text starts and ends with: they keep the room of a text drawn over another.
+std::pair<std::size_t, std::size_t> blanks(std::string_view t) {
+    const std::size_t lead = t.find_first_not_of(' ');
+    if (lead == std::string_view::npos) return {t.size(), t.size()};
+    return {lead, t.size() - 1 - t.find_last_not_of(' ')};
+}
+
+// The printf-style directives, in order ("%s", "%%").
+std::vector<std::string> directives(std::string_view t) {
+    std::vector<std::string> d;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i)
+        if (t[i] == '%') d.emplace_back(t.substr(i, 2)), ++i;
+    return d;
+}
+
+TEST(Catalogues, EveryTextCanBeDrawnAndKeepsTheItaliansBlanksAndPlaceholders) {
+    for (const pc::Catalogue& c : pc::catalogues()) {
+        for (std::size_t i = 0; i < c.count; ++i) {
+            const pc::Message& m = c.messages[i];
+            SCOPED_TRACE(std::string(c.language) + ": \"" + m.id + "\"");
+            const std::string_view id = m.id, text = m.text;
+            EXPECT_FALSE(text.empty());
+            EXPECT_EQ(blanks(text), blanks(id)) << "\"" << text << "\" starts or ends with other blanks";
+            EXPECT_EQ(directives(text), directives(id)) << "\"" << text << "\"";
+            // The screens draw in code page 437; the window's status is UTF-8 and may hold anything.
+            EXPECT_TRUE(pc::cp437::fromUtf8(text).has_value()) << "\"" << text << "\" has a character code page 437 lacks";
+        }
+    }
+}
+
+TEST(Catalogues, TheLettersAreTheOnesTheLabelsName) {
+    // Each editor's label names its two letters as "X=..."; the questions name yes and no.
+    struct Editor {
+        const char* label;
+        std::pair<const char*, const char*> first, second;
+    };
+    const Editor editors[] = {
+        {"R=restringi    A=allunga   OK=enter         cm  ", {"shorten the rod", "R"}, {"lengthen the rod", "A"}},
+        {"B=più in basso   A=più in alto   OK=enter    cm dal CM", {"strike lower", "B"}, {"strike higher", "A"}},
+        {"B=più in basso   A=più in alto   OK=enter    cm dal CM  0", {"strike lower", "B"}, {"strike higher", "A"}},
+        {"D=diminuisci   A=aumenta   OK=enter        gradi ", {"decrease the angle", "D"}, {"increase the angle", "A"}},
+        {"D=diminuisci   A=aumenta   OK=enter       gradi", {"decrease the angle", "D"}, {"increase the angle", "A"}},
+    };
+    for (const std::string& lang : languages()) {
+        SCOPED_TRACE(lang);
+        const pc::Catalogue* c = pc::catalogueFor(lang);
+        auto key = [&](const std::pair<const char*, const char*>& k) { return std::string(pc::translate(c, k.first, k.second)); };
+        for (const Editor& e : editors) {
+            const std::string label = pc::translate(c, e.label), a = key(e.first), b = key(e.second);
+            for (const std::string& k : {a, b}) {
+                ASSERT_EQ(k.size(), 1u) << "a key is one letter: \"" << k << "\"";
+                EXPECT_TRUE(std::isupper(static_cast<unsigned char>(k[0]))) << k;
+                EXPECT_EQ(label.rfind(k + "=", 0) == 0 || label.find(" " + k + "=") != std::string::npos, true)
+                    << "\"" << label << "\" does not name " << k;
+            }
+            EXPECT_NE(a, b);
+            EXPECT_NE(a, "O") << "O is OK's";
+        }
+        const std::string yes = pc::translate(c, "yes", "s"), no = pc::translate(c, "no", "n");
+        ASSERT_EQ(yes.size(), 1u);
+        ASSERT_EQ(no.size(), 1u);
+        EXPECT_TRUE(std::islower(static_cast<unsigned char>(yes[0])) && std::islower(static_cast<unsigned char>(no[0])));
+        EXPECT_NE(yes, no);
+        for (const char* q : {"Vuoi correggere ? (s/n) ", "Vuoi continuare ? (s/n) "})
+            EXPECT_NE(std::string(pc::translate(c, q)).find("(" + yes + "/" + no + ")"), std::string::npos) << q;
+        EXPECT_NE(std::string(pc::translate(c, "voui vederne un altro ? s/n")).find(yes + "/" + no), std::string::npos);
+    }
+}
+
 // --- choosing the language ---------------------------------------------------------------------
 
 TEST(Choosing, HeadlessRunsAreItalianWhateverTheDesktopSays) {
