@@ -8,13 +8,8 @@
 # lists would take apart are written as octal escapes.
 cmake_minimum_required(VERSION 3.20)
 
-file(STRINGS "${PO_DIR}/LINGUAS" linguas)
-set(languages "")
-foreach(line IN LISTS linguas)
-  string(REGEX REPLACE "#.*" "" line "${line}")
-  string(REGEX MATCHALL "[^ \t]+" words "${line}")
-  list(APPEND languages ${words})
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/linguas.cmake)
+motograf_linguas("${PO_DIR}" languages)
 
 set(body "")
 set(table "")

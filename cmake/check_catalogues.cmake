@@ -7,13 +7,8 @@
 # What gettext does not know of (blanks, letters, room on the screen) the tests check beside.
 cmake_minimum_required(VERSION 3.20)
 
-file(STRINGS "${PO_DIR}/LINGUAS" linguas)
-set(languages "")
-foreach(line IN LISTS linguas)
-  string(REGEX REPLACE "#.*" "" line "${line}")
-  string(REGEX MATCHALL "[^ \t]+" words "${line}")
-  list(APPEND languages ${words})
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/linguas.cmake)
+motograf_linguas("${PO_DIR}" languages)
 if(NOT EXISTS "${POT}")
   message(FATAL_ERROR "${POT} is missing: build first")
 endif()

@@ -25,13 +25,11 @@ set(MOTOGRAF_PC_SOURCES
 # generated file. A script of CMake's own, so that the browser's build runs it as it is.
 function(motograf_catalogue var)
   set(po ${MOTOGRAF_ROOT}/po)
-  file(STRINGS ${po}/LINGUAS linguas REGEX "^[^#]")
-  set(inputs ${po}/LINGUAS)
-  foreach(line ${linguas})
-    string(REGEX MATCHALL "[^ \t]+" words "${line}")
-    foreach(lang ${words})
-      list(APPEND inputs ${po}/${lang}.po)
-    endforeach()
+  include(${MOTOGRAF_ROOT}/cmake/linguas.cmake)
+  motograf_linguas(${po} languages)
+  set(inputs ${po}/LINGUAS ${MOTOGRAF_ROOT}/cmake/linguas.cmake)
+  foreach(lang ${languages})
+    list(APPEND inputs ${po}/${lang}.po)
   endforeach()
   set(out ${CMAKE_BINARY_DIR}/generated/catalogue.cpp)
   add_custom_command(
