@@ -158,7 +158,8 @@ configure_file(${desktop_src}/motograf.metainfo.xml.in ${metainfo} @ONLY)
 add_executable(manpage ${CMAKE_SOURCE_DIR}/tools/manpage_main.cpp ${CMAKE_SOURCE_DIR}/tools/manpage.cpp
   ${CMAKE_SOURCE_DIR}/hosts/launch/command_line.cpp ${CMAKE_SOURCE_DIR}/hosts/output/palettes.cpp)
 target_include_directories(manpage PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(manpage PRIVATE motograf_warnings)
+# The languages --help names, from the catalogues (pc/catalogue.cpp and nothing else of the PC).
+target_link_libraries(manpage PRIVATE motograf_pc motograf_warnings)
 foreach(prog motograf cinegraf)
   if(prog STREQUAL motograf)
     set(other cinegraf)

@@ -17,7 +17,32 @@ set(MOTOGRAF_PC_SOURCES
   ${MOTOGRAF_ROOT}/pc/console.cpp
   ${MOTOGRAF_ROOT}/pc/machine.cpp
   ${MOTOGRAF_ROOT}/pc/graphics.cpp
+  ${MOTOGRAF_ROOT}/pc/catalogue.cpp
 )
+
+# motograf_catalogue(<var>): the rule that compiles the languages' catalogues (po/LINGUAS,
+# po/LANG.po) into a C++ table at build time (cmake/catalogue.cmake); <var> is set to the
+# generated file. A script of CMake's own, so that the browser's build runs it as it is.
+function(motograf_catalogue var)
+  set(po ${MOTOGRAF_ROOT}/po)
+  include(${MOTOGRAF_ROOT}/cmake/linguas.cmake)
+  motograf_linguas(${po} languages)
+  set(inputs ${po}/LINGUAS ${MOTOGRAF_ROOT}/cmake/linguas.cmake)
+  foreach(lang ${languages})
+    list(APPEND inputs ${po}/${lang}.po)
+  endforeach()
+  set(out ${CMAKE_BINARY_DIR}/generated/catalogue.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+    COMMAND ${CMAKE_COMMAND} -DPO_DIR=${po} -DOUT=${out} -P ${MOTOGRAF_ROOT}/cmake/catalogue.cmake
+    DEPENDS ${inputs} ${MOTOGRAF_ROOT}/cmake/catalogue.cmake
+    COMMENT "Compiling the catalogues of po/"
+    VERBATIM)
+  # A language added to po/LINGUAS is seen without running CMake by hand.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${po}/LINGUAS)
+  set(${var} ${out} PARENT_SCOPE)
+endfunction()
 
 # motograf_font_data(<var>): the target fontgen, which turns the installed Debian font packages
 # into tables at build time, and the rule that runs it; <var> is set to the generated file.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "demos/bipendolo.h"
 
+#include "common/letters.h"
+
 namespace demos {
 
 using namespace platform;
@@ -21,11 +23,11 @@ void Bipendolo::titleScreen() {
     Rectangle(4, 4, 636, 476);
     Rectangle(7, 7, 633, 473);
     SetColor(12);
-    OutTextXY(320, 50, "BIPENDOLO");
+    OutTextXY(320, 50, tr("BIPENDOLO"));
     SetTextStyle(1, 0, 4);
     SetColor(15);
-    OutTextXY(280, 220, "Ci sono otto modelli");
-    OutTextXY(280, 280, "Quale vuoi vedere (1 - 8) :");
+    OutTextXY(280, 220, tr("Ci sono otto modelli"));
+    OutTextXY(280, 280, tr("Quale vuoi vedere (1 - 8) :"));
 }
 
 void Bipendolo::chooseModel() {
@@ -54,7 +56,7 @@ void Bipendolo::start() {
 void Bipendolo::caption() {
     SetColor(3);
     SetTextStyle(1, 0, 2);
-    OutTextXY(320, 450, "premere un tasto per interrompere");
+    OutTextXY(320, 450, tr("premere un tasto per interrompere"));
     SetColor(15);
 }
 
@@ -100,16 +102,17 @@ void Bipendolo::trace() {
 bool Bipendolo::askAgain() {
     CC = ReadKey();  // the key that stopped the trace
     SetColor(12);
-    OutTextXY(310, 240, "stop");
+    OutTextXY(310, 240, tr("stop"));
     SetColor(3);
     Bar(120, 430, 520, 470);  // in the solid white fill of a freshly opened screen
-    OutTextXY(320, 445, "voui vederne un altro ? s/n");
+    OutTextXY(320, 445, tr("voui vederne un altro ? s/n"));
+    const common::Letter yes = common::yesLetter(), no = common::noLetter();
     do {
         CC = ReadKey();
         OutTextXY(510, 445, Text::fromChar(CC));
-    } while (CC != 's' && CC != 'S' && CC != 'n' && CC != 'N');
+    } while (!yes.is(CC) && !no.is(CC));
     Delay(500);
-    return CC == 's' || CC == 'S';
+    return yes.is(CC);
 }
 
 void Bipendolo::run() {

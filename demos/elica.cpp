@@ -2,6 +2,7 @@
 #include "demos/elica.h"
 
 #include "common/inserisci.h"
+#include "common/letters.h"
 #include "common/pages.h"
 
 namespace demos {
@@ -43,14 +44,14 @@ void Elica::staticPicture() {
 
 void Elica::form() {
     SetTextStyle(1, 0, 1);
-    OutTextXY(9, 21, "Ampiezza del passo : ");
-    OutTextXY(9, 39, "  ( da 20 a 100 )    ");
+    OutTextXY(9, 21, tr("Ampiezza del passo : "));
+    OutTextXY(9, 39, tr("  ( da 20 a 100 )    "));
     INSERISCI(P, 20, 100, 27, 3, 1);
-    OutTextXY(9, 80, "N° giri dell'elica : ");
-    OutTextXY(9, 98, "  ( da 1 a 7 )       ");
+    OutTextXY(9, 80, tr("N° giri dell'elica : "));
+    OutTextXY(9, 98, tr("  ( da 1 a 7 )       "));
     INSERISCI(GIRI, 1, 7, 27, 7, 1);
-    OutTextXY(9, 132, "Vel. ang. II° ruota : ");
-    OutTextXY(9, 150, "  ( da -7 a 7 )       ");
+    OutTextXY(9, 132, tr("Vel. ang. II° ruota : "));
+    OutTextXY(9, 150, tr("  ( da -7 a 7 )       "));
     INSERISCI(V, -7, 7, 27, 11, 1);
 }
 
@@ -135,14 +136,14 @@ void Elica::animate() {
 void Elica::equations() {
     SetColor(15);
     Rectangle(400, 13, 633, 140);
-    OutTextXY(410, 15, "     TRAIETTORIA");
+    OutTextXY(410, 15, tr("     TRAIETTORIA"));
     SetTextStyle(1, 0, 9);
     OutTextXY(410, 25, "{ ");
     SetTextStyle(1, 0, 1);
     OutTextXY(430, 40, "x = R * cos(Θt)");
-    OutTextXY(430, 70, "y = R * sen(Θt)");
+    OutTextXY(430, 70, tr("y = R * sen(Θt)"));
     OutTextXY(430, 100, "z = ----- Θt");
-    OutTextXY(475, 88, "passo");
+    OutTextXY(475, 88, tr("passo"));
     OutTextXY(485, 112, "2π");
 }
 
@@ -181,12 +182,13 @@ void Elica::run() {
         Bar(80, 280, 560, 340);
         SetColor(12);
         Rectangle(82, 282, 558, 338);
-        OutTextXY(200, 300, "Vuoi continuare ? (s/n) ");
+        OutTextXY(200, 300, tr("Vuoi continuare ? (s/n) "));
         SetColor(15);
+        const common::Letter yes = common::yesLetter(), no = common::noLetter();
         do {
             CC = ReadKey();
-        } while (CC != 's' && CC != 'S' && CC != 'n' && CC != 'N');
-        if (CC == 'n' || CC == 'N') break;
+        } while (!yes.is(CC) && !no.is(CC));
+        if (no.is(CC)) break;
     }
     CC = ReadKey();
     CloseGraph();

@@ -2,6 +2,7 @@
 #include "demos/rotazioni.h"
 
 #include "common/inserisci.h"
+#include "common/letters.h"
 #include "common/pages.h"
 
 namespace demos {
@@ -19,34 +20,34 @@ void Rotazioni::openScreen() {
 
 void Rotazioni::form() {
     Rectangle(4, 4, 636, 220);
-    OutTextXY(9, 21, "Velocità angolare w1: ");
-    OutTextXY(9, 39, "  ( da -0.9 a 0.9 )   ");
+    OutTextXY(9, 21, tr("Velocità angolare w1: "));
+    OutTextXY(9, 39, tr("  ( da -0.9 a 0.9 )   "));
     INSERISCI(W1, -0.9_ext, 0.9_ext, 27, 3, 5);
-    OutTextXY(270, 21, "Angolo di fase : ");
-    OutTextXY(270, 39, "( da 0 a 2 )   ");
+    OutTextXY(270, 21, tr("Angolo di fase : "));
+    OutTextXY(270, 39, tr("( da 0 a 2 )   "));
     INSERISCI(ALFA1, 0, 2, 54, 3, 5);
-    OutTextXY(450, 21, "  Raggio R1: ");
-    OutTextXY(450, 39, "  ( da 0 a 100 )   ");
+    OutTextXY(450, 21, tr("  Raggio R1: "));
+    OutTextXY(450, 39, tr("  ( da 0 a 100 )   "));
     INSERISCI(RA1, 0, 100, 75, 3, 5);
 
-    OutTextXY(9, 90, "Velocità angolare w2: ");
-    OutTextXY(9, 108, " ( da -0.9 a 0.9 )    ");
+    OutTextXY(9, 90, tr("Velocità angolare w2: "));
+    OutTextXY(9, 108, tr(" ( da -0.9 a 0.9 )    "));
     INSERISCI(W2, -0.9_ext, 0.9_ext, 27, 8, 5);
-    OutTextXY(270, 90, "Angolo di fase : ");
-    OutTextXY(270, 108, "( da 0 a 2 )   ");
+    OutTextXY(270, 90, tr("Angolo di fase : "));
+    OutTextXY(270, 108, tr("( da 0 a 2 )   "));
     INSERISCI(ALFA2, 0, 2, 54, 8, 5);
-    OutTextXY(450, 90, "  Raggio R2: ");
-    OutTextXY(450, 108, " ( da 0 a 50 )    ");
+    OutTextXY(450, 90, tr("  Raggio R2: "));
+    OutTextXY(450, 108, tr(" ( da 0 a 50 )    "));
     INSERISCI(RA2, 0, 50, 75, 8, 5);
 
-    OutTextXY(9, 160, "Velocità angolare w3: ");
-    OutTextXY(9, 178, " ( da -0.9 a 0.9 )    ");
+    OutTextXY(9, 160, tr("Velocità angolare w3: "));
+    OutTextXY(9, 178, tr(" ( da -0.9 a 0.9 )    "));
     INSERISCI(W3, -0.9_ext, 0.9_ext, 27, 13, 5);
-    OutTextXY(270, 160, "Angolo di fase : ");
-    OutTextXY(270, 178, "( da 0 a 2 )   ");
+    OutTextXY(270, 160, tr("Angolo di fase : "));
+    OutTextXY(270, 178, tr("( da 0 a 2 )   "));
     INSERISCI(ALFA3, 0, 2, 54, 13, 5);
-    OutTextXY(450, 160, "  Raggio R3: ");
-    OutTextXY(450, 178, "  ( da 0 a 50 )    ");
+    OutTextXY(450, 160, tr("  Raggio R3: "));
+    OutTextXY(450, 178, tr("  ( da 0 a 50 )    "));
     INSERISCI(RA3, 0, 50, 75, 13, 5);
 }
 
@@ -59,10 +60,11 @@ void Rotazioni::question(const char* text) {
 }
 
 bool Rotazioni::answer() {
+    const common::Letter yes = common::yesLetter(), no = common::noLetter();
     do {
         CC = ReadKey();
-    } while (CC != 's' && CC != 'S' && CC != 'n' && CC != 'N');
-    return CC == 's' || CC == 'S';
+    } while (!yes.is(CC) && !no.is(CC));
+    return yes.is(CC);
 }
 
 void Rotazioni::derive() {
@@ -218,7 +220,7 @@ void Rotazioni::run() {
         do {
             form();
             SetFillStyle(1, 15);
-            question("Vuoi correggere ? (s/n) ");
+            question(tr("Vuoi correggere ? (s/n) "));
         } while (answer());
         setUpAnimation();
         animate();
@@ -226,7 +228,7 @@ void Rotazioni::run() {
         CC = ReadKey();  // the key that stopped the animation
         SetVisualPage(static_cast<Word>(UNO));
         trajectory();
-        question("Vuoi continuare ? (s/n) ");
+        question(tr("Vuoi continuare ? (s/n) "));
         FreeMem(P1);
         FreeMem(P2);
         FreeMem(P3);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "pc/catalogue.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
 
@@ -32,6 +33,17 @@ Text::Text(std::string_view utf8) {
         const auto b = pc::cp437::fromUnicode(*c);
         bytes_.push_back(b ? static_cast<char>(*b) : '?');
     }
+}
+
+// Untraced: a text, not an operation of the program's libraries.
+const char* tr(const char* italian) {
+    const pc::Machine* m = pc::Machine::currentOrNull();
+    return m && m->catalogue() ? pc::translate(m->catalogue(), italian) : italian;
+}
+
+const char* trc(const char* context, const char* italian) {
+    const pc::Machine* m = pc::Machine::currentOrNull();
+    return m && m->catalogue() ? pc::translate(m->catalogue(), context, italian) : italian;
 }
 
 Text Text::fromChar(char cp437) {

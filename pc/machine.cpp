@@ -11,6 +11,7 @@ Machine* gCurrent = nullptr;
 
 Machine::Machine(hosts::Host& host, MachineOptions options) : host_(host), console_(*this) {
     adapter_.strokedFontAvailable = options.strokedFont;
+    catalogue_ = options.catalogue;
     previous_ = gCurrent;
     gCurrent = this;
     host_.attach(*this, *this);

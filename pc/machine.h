@@ -11,8 +11,11 @@
 
 namespace pc {
 
+struct Catalogue;
+
 struct MachineOptions {
-    bool strokedFont = true;  // false: the stroked font cannot be loaded
+    bool strokedFont = true;               // false: the stroked font cannot be loaded
+    const Catalogue* catalogue = nullptr;  // the language of the screens' texts; null: Italian
 };
 
 class Machine final : public hosts::Display, public hosts::KeySink {
@@ -32,6 +35,8 @@ public:
     Console& console() { return console_; }
     Keyboard& keyboard() { return keyboard_; }
     hosts::Host& host() { return host_; }
+    // The catalogue of the run's language, null in Italian (pc/catalogue.h).
+    const Catalogue* catalogue() const { return catalogue_; }
 
     // --- graphics on and off ---
     int initGraph(int& driver, int& mode);
@@ -67,6 +72,7 @@ private:
     void moveClock(hosts::Micros to);
 
     hosts::Host& host_;
+    const Catalogue* catalogue_ = nullptr;
     Adapter adapter_;
     Keyboard keyboard_;
     Console console_;

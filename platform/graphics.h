@@ -38,6 +38,15 @@ private:
     std::string bytes_;
 };
 
+// --- Language ---------------------------------------------------------------------------------
+// A text the screens show, in the language of the run: the Italian of the sources, written as
+// the argument, or its translation from the catalogues compiled in (po/*.po). In Italian it is
+// the argument itself, the very pointer. Neither draws, costs program time or is traced.
+const char* tr(const char* italian);
+// A text whose Italian alone does not tell its meaning: a key's letter, with what the key does
+// as its context ("yes", "lengthen the rod").
+const char* trc(const char* context, const char* italian);
+
 // --- Graphics -------------------------------------------------------------------------------
 
 inline constexpr Whole grOk = 0;

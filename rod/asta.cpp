@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rod/asta.h"
 
+#include "common/letters.h"
 #include "common/pages.h"
 #include "rod/dati.h"
 
@@ -76,9 +77,10 @@ void Asta::frameStep() {
 }
 
 void Asta::startFlight() {
-    VECCHI = R.VECCHIO != 'S' && R.VECCHIO != 's';
-    QUANTITA = R.QUANTITAO == 'S' || R.QUANTITAO == 's';
-    TRAIETTA = R.TRAIETTAO == 'S' || R.TRAIETTAO == 's';
+    const common::Letter yes = common::yesLetter();
+    VECCHI = !yes.is(R.VECCHIO);
+    QUANTITA = yes.is(R.QUANTITAO);
+    TRAIETTA = yes.is(R.TRAIETTAO);
     ZERO = 0;
     UNO = 1;
     openRodScreen();
@@ -104,7 +106,7 @@ void Asta::run() {
     R = RodProblem{};  // nothing is remembered from an earlier run
     Dati(R, DGR, MGR, ZERO, UNO).run();
     startFlight();
-    const auto yes = [](char c) { return c == 'S' || c == 's' ? 1 : 0; };
+    const auto yes = [letter = common::yesLetter()](char c) { return letter.is(c) ? 1 : 0; };
     if (TableWanted())
         TableBegin("asta",
                    {{"lon_cm", R.LON},

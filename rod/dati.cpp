@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/inserisci.h"
+#include "common/letters.h"
 #include "common/pages.h"
 
 namespace rod {
@@ -20,7 +21,19 @@ constexpr Extended kHalfScaleX = 1.2820512820512822_ext;
 
 const PointType TRIANGLE[4] = {{380, 160}, {380, 190}, {395, 175}, {380, 160}};
 
-bool oneOf(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
+bool oneOf(char c, const std::string& set) { return c != 0 && std::strchr(set.c_str(), c) != nullptr; }
+
+using common::Letter;
+
+// The editors' letters, as their labels name them.
+Letter shorter() { return Letter::of(trc("shorten the rod", "R")); }
+Letter longer() { return Letter::of(trc("lengthen the rod", "A")); }
+Letter lower() { return Letter::of(trc("strike lower", "B")); }
+Letter higher() { return Letter::of(trc("strike higher", "A")); }
+Letter decrease() { return Letter::of(trc("decrease the angle", "D")); }
+Letter increase() { return Letter::of(trc("increase the angle", "A")); }
+
+std::string yesOrNo() { return common::eitherOf(common::noLetter(), common::yesLetter()); }
 
 std::string wholeText(long v) { return std::to_string(v); }
 
@@ -110,10 +123,10 @@ void Dati::yesNo() {
     do {
         GotoXY(45, 4);
         ReadChar(CC);
-    } while (!oneOf(CC, "NSns"));
+    } while (!oneOf(CC, yesOrNo()));
 }
 
-char Dati::keyFilter(const char* accepted) {
+char Dati::keyFilter(const std::string& accepted) {
     char k;
     do {
         k = ReadKey();
@@ -149,7 +162,7 @@ void Dati::opening() {
     SetLineStyle(0, 0, 3);
     SetColor(10);
     Line(400, 275, 400, 75);
-    OutTextXY(80, 47, "vuoi modificare le dimensioni ?          lunghezza cm 100 ");
+    OutTextXY(80, 47, tr("vuoi modificare le dimensioni ?          lunghezza cm 100 "));
     TextBackground(1);
     TextColor(10);
     yesNo();
@@ -164,26 +177,27 @@ void Dati::stepLength(Whole newLength) {
     SetColor(10);
     innerArea();
     uprightRod(newLength);
-    OutTextXY(80, 57, "R=restringi    A=allunga   OK=enter         cm  ");
+    OutTextXY(80, 57, tr("R=restringi    A=allunga   OK=enter         cm  "));
     ST = wholeText(LUNG);  // the number of the length before the step
     OutTextXY(500, 57, ST);
 }
 
 void Dati::lengthEditor() {
-    OutTextXY(80, 57, "R=restringi    A=allunga   OK=enter         cm  ");
+    OutTextXY(80, 57, tr("R=restringi    A=allunga   OK=enter         cm  "));
     ST = wholeText(LUNG);
     OutTextXY(500, 57, ST);
     do {
-        D = keyFilter("ARar");
+        const Letter less = shorter(), more = longer();
+        D = keyFilter(common::eitherOf(more, less));
         // Both limits are tested for every key, Enter included.
-        if ((D == 'A' || D == 'a') && LUNG < 149) {
+        if (more.is(D) && LUNG < 149) {
             stepLength(static_cast<Whole>(LUNG + 1));
             ++LUNG;
         } else if (LUNG >= 149) {
             errorTone();
             SetVisualPage(static_cast<Word>(ZERO));
         }
-        if ((D == 'R' || D == 'r') && LUNG > 1) {
+        if (less.is(D) && LUNG > 1) {
             stepLength(static_cast<Whole>(LUNG - 1));
             --LUNG;
         } else if (LUNG <= 1) {
@@ -220,20 +234,21 @@ void Dati::impactPointEditor() {
     SetFillStyle(1, 65);
     innerArea();
     uprightRod(R.LON);
-    OutTextXY(80, 47, "Dove vuoi colpire l'asta ?");
-    OutTextXY(80, 57, "B=più in basso   A=più in alto   OK=enter    cm dal CM  0");
+    OutTextXY(80, 47, tr("Dove vuoi colpire l'asta ?"));
+    OutTextXY(80, 57, tr("B=più in basso   A=più in alto   OK=enter    cm dal CM  0"));
     PutImage(320, 158, P, 2);
     Y = 158;
     do {
         common::flipPages(ZERO, UNO);
-        D = keyFilter("ABab");
-        const bool up = D == 'A' || D == 'a', down = D == 'B' || D == 'b';
+        const Letter upward = higher(), downward = lower();
+        D = keyFilter(common::eitherOf(upward, downward));
+        const bool up = upward.is(D), down = downward.is(D);
         if (up) Y = static_cast<Whole>(Y - 2);
         if (down) Y = static_cast<Whole>(Y + 2);
         if (up || down) {
             innerArea();
             uprightRod(R.LON);
-            OutTextXY(80, 57, "B=più in basso   A=più in alto   OK=enter    cm dal CM");
+            OutTextXY(80, 57, tr("B=più in basso   A=più in alto   OK=enter    cm dal CM"));
             Whole d = static_cast<Whole>((175 - Y - 17) / 2);
             const Whole half = static_cast<Whole>(R.LON / 2);
             const bool undone = (up && d > half) || (down && d < -half);
@@ -267,23 +282,24 @@ void Dati::anglePicture(Whole degrees, bool withImpulse) {
     } else {
         inclinedRod(degrees * pc::kPi / 180);
     }
-    OutTextXY(80, 57, "D=diminuisci   A=aumenta   OK=enter        gradi ");
+    OutTextXY(80, 57, tr("D=diminuisci   A=aumenta   OK=enter        gradi "));
     ST = wholeText(degrees);
     OutTextXY(500, 57, ST);
 }
 
 // The key loop of an angle editor: a degree a key, the picture one key behind, Enter to end.
 void Dati::angleKeys(Whole& degrees, bool withImpulse) {
+    const Letter more = increase(), less = decrease();
     do {
-        D = keyFilter("ADad");
+        D = keyFilter(common::eitherOf(more, less));
         if (D != 13) D1 = D;
-        if (D == 'A' || D == 'a') degrees = static_cast<Whole>(degrees + 1);
-        if (D == 'D' || D == 'd') degrees = static_cast<Whole>(degrees - 1);
+        if (more.is(D)) degrees = static_cast<Whole>(degrees + 1);
+        if (less.is(D)) degrees = static_cast<Whole>(degrees - 1);
         if (D != 13) anglePicture(degrees, withImpulse);
     } while (D != 13);
     // The closing correction undoes the last step: the angle stored is the one on view.
-    if (D1 == 'D' || D1 == 'd') degrees = static_cast<Whole>(degrees + 1);
-    if (D1 == 'A' || D1 == 'a') degrees = static_cast<Whole>(degrees - 1);
+    if (less.is(D1)) degrees = static_cast<Whole>(degrees + 1);
+    if (more.is(D1)) degrees = static_cast<Whole>(degrees - 1);
 }
 
 void Dati::inclinationEditor() {
@@ -296,13 +312,13 @@ void Dati::inclinationEditor() {
     rodPen();
     innerArea();
     uprightRod(R.LON);
-    OutTextXY(80, 47, "vuoi modificare l'inclinazione ?          inclinazione 0 ");
+    OutTextXY(80, 47, tr("vuoi modificare l'inclinazione ?          inclinazione 0 "));
     TextBackground(1);
     yesNo();
     ANG = 0;
     R.TETA = 0;
-    if (CC != 'S' && CC != 's') return;
-    OutTextXY(80, 57, "D=diminuisci   A=aumenta   OK=enter       gradi");
+    if (!common::yesLetter().is(CC)) return;
+    OutTextXY(80, 57, tr("D=diminuisci   A=aumenta   OK=enter       gradi"));
     OutTextXY(500, 57, "0");
     D1 = 0;
     angleKeys(ANG, false);
@@ -331,8 +347,8 @@ void Dati::directionEditor() {
     YF = static_cast<Whole>(rnd(175 + R.LON - along * pc::cos(R.TETA)));
     impulseLine(ANG1 * pc::kPi / 180);
     rodPen();
-    OutTextXY(80, 47, "direzione della quntità di moto rispetto all'asse X    gradi  0");
-    OutTextXY(80, 57, "D=diminuisci   A=aumenta   OK=enter       gradi");
+    OutTextXY(80, 47, tr("direzione della quntità di moto rispetto all'asse X    gradi  0"));
+    OutTextXY(80, 57, tr("D=diminuisci   A=aumenta   OK=enter       gradi"));
     OutTextXY(500, 57, "0");
     angleKeys(ANG1, true);
     R.BETA = ANG1 * pc::kPi / 180;
@@ -351,14 +367,14 @@ void Dati::finalConfiguration() {
     SetColor(10);
     innerArea();
     TextBackground(1);
-    OutTextXY(80, 57, "Configurazione finale ");
+    OutTextXY(80, 57, tr("Configurazione finale "));
     SetLineStyle(0, 0, 3);
     SetColor(10);
     inclinedRod(R.TETA);
     SetLineStyle(0, 0, 1);
     SetColor(12);
     impulseLine(ANG1 * pc::kPi / 180);
-    OutTextXY(80, 310, "Premere un tasto per proseguire ");
+    OutTextXY(80, 310, tr("Premere un tasto per proseguire "));
     while (!KeyPressed()) {}
     CC = ReadKey();
 }
@@ -370,7 +386,7 @@ char Dati::option(Whole row, const char* question) {
     char answer;
     for (;;) {
         answer = ReadKey();
-        if (oneOf(answer, "NSns")) break;
+        if (oneOf(answer, yesOrNo())) break;
         errorTone();
     }
     OutTextXY(360, row, Text::fromChar(answer));
@@ -384,32 +400,32 @@ void Dati::dataForm() {
     Bar(65, 40, 420, 250);
     Rectangle(65, 40, 420, 250);
     SetColor(0);
-    OutTextXY(80, 60, "lunghezza dell'asta cm ");
+    OutTextXY(80, 60, tr("lunghezza dell'asta cm "));
     OutTextXY(270, 60, wholeText(R.LON));
-    OutTextXY(80, 80, "distanza della percossa dal CM  cm");
+    OutTextXY(80, 80, tr("distanza della percossa dal CM  cm"));
     OutTextXY(360, 80, wholeText(R.DIST));
-    OutTextXY(80, 100, "inclinazione dell'asta       gradi");
+    OutTextXY(80, 100, tr("inclinazione dell'asta       gradi"));
     OutTextXY(360, 100, wholeText(ANG));
-    OutTextXY(80, 120, "inclinazione della Q.Moto    gradi");
+    OutTextXY(80, 120, tr("inclinazione della Q.Moto    gradi"));
     OutTextXY(360, 120, wholeText(ANG1));
     Line(146, 137, 309, 137);
 
     // The form's fields: a box a cell wider than the other screens', typed on page UNO with page ZERO
     // active after, and the error tone for each entry not taken.
     const common::FieldStyle field{6, common::FieldStyle::Pages{UNO, ZERO}, &Dati::errorTone};
-    OutTextXY(80, 145, "Massa dell'asta  (kg)?       massa");
+    OutTextXY(80, 145, tr("Massa dell'asta  (kg)?       massa"));
     INSERISCI(R.MASSA, 0.01_ext, 100, 46, 11, 3, field);
     OutTextXY(360, 145, fixed2(R.MASSA, 4));
-    OutTextXY(80, 160, "Percossa impressa (kg*m/s)?    mv:");
+    OutTextXY(80, 160, tr("Percossa impressa (kg*m/s)?    mv:"));
     INSERISCI(R.MV, 0, 1000, 46, 12, 3, field);
     OutTextXY(360, 160, fixed2(R.MV, 5));
-    OutTextXY(80, 175, "Incremento del tempo (0.01 # 0.1):");
+    OutTextXY(80, 175, tr("Incremento del tempo (0.01 # 0.1):"));
     INSERISCI(R.INC, 0.01_ext, 0.1_ext, 46, 13, 3, field);
     OutTextXY(360, 175, fixed2(R.INC, 3));
 
-    R.VECCHIO = option(190, "Vuoi vedere tutti i frames ?");
-    R.QUANTITAO = option(205, "Vuoi vedere la quantità di moto ?");
-    R.TRAIETTAO = option(220, "Vuoi vedere la traiettoria ?");
+    R.VECCHIO = option(190, tr("Vuoi vedere tutti i frames ?"));
+    R.QUANTITAO = option(205, tr("Vuoi vedere la quantità di moto ?"));
+    R.TRAIETTAO = option(220, tr("Vuoi vedere la traiettoria ?"));
 
     while (!KeyPressed()) {}
     CC = ReadKey();
@@ -418,7 +434,7 @@ void Dati::dataForm() {
 
 void Dati::run() {
     opening();
-    if (CC == 'S' || CC == 's') lengthEditor();
+    if (common::yesLetter().is(CC)) lengthEditor();
     else R.LON = 100;
     impactPointEditor();
     inclinationEditor();

@@ -42,7 +42,7 @@ private:
     static void errorTone();
     void pageExchange();
     void yesNo();
-    char keyFilter(const char* accepted);
+    char keyFilter(const std::string& accepted);
     void anglePicture(platform::Whole degrees, bool withImpulse);
     void angleKeys(platform::Whole& degrees, bool withImpulse);
     void stepLength(platform::Whole newLength);

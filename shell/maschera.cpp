@@ -39,14 +39,14 @@ void Maschera::draw() {
     SetColor(14);
     SetTextStyle(1, 0, 5);
     SetTextJustify(1, 2);
-    OutTextXY(320, 20, "I N D I C E");
+    OutTextXY(320, 20, tr("I N D I C E"));
     SetTextJustify(0, 1);
-    OutTextXY(40, 140, "1 - Rotazioni accoppiate ");
-    OutTextXY(40, 200, "2 - Elica cilindrica ");
-    OutTextXY(40, 260, "3 - Bipendolo smorzato ");
-    OutTextXY(40, 320, "4 - Colpo all'asta ");
+    OutTextXY(40, 140, tr("1 - Rotazioni accoppiate "));
+    OutTextXY(40, 200, tr("2 - Elica cilindrica "));
+    OutTextXY(40, 260, tr("3 - Bipendolo smorzato "));
+    OutTextXY(40, 320, tr("4 - Colpo all'asta "));
     SetTextStyle(1, 0, 3);
-    OutTextXY(150, 420, "Inserisci la scelta (0 = uscita) : ");
+    OutTextXY(150, 420, tr("Inserisci la scelta (0 = uscita) : "));
 }
 
 void Maschera::choose() {

@@ -92,10 +92,10 @@ void Rigidi::titlePage() {
     SetColor(11);
     SetTextStyle(1, 0, 4);
     SetTextJustify(1, 1);
-    OutTextXY(310, 100, "C O M P O S I Z I O N E  DI");
+    OutTextXY(310, 100, tr("C O M P O S I Z I O N E  DI"));
     SetTextStyle(1, 0, 7);
     SetTextJustify(1, 1);
-    OutTextXY(310, 240, "MOTI RIGIDI");
+    OutTextXY(310, 240, tr("MOTI RIGIDI"));
 
     // The fixed axes, then the moving ones.
     MoveTo(280, 300);
@@ -116,7 +116,7 @@ void Rigidi::titlePage() {
 
     SetColor(14);
     SetTextStyle(1, 0, 2);
-    OutTextXY(310, 455, "premere un tasto per proseguire ");
+    OutTextXY(310, 455, tr("premere un tasto per proseguire "));
 
     Ellissi(360, 330, -1.046666_ext, 16, 8).run();
 }
@@ -130,15 +130,15 @@ void Rigidi::credits() {
     Rectangle(7, 7, 633, 473);
 
     SetColor(26);  // handed over as it stands: the adapter shows it as light green
-    OutTextXY(310, 120, "Lavoro realizzato da: ");
+    OutTextXY(310, 120, tr("Lavoro realizzato da: "));
     Line(85, 145, 505, 145);
     SetTextJustify(0, 1);
-    OutTextXY(150, 220, "PRIMO AUTORE");
-    OutTextXY(150, 310, "SECONDO AUTORE");
+    OutTextXY(150, 220, tr("PRIMO AUTORE"));
+    OutTextXY(150, 310, tr("SECONDO AUTORE"));
 
     SetTextStyle(1, 0, 2);
     SetColor(11);
-    OutTextXY(130, 455, "premere un tasto per proseguire ");
+    OutTextXY(130, 455, tr("premere un tasto per proseguire "));
 }
 
 void Rigidi::waitForKey() {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "pc/catalogue.h"
+
 namespace hosts {
 
 std::string freshName(const std::string& program, const std::tm& when, const std::function<bool(const std::string&)>& taken,
@@ -18,12 +20,27 @@ std::string freshName(const std::string& program, const std::tm& when, const std
     return name;
 }
 
-std::string statusLine(const std::string& title, const HostStatus& status) {
+std::string filled(const char* format, std::initializer_list<std::string> values) {
+    std::string out;
+    auto next = values.begin();
+    for (const char* p = format; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's' && next != values.end()) {
+            out += *next++;
+            ++p;
+        } else {
+            out.push_back(*p);
+        }
+    }
+    return out;
+}
+
+std::string statusLine(const std::string& title, const HostStatus& status, const pc::Catalogue* c) {
+    using pc::translate;
     std::string line = title;
     if (status.recorded) line += " - \u25CF REC " + std::to_string(std::max<Micros>(*status.recorded, 0) / 1'000'000) + " s";
-    if (status.paused) line += " - in pausa (un tasto per riprendere)";
-    if (status.linkTyping) line += " - tasti del collegamento";
-    if (status.muted) line += " - audio spento";
+    if (status.paused) line += std::string(" - ") + translate(c, "in pausa (un tasto per riprendere)");
+    if (status.linkTyping) line += std::string(" - ") + translate(c, "tasti del collegamento");
+    if (status.muted) line += std::string(" - ") + translate(c, "audio spento");
     if (!status.notice.empty()) line += " - " + status.notice;
     return line;
 }
@@ -45,8 +62,8 @@ std::string fileAndReason(const std::string& name, const std::string& error) {
 
 }  // namespace
 
-std::string notSavedNotice(const std::string& name, const std::string& error, const std::string& what) {
-    return "impossibile salvare " + what + " " + fileAndReason(name, error);
+std::string notSavedNotice(const std::string& name, const std::string& error, const std::string& what, const pc::Catalogue* c) {
+    return filled(pc::translate(c, "impossibile salvare %s %s"), {what, fileAndReason(name, error)});
 }
 
 HostCore::HostCore(std::string title, double speed, SavedFiles& files) : title_(std::move(title)), files_(files), time_(speed) {
@@ -111,16 +128,16 @@ void HostCore::screenshot(const Display& display, Clock::time_point now) {
     ShownPicture shown;
     asShown(display.picture(), scale_, shown);
     if (files_.savePicture(name, shown.picture(), error)) {
-        notify("immagine salvata in " + name, now);
+        notify(filled(pc::translate(catalogue_, "immagine salvata in %s"), {name}), now);
     } else {
-        notify(notSavedNotice(name, error, "l'immagine"), now);
+        notify(notSavedNotice(name, error, pc::translate(catalogue_, "l'immagine"), catalogue_), now);
         say("cannot save the screenshot", error);
     }
 }
 
 void HostCore::saveTable(const DataTable* table, bool workbook, Clock::time_point now) {
     if (table == nullptr) {
-        notify("nessuna tabella da salvare: nessuna dimostrazione in corso", now);
+        notify(pc::translate(catalogue_, "nessuna tabella da salvare: nessuna dimostrazione in corso"), now);
         return;
     }
     const std::string name = freshName(workbook ? "xlsx" : "csv");
@@ -130,9 +147,9 @@ void HostCore::saveTable(const DataTable* table, bool workbook, Clock::time_poin
     if (!why.empty()) error = name + ": " + why;
     const char* type = workbook ? "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" : "text/csv";
     if (error.empty() && files_.saveFile(name, bytes, type, error)) {
-        notify("tabella salvata in " + name + " (" + std::to_string(table->rows()) + " righe)", now);
+        notify(filled(pc::translate(catalogue_, "tabella salvata in %s (%s righe)"), {name, std::to_string(table->rows())}), now);
     } else {
-        notify(notSavedNotice(name, error, "la tabella"), now);
+        notify(notSavedNotice(name, error, pc::translate(catalogue_, "la tabella"), catalogue_), now);
         say("cannot save the table", error);
     }
 }
@@ -146,7 +163,7 @@ void HostCore::toggleRecording(const Display& display, Clock::time_point now) {
     std::string error;
     auto sink = files_.openRecording(name, scale_, error);
     if (!sink) {
-        notify(notSavedNotice(name, error, "la registrazione"), now);
+        notify(notSavedNotice(name, error, pc::translate(catalogue_, "la registrazione"), catalogue_), now);
         say("cannot record", error);
         return;
     }
@@ -169,13 +186,15 @@ void HostCore::endRecording(const Display& display, Micros at, Clock::time_point
     const bool kept = !ok && recorder_->kept();
     recorder_.reset();
     if (ok) {
-        notify("registrazione salvata in " + recordingName_ + " (" + std::to_string((length + 500'000) / 1'000'000) + " s)", now);
+        notify(filled(pc::translate(catalogue_, "registrazione salvata in %s (%s s)"),
+                      {recordingName_, std::to_string((length + 500'000) / 1'000'000)}),
+               now);
     } else if (kept) {
         // What was recorded before the file failed is in it, and reads to its end.
-        notify("registrazione interrotta in " + fileAndReason(recordingName_, error), now);
+        notify(filled(pc::translate(catalogue_, "registrazione interrotta in %s"), {fileAndReason(recordingName_, error)}), now);
         say("cannot save all the recording", error + " (what came before is kept)");
     } else {
-        notify(notSavedNotice(recordingName_, error, "la registrazione"), now);
+        notify(notSavedNotice(recordingName_, error, pc::translate(catalogue_, "la registrazione"), catalogue_), now);
         say("cannot save the recording", error);
     }
 }

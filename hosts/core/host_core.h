@@ -7,6 +7,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@
 #include "hosts/files/recorder.h"
 #include "hosts/files/table.h"
 #include "pc/host.h"
+
+namespace pc {
+struct Catalogue;
+}
 
 namespace hosts {
 
@@ -53,12 +58,16 @@ struct HostStatus {
 
 // The status after the program's title, as the window's title and the page's show it:
 // "MOTOGRAF - ● REC 3 s - in pausa (un tasto per riprendere)".
-std::string statusLine(const std::string& title, const HostStatus& status);
+// In the language of catalogue `c` (null: Italian).
+std::string statusLine(const std::string& title, const HostStatus& status, const pc::Catalogue* c = nullptr);
+// A message of the catalogues with its "%s" filled in, in order.
+std::string filled(const char* format, std::initializer_list<std::string> values);
 
 // Why a file could not be saved, for the status: the file and the system's reason (as writePng
 // and the recordings give it, "FILE: reason"), the reason cut short so that a title stays
 // readable. `what` names what was not saved: "l'immagine", "la registrazione".
-std::string notSavedNotice(const std::string& name, const std::string& error, const std::string& what);
+std::string notSavedNotice(const std::string& name, const std::string& error, const std::string& what,
+                           const pc::Catalogue* c = nullptr);
 
 class HostCore {
 public:
@@ -126,7 +135,10 @@ public:
     // --- The status.
     void setLinkTyping(bool typing) { linkTyping_ = typing; }
     HostStatus status(Clock::time_point now) const;
-    std::string statusLine(Clock::time_point now) const { return hosts::statusLine(title_, status(now)); }
+    std::string statusLine(Clock::time_point now) const { return hosts::statusLine(title_, status(now), catalogue_); }
+    // The language of the status's texts, null: Italian (pc/catalogue.h).
+    void setCatalogue(const pc::Catalogue* c) { catalogue_ = c; }
+    const pc::Catalogue* catalogue() const { return catalogue_; }
     // When the status next changes by itself (a notice goes, a second more is recorded);
     // Clock::time_point::max() when it will not.
     Clock::time_point nextStatusChange(Clock::time_point now) const;
@@ -137,6 +149,7 @@ private:
     void say(const char* what, const std::string& error) const;
 
     std::string title_;
+    const pc::Catalogue* catalogue_ = nullptr;
     std::string program_;
     SavedFiles& files_;
     TimeMap time_;

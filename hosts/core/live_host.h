@@ -51,6 +51,8 @@ public:
     // The colours the picture is shown, saved and recorded in (--palette, the page's setting);
     // at any time, the picture on view shown again in them.
     void setPalette(Palette palette) { shown_.setPalette(palette); }
+    // The language of the status (pc/catalogue.h), null: Italian.
+    void setCatalogue(const pc::Catalogue* c) { core_.setCatalogue(c); }
     // The program's tone, heard unless paused or muted.
     void setTone(int hz) final;
     // The table on view (null: none yet), for the page's chart: it grows a row a picture, and a

@@ -3,6 +3,7 @@
 
 #include "hosts/files/table.h"
 #include "hosts/output/palettes.h"
+#include "pc/catalogue.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -104,6 +105,11 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
             if (!p) return UsageError{"option --palette needs original, projector, contrast or colourblind, not \"" + v + "\""};
             if (o.palette) return UsageError{"option --palette is given twice"};
             o.palette = *p;
+        } else if (name == "--lang") {
+            std::string v;
+            if (!value(v)) return UsageError{"option --lang needs a value"};
+            if (!pc::knownLanguage(v)) return UsageError{"option --lang needs " + pc::languageList() + ", not \"" + v + "\""};
+            if (!setOnce(o.lang, v)) return UsageError{"option --lang is given twice"};
         } else if (name == "--save-dir") {
             std::string v;
             if (!value(v)) return UsageError{"option --save-dir needs a value"};
@@ -153,13 +159,19 @@ std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* 
     return o;
 }
 
+std::string runLanguage(const Options& o, const char* (*env)(const char*)) {
+    if (o.lang) return *o.lang;
+    if (o.headless) return std::string(pc::kSourceLanguage);
+    return pc::desktopLanguage(env);
+}
+
 std::string helpText(const std::string& p) {
     // clang-format off
-    return "Usage: " + p + " [--speed X] [--scale N] [--palette NAME] [--save-dir DIR] [--mute]\n"
-           "                [--trace FILE]\n"
+    return "Usage: " + p + " [--lang LANG] [--speed X] [--scale N] [--palette NAME]\n"
+           "                [--save-dir DIR] [--mute] [--trace FILE]\n"
            "       " + p + " --headless [--keys TEXT | --keys-file FILE] [--shot FILE]\n"
            "                [--record FILE] [--data FILE] [--as-shown] [--scale N]\n"
-           "                [--palette NAME] [--linger MS] [--trace FILE]\n"
+           "                [--palette NAME] [--linger MS] [--lang LANG] [--trace FILE]\n"
            "\n"
            "Without options the program runs in a window, as it always did.\n"
            "\n"
@@ -193,6 +205,11 @@ std::string helpText(const std::string& p) {
            "  --save-dir DIR     where the window saves its pictures, recordings and tables (by\n"
            "                     default the pictures folder, else the home folder)\n"
            "  --mute             the speaker silent (Alt+F12 turns it on and off)\n"
+           "  --lang LANG        the language of the screens, their answer letters and the\n"
+           "                     window's status (" + pc::languageList() + "): headless runs are Italian\n"
+           "                     unless it says otherwise, the window follows the desktop's\n"
+           "                     language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), Italian for a\n"
+           "                     language it does not know; these messages stay in English\n"
            "  --help             this text\n"
            "  --version          the program's version\n"
            "\n"

@@ -26,6 +26,7 @@ struct Options {
     std::optional<Palette> palette;       // --palette NAME: the colours the indices become
     std::optional<std::string> saveDir;   // --save-dir DIR: where the window saves its files
     bool mute = false;                    // --mute: the speaker silent from the start
+    std::optional<std::string> lang;      // --lang it|en: the language of the screens and the window's status
     bool help = false;
     bool version = false;
 };
@@ -37,5 +38,9 @@ struct UsageError {
 std::variant<Options, UsageError> parseCommandLine(int argc, const char* const* argv);
 
 std::string helpText(const std::string& program);
+
+// The language of a run: --lang's; else Italian headless, so that a key script means the same
+// keys on every machine, and in the window the desktop's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
+std::string runLanguage(const Options& options, const char* (*env)(const char*));
 
 }  // namespace hosts

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "hosts/files/output_file.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/launch/command_line.h"
+#include "pc/catalogue.h"
 #include "pc/machine.h"
 #include "shell/main_sequence.h"
 
@@ -167,6 +169,12 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
         if (!o.headless) *trace << std::unitbuf;
     }
 
+    // The language, resolved once: the window's status and the screens speak the same one.
+    Options chosen = o;
+    chosen.lang = runLanguage(o, [](const char* v) -> const char* { return std::getenv(v); });
+    pc::MachineOptions machineOptions;
+    machineOptions.catalogue = pc::catalogueFor(*chosen.lang);
+
     std::unique_ptr<Host> host;
     HeadlessHost* headless = nullptr;
     if (o.headless) {
@@ -187,12 +195,12 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
         std::string title = name;
         std::transform(title.begin(), title.end(), title.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        host = window(title, o);
+        host = window(title, chosen);
     }
 
     int code = 0;
     {
-        pc::Machine machine(*host);
+        pc::Machine machine(*host, machineOptions);
         if (trace) machine.setTrace(trace.get());
         try {
             shell::mainSequence();

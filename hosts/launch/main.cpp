@@ -3,6 +3,7 @@
 #include "hosts/launch/command_line.h"
 #include "hosts/launch/launcher.h"
 #include "hosts/sdl/sdl_host.h"
+#include "pc/catalogue.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ std::unique_ptr<hosts::Host> window(const std::string& title, const hosts::Optio
     if (o.mute) host->setMuted(true);
     if (o.scale) host->setScale(*o.scale);
     if (o.palette) host->setPalette(*o.palette);
+    if (o.lang) host->setCatalogue(pc::catalogueFor(*o.lang));
     return host;
 }
 

@@ -125,9 +125,9 @@ std::variant<LinkQuery, ScriptError> parseLinkQuery(std::string_view search) {
         if (part.empty()) continue;
         const std::size_t eq = part.find('=');
         const auto name = percentDecoded(part.substr(0, eq));
-        if (!name || (*name != "keys" && *name != "speed" && *name != "palette"))
+        if (!name || (*name != "keys" && *name != "speed" && *name != "palette" && *name != "lang"))
             return ScriptError{"the address of the link asks for \"" + (name ? *name : std::string(part.substr(0, eq))) +
-                               "\", which the program does not take: only keys, speed and palette"};
+                               "\", which the program does not take: only keys, speed, palette and lang"};
         const bool keys = *name == "keys";
         const std::string what = keys ? "the keys of the link" : "the " + *name + " of the link";
         const auto value = percentDecoded(eq == std::string_view::npos ? std::string_view{} : part.substr(eq + 1));
@@ -139,7 +139,11 @@ std::variant<LinkQuery, ScriptError> parseLinkQuery(std::string_view search) {
             if ((b < 0x20 && b != '\n' && b != '\r' && b != '\t') || b == 0x7F)
                 return ScriptError{what + " hold a control character (code " + std::to_string(b) + ")"};
         }
-        (keys ? query.keys : *name == "speed" ? query.speeds : query.palettes).push_back(*value);
+        (keys                     ? query.keys
+             : *name == "speed"   ? query.speeds
+             : *name == "palette" ? query.palettes
+                                  : query.langs)
+            .push_back(*value);
     }
     return query;
 }

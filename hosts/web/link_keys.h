@@ -46,7 +46,8 @@ std::variant<std::vector<LinkKey>, ScriptError> parseLinkKeys(std::string_view t
 struct LinkQuery {
     std::vector<std::string> speeds;
     std::vector<std::string> keys;
-    std::vector<std::string> palettes{};  // last: a query without one reads as {speeds, keys}
+    std::vector<std::string> palettes{};  // a query without them reads as {speeds, keys}
+    std::vector<std::string> langs{};     // ?lang=en, as --lang
     friend bool operator==(const LinkQuery&, const LinkQuery&) = default;
 };
 // Refused, with a message, also where a value is not a valid address: a "%" that does not start

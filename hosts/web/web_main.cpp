@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The entry point of MOTOGRAF and CINEGRAF in the browser: the same file, linked once with each
 // program's bounce rule. The page's address gives the options that the browser has: its query
-// is read here (link_keys.h), ?speed= as --speed, ?palette= as --palette and ?keys= as the keys
-// of a link; without them the program runs as it always did.
+// is read here (link_keys.h), ?speed= as --speed, ?palette= as --palette, ?lang= as --lang (else
+// the language the page chose) and ?keys= as the keys of a link; without them the program runs as
+// it always did.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "hosts/launch/command_line.h"
 #include "hosts/web/link_keys.h"
 #include "hosts/web/web_host.h"
+#include "pc/catalogue.h"
 #include "pc/machine.h"
 #include "shell/main_sequence.h"
 
@@ -23,6 +25,7 @@
 extern "C" {
 int motograf_web_query_length(void);
 void motograf_web_query(char* out, int size);
+void motograf_web_language(char* out, int size);
 }
 
 namespace {
@@ -240,6 +243,17 @@ int main(int, char**) {
             args.push_back("--palette");
             args.push_back(p.c_str());
         }
+        // The language of the link, else the page's choice, else Italian: as --lang takes it.
+        char chosen[32] = "";
+        motograf_web_language(chosen, sizeof chosen);
+        for (const auto& l : q.langs) {
+            args.push_back("--lang");
+            args.push_back(l.c_str());
+        }
+        if (q.langs.empty() && chosen[0]) {
+            args.push_back("--lang");
+            args.push_back(chosen);
+        }
         const auto parsed = hosts::parseCommandLine(static_cast<int>(args.size()), args.data());
         if (const auto* u = std::get_if<hosts::UsageError>(&parsed)) message = u->message;
         else options = std::get<hosts::Options>(parsed);
@@ -265,12 +279,16 @@ int main(int, char**) {
     host.setScale(gScale);
     // A link's palette for this visit; the page's setting stays as it was.
     host.setPalette(options.palette.value_or(gPalette));
+    const pc::Catalogue* catalogue = options.lang ? pc::catalogueFor(*options.lang) : nullptr;
+    host.setCatalogue(catalogue);
     if (link) host.setLinkKeys(std::move(linkKeys));
     if (gRecord) host.recordKeysForLink(gRecorder);
     if (gMuted) host.setMuted(true);
     int code = 0;
     {
-        pc::Machine machine(host);
+        pc::MachineOptions machineOptions;
+        machineOptions.catalogue = catalogue;
+        pc::Machine machine(host, machineOptions);
         try {
             shell::mainSequence();
         } catch (const hosts::ProgramExit& e) {

@@ -6,8 +6,8 @@
 // the documented rules accepts, with the same options (a reference written here from the help
 // text: flags --headless, --help/-h, --version, --as-shown, --mute without values; --keys,
 // --keys-file, --shot, --record, --data, --trace, --linger, --speed, --scale, --palette,
-// --save-dir with a value, "--name=value" or the next argument; each option at most once; --speed
-// 0.1..10, --linger 0..1000000000 ms, --scale 1, 2 or 3, --palette one of its four names; file
+// --save-dir, --lang with a value, "--name=value" or the next argument; each option at most once; --speed
+// 0.1..10, --linger 0..1000000000 ms, --scale 1, 2 or 3, --palette one of its four names, --lang it or en; file
 // names and the folder not empty, --data's ending in .csv or .xlsx in any case; --keys and
 // --keys-file exclude each other; --keys, --keys-file, --shot, --record, --data, --linger,
 // --as-shown need --headless, and --save-dir is for the window);
@@ -33,8 +33,8 @@ using hosts::Options;
 bool sameOptions(const Options& a, const Options& b) {
     return a.headless == b.headless && a.keys == b.keys && a.keysFile == b.keysFile && a.shot == b.shot && a.record == b.record &&
         a.data == b.data && a.trace == b.trace && a.linger == b.linger && a.speed == b.speed && a.scale == b.scale &&
-        a.asShown == b.asShown && a.palette == b.palette && a.saveDir == b.saveDir && a.mute == b.mute && a.help == b.help &&
-        a.version == b.version;
+        a.asShown == b.asShown && a.palette == b.palette && a.saveDir == b.saveDir && a.mute == b.mute && a.lang == b.lang &&
+        a.help == b.help && a.version == b.version;
 }
 
 std::string show(const std::vector<std::string>& args) {
@@ -113,7 +113,7 @@ std::optional<Options> reference(const std::vector<std::string>& args) {
         }
         const bool valued = name == "--keys" || name == "--keys-file" || name == "--shot" || name == "--record" ||
             name == "--data" || name == "--trace" || name == "--linger" || name == "--speed" || name == "--scale" ||
-            name == "--palette" || name == "--save-dir";
+            name == "--palette" || name == "--save-dir" || name == "--lang";
         if (!valued) return std::nullopt;
         std::string value;
         if (inlineValue) value = *inlineValue;
@@ -133,6 +133,9 @@ std::optional<Options> reference(const std::vector<std::string>& args) {
             else if (value == "contrast") o.palette = hosts::Palette::contrast;
             else if (value == "colourblind") o.palette = hosts::Palette::colourblind;
             else return std::nullopt;
+        } else if (name == "--lang") {
+            if (o.lang || (value != "it" && value != "en")) return std::nullopt;
+            o.lang = value;
         } else if (name == "--linger") {
             if (o.linger) return std::nullopt;
             const auto ms = milliseconds(value);
@@ -192,6 +195,7 @@ std::vector<std::string> writeOut(const Options& o, bool inlineValues) {
     if (o.saveDir) valued("--save-dir", *o.saveDir);
     if (o.asShown) args.push_back("--as-shown");
     if (o.mute) args.push_back("--mute");
+    if (o.lang) valued("--lang", *o.lang);
     if (o.linger) valued("--linger", std::to_string(*o.linger / 1000));
     if (o.speed) {
         char buf[64];

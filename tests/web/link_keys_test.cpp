@@ -116,8 +116,8 @@ TEST(LinkQuery, TheAddressGivesTheSpeedAndTheKeysDecodedAndNothingElse) {
     const Case cases[] = {
         {"", {}},
         {"?", {}},
-        {"?speed=0.5", {{"0.5"}, {}}},
-        {"speed=2&speed=3", {{"2", "3"}, {}}},
+        {"?speed=0.5", {{"0.5"}, {}, {}}},
+        {"speed=2&speed=3", {{"2", "3"}, {}, {}}},
         // A "+" is a "+", as the scripts write it; braces come as codes.
         {"?keys=tc%7BAlt+B%7D", {{}, {"tc{Alt+B}"}}},
         {"?keys=%C3%A0&&speed=1", {{"1"}, {"\u00E0"}}},
@@ -128,6 +128,7 @@ TEST(LinkQuery, TheAddressGivesTheSpeedAndTheKeysDecodedAndNothingElse) {
         // The palette by the command line's names, checked there (web_main.cpp).
         {"?palette=projector&keys=tc", {{}, {"tc"}, {"projector"}}},
         {"?speed=2&palette=colourblind&palette=x", {{"2"}, {}, {"colourblind", "x"}}},
+        {"?lang=en&keys=tc&lang=fr", {{}, {"tc"}, {}, {"en", "fr"}}},  // --lang checks them
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search);
@@ -149,9 +150,9 @@ TEST(LinkQuery, TheAddressGivesTheSpeedAndTheKeysDecodedAndNothingElse) {
         {"?palette=50%", "the palette of the link is not a valid address: \"%\" must start the code of a character"},
         {"?keys=tc%00{shot x.png}", "the keys of the link hold a control character (code 0)"},
         {"?keys=tc%1B", "the keys of the link hold a control character (code 27)"},
-        {"?KEYS=tc", "the address of the link asks for \"KEYS\", which the program does not take: only keys, speed and palette"},
-        {"?fbclid=abc&keys=tc", "the address of the link asks for \"fbclid\", which the program does not take: only keys, speed and palette"},
-        {"?%6Beys=tc&%4Beys=x", "the address of the link asks for \"Keys\", which the program does not take: only keys, speed and palette"},
+        {"?KEYS=tc", "the address of the link asks for \"KEYS\", which the program does not take: only keys, speed, palette and lang"},
+        {"?fbclid=abc&keys=tc", "the address of the link asks for \"fbclid\", which the program does not take: only keys, speed, palette and lang"},
+        {"?%6Beys=tc&%4Beys=x", "the address of the link asks for \"Keys\", which the program does not take: only keys, speed, palette and lang"},
         {"?speed=" + std::string(hosts::web::kLongestLinkQuery, '1'),
          "the address of a link may ask 601000 bytes at most after its \"?\", and this one asks 601006"},
     };
