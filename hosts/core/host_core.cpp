@@ -15,8 +15,14 @@ std::string freshName(const std::string& program, const std::tm& when, const std
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &when);
     const std::string base = program + "-" + stamp;
-    std::string name = base + "." + extension;
-    for (int n = 2; taken(name); ++n) name = base + "-" + std::to_string(n) + "." + extension;
+    const std::string first = base + "." + extension;
+    std::string name = first;
+    // A folder that cannot be looked into has every name taken: its first is tried there, and
+    // the reason why it cannot be written is told.
+    for (int n = 2; taken(name); ++n) {
+        if (n > kMostNumbers) return first;
+        name = base + "-" + std::to_string(n) + "." + extension;
+    }
     return name;
 }
 

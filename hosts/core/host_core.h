@@ -41,7 +41,8 @@ public:
 };
 
 // The name of a file saved at `when`: PROGRAM-DATE-TIME.EXTENSION ("motograf-2026-12-22-093015.png"),
-// numbered -2, -3, ... where the name is taken.
+// numbered -2, -3, ... up to -kMostNumbers where the name is taken; the first name where all are.
+constexpr int kMostNumbers = 9999;
 std::string freshName(const std::string& program, const std::tm& when, const std::function<bool(const std::string&)>& taken,
                       const std::string& extension);
 

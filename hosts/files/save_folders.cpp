@@ -74,7 +74,8 @@ std::optional<std::string> userDirIn(const std::string& text, const std::string&
         }
         std::string dir;
         for (; i < line.size() && line[i] != '"'; ++i) {
-            if (line[i] == '\\' && i + 1 < line.size()) ++i;
+            // As the shell reads a double-quoted word: only these four are escaped.
+            if (line[i] == '\\' && i + 1 < line.size() && std::strchr("$`\"\\", line[i + 1]) != nullptr) ++i;
             dir += line[i];
         }
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();

@@ -20,9 +20,10 @@ const char* processEnvironment(const char* name);
 std::string homeFolder(const Environment& env = processEnvironment);
 
 // The folder that the text of a user-dirs.dirs file gives for XDG_<NAME>_DIR ("PICTURES"), read
-// as the desktop's libraries read it: lines `XDG_PICTURES_DIR="$HOME/Immagini"` or with an
-// absolute path, backslash taking the next character literally, the last such line counting.
-// Without a trailing slash. None where the file names no such folder.
+// as xdg-user-dir reads it (the file is a shell script to it) in the one form the file takes:
+// lines `XDG_PICTURES_DIR="$HOME/Immagini"` or with an absolute path, a backslash escaping $, `,
+// " and itself as in a double-quoted word, the last such line counting. Without a trailing
+// slash. None where the file names no such folder.
 std::optional<std::string> userDirIn(const std::string& text, const std::string& name, const std::string& home);
 
 // The pictures folder as `xdg-user-dir PICTURES` names it: from $XDG_CONFIG_HOME/user-dirs.dirs

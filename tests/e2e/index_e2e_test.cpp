@@ -163,6 +163,10 @@ TEST_F(E2E, BadOptionsEndWithExitCodeTwoAndOneLine) {
         {{"-h", "-h"}, "-h is given twice"},
         {{"-h", "--help"}, "--help is given twice"},
         {{"--version", "--version"}, "--version is given twice"},
+        // A folder to save in that is none, refused before any window opens.
+        {{"--save-dir", "/nonexistent-folder"}, "motograf: cannot save in /nonexistent-folder: No such file or directory"},
+        {{"--save-dir", MOTOGRAF_SOURCE_DIR "/README.md"}, "/README.md: it is not a folder"},
+        {{"--save-dir", MOTOGRAF_SOURCE_DIR "/README.md/x"}, "/README.md/x: Not a directory"},
     };
     for (const auto& c : cases) {
         const auto r = runProgram(kMotograf, c.args);
@@ -261,6 +265,14 @@ TEST_F(E2E, WithoutADisplayTheWindowCannotOpenAndTheProgramEndsWithOne) {
     const auto dummy = runProgram(kMotograf, {}, o);
     EXPECT_EQ(dummy.exitCode, 1);
     EXPECT_EQ(dummy.err, "");
+}
+
+TEST_F(E2E, AFolderToSaveInThatCannotBeWrittenIsToldAtTheStart) {
+    // /proc takes no file, not even root's; the window then opens (here it cannot: no display).
+    const auto r = runProgram(kMotograf, {"--save-dir", "/proc"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "motograf: /proc cannot be written (No such file or directory): the files go to the next folder that takes them\n");
 }
 
 TEST_F(E2E, APausedAnimationResumesExactlyWhereItStopped) {
