@@ -2,6 +2,9 @@
 // The headless host's key scripts: a run costs time in proportion to its script.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <variant>
 
@@ -48,8 +51,9 @@ BENCHMARK(BM_KeyScript)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 // What a recording costs a frame of the coupled rotations (bench/rotations_frame.h), 60 frames a
-// second of program time: the recorder and giflib writing to /dev/null, the recorder and the
-// browser's encoder, and the frames alone for comparison.
+// second of program time: the recorder and giflib writing to a scratch file, the recorder and
+// the browser's encoder, and the frames alone for comparison; each at the monitor's size and
+// twice and three times as large (the argument).
 namespace {
 
 void recordRotations(benchmark::State& state, int writer) {
@@ -57,9 +61,13 @@ void recordRotations(benchmark::State& state, int writer) {
     pc::Machine machine(host);
     bench::RotationsFrame frame;
     std::string why;
+    const int scale = static_cast<int>(state.range(0));
+    // Only a new name or a regular file is written (never /dev/null): a file of its own.
+    const std::string file = std::filesystem::temp_directory_path() / ("motograf-bench-" + std::to_string(::getpid()) + ".gif");
     std::unique_ptr<hosts::FrameSink> sink;
-    if (writer == 1) sink = hosts::openGifFile("/dev/null", false, why);
-    if (writer == 2) sink = std::make_unique<hosts::GifEncoder>();
+    if (writer == 1) sink = hosts::openGifFile(file, false, why, hosts::Replace::existing, scale);
+    if (writer == 2) sink = hosts::enlarged(std::make_unique<hosts::GifEncoder>(), scale);
+    if (writer != 0 && !sink) state.SkipWithError(why.c_str());
     std::unique_ptr<hosts::Recorder> recorder;
     if (sink) recorder = std::make_unique<hosts::Recorder>(std::move(sink), 0);
     long t = 0;
@@ -70,14 +78,15 @@ void recordRotations(benchmark::State& state, int writer) {
         if (recorder) recorder->observe(machine.picture(), machine.pictureVersion(), now);
     }
     if (recorder) recorder->finish(machine.picture(), machine.pictureVersion(), (t * 1'000'000 + 59) / 60, why);
+    std::filesystem::remove(file);
     state.SetItemsProcessed(state.iterations());
 }
 
 void BM_RotationsFrameUnrecorded(benchmark::State& state) { recordRotations(state, 0); }
 void BM_RotationsFrameRecordedWithGiflib(benchmark::State& state) { recordRotations(state, 1); }
 void BM_RotationsFrameRecordedWithOurEncoder(benchmark::State& state) { recordRotations(state, 2); }
-BENCHMARK(BM_RotationsFrameUnrecorded);
-BENCHMARK(BM_RotationsFrameRecordedWithGiflib);
-BENCHMARK(BM_RotationsFrameRecordedWithOurEncoder);
+BENCHMARK(BM_RotationsFrameUnrecorded)->Arg(1);
+BENCHMARK(BM_RotationsFrameRecordedWithGiflib)->Arg(1)->Arg(2)->Arg(3);
+BENCHMARK(BM_RotationsFrameRecordedWithOurEncoder)->Arg(1)->Arg(2)->Arg(3);
 
 }  // namespace

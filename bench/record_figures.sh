@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What headless recordings weigh and cost: each demonstration recorded for a stretch of program
 # time, the file's size, and the wall time of the same run with and without the recording
-# (median of 5 runs each). The files go to a scratch folder.
-#   bash bench/record_figures.sh [build/motograf]
+# (median of 5 runs each), at the monitor's size or SCALE times it (--scale). The files go to a
+# scratch folder.
+#   bash bench/record_figures.sh [build/motograf [SCALE]]
 set -euo pipefail
 exe="$(realpath "${1:-build/motograf}")"
+scale="${2:-1}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -27,7 +29,7 @@ wall() {  # wall ARGS...: median wall time in ms of 5 runs
   for _ in 1 2 3 4 5; do
     local a b
     a=$(date +%s%N)
-    "$exe" --headless --linger 0 "$@" >/dev/null 2>&1 || true
+    "$exe" --headless --linger 0 --scale "$scale" "$@" >/dev/null 2>&1 || true
     b=$(date +%s%N)
     echo $(((b - a) / 1000000))
   done | median

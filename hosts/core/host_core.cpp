@@ -173,8 +173,12 @@ void HostCore::notify(std::string text, Clock::time_point now) {
     noticeUntil_ = now + kNoticeTime;
 }
 
+void HostCore::setScale(int scale) { scale_ = std::clamp(scale, 1, kLargestScale); }
+
 void HostCore::screenshot(const Display& display, Clock::time_point now) {
-    const Picture picture = display.picture();
+    ShownPicture shown;
+    asShown(display.picture(), scale_, shown);
+    const Picture picture = shown.picture();
     const Saved saved = saveInFolders(
         "png", [&](const std::string& path, std::string& error) { return files_.savePicture(path, picture, error); },
         "cannot save the screenshot");
@@ -214,7 +218,7 @@ void HostCore::toggleRecording(const Display& display, Clock::time_point now) {
     const Saved saved = saveInFolders(
         "gif",
         [&](const std::string& path, std::string& error) {
-            sink = files_.openRecording(path, error);
+            sink = files_.openRecording(path, scale_, error);
             return sink != nullptr;
         },
         "cannot record");

@@ -32,9 +32,9 @@ public:
     virtual bool taken(const std::string& name) const = 0;
     // The picture as a PNG. False, with the reason, when it could not be saved.
     virtual bool savePicture(const std::string& name, const Picture& picture, std::string& why) = 0;
-    // Where a recording's frames go until it is closed. Null, with the reason, when nothing can
-    // be written there.
-    virtual std::unique_ptr<FrameSink> openRecording(const std::string& name, std::string& why) = 0;
+    // Where a recording's frames go until it is closed, `scale` times as large as they come
+    // (hosts::enlarged). Null, with the reason, when nothing can be written there.
+    virtual std::unique_ptr<FrameSink> openRecording(const std::string& name, int scale, std::string& why) = 0;
     // A file of these bytes (a table), of this media type. False, with the reason, when not.
     virtual bool saveFile(const std::string& name, const std::vector<std::uint8_t>& bytes, const char* type,
                           std::string& why) = 0;
@@ -110,6 +110,11 @@ public:
     Clock::duration lastPause() const { return lastPause_; }
 
     // --- Saved files. Each says in the status where the file went, or why not.
+    // Screenshots and recordings begun from now on are `scale` times the monitor's 640 x 480
+    // (1 to kLargestScale; a recording that runs keeps its size).
+    void setScale(int scale);
+    int scale() const { return scale_; }
+    // The picture on view as the monitor shows it (asShown), at the scale.
     void screenshot(const Display& display, Clock::time_point now);
     // Starts a recording of what is on view, or ends the one that runs.
     void toggleRecording(const Display& display, Clock::time_point now);
@@ -155,6 +160,7 @@ private:
     Clock::time_point pauseStarted_{};  // and real time
     Clock::duration lastPause_{};
 
+    int scale_ = 1;
     std::unique_ptr<Recorder> recorder_;
     std::string recordingName_;
 

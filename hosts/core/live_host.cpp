@@ -21,7 +21,8 @@ LiveHost::LiveHost(std::string title, double speed, std::unique_ptr<SavedFiles> 
 }
 
 void LiveHost::attach(const Display& display, KeySink& keys) {
-    display_ = &display;
+    shown_.show(display);
+    display_ = &shown_;
     keys_ = &keys;
     core_.start(now());
 }
@@ -104,6 +105,12 @@ void LiveHost::endStepAt(bool waitingForKey) {
 void LiveHost::toggleRecording() {
     if (display_ == nullptr) return;
     core_.toggleRecording(*display_, now());
+    showStatus();
+}
+
+void LiveHost::screenshot() {
+    if (display_ == nullptr) return;
+    core_.screenshot(*display_, now());
     showStatus();
 }
 

@@ -10,6 +10,7 @@
 
 #include "hosts/core/host_action.h"
 #include "hosts/core/host_core.h"
+#include "hosts/output/palettes.h"
 #include "pc/host.h"
 
 namespace hosts {
@@ -35,13 +36,21 @@ public:
     KeyOutcome key(const KeyMeaning& meaning, bool repeat) { return key(meaning, repeat, meaning.action); }
     // The page's REC button: as Shift+F12.
     void toggleRecording();
+    // The page's Foto button: as F12, also in a pause, which stays.
+    void screenshot();
     // The page's buttons for the table on view: as Ctrl+F12 and Ctrl+Shift+F12.
     void saveTable(bool workbook);
     // The page's buttons for the pause and for a step in it (as Pause and →), and for the sound.
     void togglePause();
     void step();
     void setMuted(bool muted);
+    // Screenshots and recordings from now on `scale` times the monitor's 640 x 480 (--scale, the
+    // page's setting).
+    void setScale(int scale) { core_.setScale(scale); }
     bool muted() const { return core_.muted(); }
+    // The colours the picture is shown, saved and recorded in (--palette, the page's setting);
+    // at any time, the picture on view shown again in them.
+    void setPalette(Palette palette) { shown_.setPalette(palette); }
     // The program's tone, heard unless paused or muted.
     void setTone(int hz) final;
     // The table on view (null: none yet), for the page's chart: it grows a row a picture, and a
@@ -93,7 +102,8 @@ protected:
     std::unique_ptr<SavedFiles> files_;  // before the core, which keeps it
     HostCore core_;
     TableKeeper tables_;
-    const Display* display_ = nullptr;
+    ShownDisplay shown_;                // the machine's display in the palette's colours
+    const Display* display_ = nullptr;  // that, once attached
     KeySink* keys_ = nullptr;
     bool keyAccepted_ = false;
 

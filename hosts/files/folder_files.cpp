@@ -15,8 +15,8 @@ bool FolderFiles::savePicture(const std::string& name, const Picture& picture, s
     return writePng(name, picture, why, Replace::never);
 }
 
-std::unique_ptr<FrameSink> FolderFiles::openRecording(const std::string& name, std::string& why) {
-    return openGifFile(name, true, why, Replace::never);
+std::unique_ptr<FrameSink> FolderFiles::openRecording(const std::string& name, int scale, std::string& why) {
+    return openGifFile(name, true, why, Replace::never, scale);
 }
 
 bool FolderFiles::saveFile(const std::string& name, const std::vector<std::uint8_t>& bytes, const char*, std::string& why) {

@@ -17,7 +17,7 @@ public:
     bool taken(const std::string& name) const override;
     bool savePicture(const std::string& name, const Picture& picture, std::string& why) override;
     // Encoded on a thread of its own, so that the window keeps its pace.
-    std::unique_ptr<FrameSink> openRecording(const std::string& name, std::string& why) override;
+    std::unique_ptr<FrameSink> openRecording(const std::string& name, int scale, std::string& why) override;
     bool saveFile(const std::string& name, const std::vector<std::uint8_t>& bytes, const char* type, std::string& why) override;
 
 private:

@@ -29,11 +29,12 @@ void GifEncoder::table(const std::array<Rgb, 16>& palette) {
     }
 }
 
-void GifEncoder::begin(const std::array<Rgb, 16>& palette) {
+void GifEncoder::begin(const GifFrame& first) {
+    const std::array<Rgb, 16>& palette = first.palette;
     static constexpr char kHeader[] = "GIF89a";
     out_.insert(out_.end(), kHeader, kHeader + 6);
-    word(kGifWidth);
-    word(kGifHeight);
+    word(first.width);  // the first frame is the whole screen
+    word(first.height);
     out_.push_back(0xF4);  // a global table of 32 entries, 8 bits a primary
     out_.push_back(0);     // background index
     out_.push_back(0);     // square pixels
@@ -48,7 +49,7 @@ void GifEncoder::begin(const std::array<Rgb, 16>& palette) {
 
 bool GifEncoder::frame(GifFrame& f) {
     if (closed_) return false;
-    if (!started_) begin(f.palette);
+    if (!started_) begin(f);
     out_.insert(out_.end(), {0x21, 0xF9, 4});
     out_.push_back(static_cast<std::uint8_t>(1 << 2 | (f.transparency ? 1 : 0)));  // leave in place
     word(f.delay);

@@ -24,7 +24,7 @@ public:
     std::vector<std::uint8_t> takeBytes() { return std::exchange(out_, {}); }
 
 private:
-    void begin(const std::array<Rgb, 16>& palette);
+    void begin(const GifFrame& first);
     void table(const std::array<Rgb, 16>& palette);
     void word(int v);
     void pixels(const GifFrame& f);

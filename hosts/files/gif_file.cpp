@@ -23,7 +23,7 @@ public:
 
     bool frame(GifFrame& f) override {
         if (!error_.empty() || disk_.failed()) return false;
-        if (gif_ == nullptr && !begin(f.palette)) return false;
+        if (gif_ == nullptr && !begin(f)) return false;
         GraphicsControlBlock gcb{};
         gcb.DisposalMode = DISPOSE_DO_NOT;  // each frame is drawn over the one before
         gcb.UserInputFlag = false;
@@ -76,7 +76,8 @@ private:
         return GifMakeMapObject(32, colours);
     }
 
-    bool begin(const std::array<Rgb, 16>& palette) {
+    bool begin(const GifFrame& first) {
+        const std::array<Rgb, 16>& palette = first.palette;
         int code = 0;
         gif_ = EGifOpen(this, &GifLibFile::write, &code);
         if (gif_ == nullptr) {
@@ -87,7 +88,8 @@ private:
         global_ = palette;
         ColorMapObject* table = colourTable(palette);
         static const GifByteType kLoop[3] = {1, 0, 0};  // play again and again, as a slide wants
-        const bool ok = EGifPutScreenDesc(gif_, kGifWidth, kGifHeight, 8, 0, table) == GIF_OK &&
+        // The first frame is the whole screen.
+        const bool ok = EGifPutScreenDesc(gif_, first.width, first.height, 8, 0, table) == GIF_OK &&
             EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
             EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif_, 3, kLoop) == GIF_OK &&
             EGifPutExtensionTrailer(gif_) == GIF_OK;
@@ -191,10 +193,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameSink> openGifFile(const std::string& path, bool inBackground, std::string& why, Replace replace) {
+std::unique_ptr<FrameSink> openGifFile(const std::string& path, bool inBackground, std::string& why, Replace replace, int scale) {
     auto file = OutputFile::open(path, replace, why);
     if (!file) return nullptr;
-    std::unique_ptr<FrameSink> sink = std::make_unique<GifLibFile>(std::move(file));
+    // Enlarged on the encoder's thread too.
+    std::unique_ptr<FrameSink> sink = enlarged(std::make_unique<GifLibFile>(std::move(file)), scale);
     if (inBackground) sink = std::make_unique<InBackground>(std::move(sink));
     return sink;
 }

@@ -15,9 +15,9 @@ namespace hosts {
 
 // A sink that writes the frames to `path`. With `inBackground` the frames are encoded on a
 // thread of its own, so that the caller never waits for the encoder. Null, with the reason,
-// when no file can be written there.
+// when no file can be written there. The frames are made `scale` times as large (enlarged).
 std::unique_ptr<FrameSink> openGifFile(const std::string& path, bool inBackground, std::string& why,
-                                       Replace replace = Replace::existing);
+                                       Replace replace = Replace::existing, int scale = 1);
 
 // A GIF on its way to its file, frame after frame.
 class GifOnDisk {

@@ -42,10 +42,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameSink> openGifFile(const std::string& path, bool, std::string& why, Replace replace) {
+std::unique_ptr<FrameSink> openGifFile(const std::string& path, bool, std::string& why, Replace replace, int scale) {
     auto file = OutputFile::open(path, replace, why);
     if (!file) return nullptr;
-    return std::make_unique<PlainGifFile>(std::move(file));
+    return enlarged(std::make_unique<PlainGifFile>(std::move(file)), scale);
 }
 
 }  // namespace hosts

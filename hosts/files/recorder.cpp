@@ -147,6 +147,71 @@ void stretch(const Picture& picture, std::vector<std::uint8_t>& screen, std::arr
     }
 }
 
+void enlarge(const std::uint8_t* pixels, int width, int height, int scale, std::vector<std::uint8_t>& out) {
+    const auto w = static_cast<std::size_t>(std::max(width, 0)), h = static_cast<std::size_t>(std::max(height, 0));
+    const auto s = static_cast<std::size_t>(std::clamp(scale, 1, kLargestScale));
+    const std::size_t wide = w * s;
+    out.resize(wide * h * s);
+    std::uint8_t* to = out.data();
+    for (std::size_t y = 0; y < h; ++y) {
+        const std::uint8_t* from = pixels + y * w;
+        std::uint8_t* row = to;
+        // The constant factors let the compiler unroll each block.
+        if (s == 1) std::memcpy(row, from, w);
+        else if (s == 2)
+            for (std::size_t x = 0; x < w; ++x) row[2 * x] = row[2 * x + 1] = from[x];
+        else
+            for (std::size_t x = 0; x < w; ++x) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = from[x];
+        to += wide;
+        for (std::size_t k = 1; k < s; ++k, to += wide) std::memcpy(to, row, wide);
+    }
+}
+
+void asShown(const Picture& picture, int scale, ShownPicture& out) {
+    std::vector<std::uint8_t> screen;
+    stretch(picture, screen, out.palette);
+    // The text screen is black, whatever its palette says.
+    if (!picture.graphics || picture.pixels == nullptr) out.palette.fill(Rgb{0, 0, 0});
+    const int s = std::clamp(scale, 1, kLargestScale);
+    if (s == 1) out.pixels = std::move(screen);
+    else enlarge(screen.data(), kGifWidth, kGifHeight, s, out.pixels);
+    out.width = kGifWidth * s;
+    out.height = kGifHeight * s;
+}
+
+namespace {
+
+class Enlarged final : public FrameSink {
+public:
+    Enlarged(std::unique_ptr<FrameSink> sink, int scale) : sink_(std::move(sink)), scale_(scale) {}
+    bool frame(GifFrame& f) override {
+        big_.left = f.left * scale_;
+        big_.top = f.top * scale_;
+        big_.width = f.width * scale_;
+        big_.height = f.height * scale_;
+        big_.transparency = f.transparency;
+        big_.palette = f.palette;
+        big_.delay = f.delay;
+        enlarge(f.pixels.data(), f.width, f.height, scale_, big_.pixels);
+        return sink_->frame(big_);
+    }
+    bool close(std::string& why) override { return sink_->close(why); }
+    bool kept() const override { return sink_->kept(); }
+
+private:
+    std::unique_ptr<FrameSink> sink_;
+    int scale_;
+    GifFrame big_;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSink> enlarged(std::unique_ptr<FrameSink> sink, int scale) {
+    scale = std::clamp(scale, 1, kLargestScale);
+    if (scale == 1 || !sink) return sink;
+    return std::make_unique<Enlarged>(std::move(sink), scale);
+}
+
 Recorder::Recorder(std::unique_ptr<FrameSink> sink, Micros start) : sink_(std::move(sink)), start_(start), covered_(start) {}
 
 Recorder::~Recorder() {

@@ -40,7 +40,8 @@ struct GifFrame {
     int delay = 0;                     // hundredths of a second on view
 };
 
-// Where the frames go, in order, each once its delay is known.
+// Where the frames go, in order, each once its delay is known. The first frame covers the whole
+// screen: its size is the size of the GIF.
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
@@ -59,6 +60,29 @@ public:
 // pixel under its centre (640 x 350: 130 of the 350 rows are shown twice, spread evenly). The
 // text screen is black (index 0, and `palette` says index 0 is black).
 void stretch(const Picture& picture, std::vector<std::uint8_t>& screen, std::array<Rgb, 16>& palette);
+
+// How much larger than the monitor's 640 x 480 pictures and recordings may be saved: 3 makes
+// 1920 x 1440, for a projector.
+inline constexpr int kLargestScale = 3;
+
+// Indices `width` x `height` made `scale` times as large, each one a scale x scale block of
+// itself (nothing smoothed, no colour that was not there): `out` holds width*scale x height*scale.
+void enlarge(const std::uint8_t* pixels, int width, int height, int scale, std::vector<std::uint8_t>& out);
+
+// A picture as the monitor showed it (stretch) and `scale` times as large (enlarge): what the
+// window saves, 640*scale x 480*scale.
+struct ShownPicture {
+    std::vector<std::uint8_t> pixels;
+    std::array<Rgb, 16> palette{};
+    int width = 0, height = 0;
+    // The picture, for the PNG writers; valid while this lives.
+    Picture picture() const { return Picture{width, height, pixels.data(), palette, true}; }
+};
+void asShown(const Picture& picture, int scale, ShownPicture& out);
+
+// The frames `scale` times as large, each rectangle where it was and its pixels enlarged, into
+// `sink`; at 1, `sink` itself, so that a recording of the monitor's size is what it always was.
+std::unique_ptr<FrameSink> enlarged(std::unique_ptr<FrameSink> sink, int scale);
 
 class Recorder {
 public:

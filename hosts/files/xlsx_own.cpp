@@ -258,9 +258,10 @@ std::string chartXml(const DataTable& table, const WorkbookPlan& plan) {
             x = range(plan.words.valuesSheet, s.x, table.rows() + 1);
             y = range(plan.words.valuesSheet, s.y, table.rows() + 1);
         } else {
-            out += "<c:spPr><a:ln><a:noFill/></a:ln></c:spPr><c:marker><c:symbol val=\"circle\"/><c:size val=\"7\"/>"
-                   "<c:spPr><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill><a:ln><a:solidFill><a:srgbClr val=\"FF0000\"/>"
-                   "</a:solidFill></a:ln></c:spPr></c:marker>";
+            out +=
+                "<c:spPr><a:ln><a:noFill/></a:ln></c:spPr><c:marker><c:symbol val=\"circle\"/><c:size val=\"7\"/>"
+                "<c:spPr><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill><a:ln><a:solidFill><a:srgbClr val=\"FF0000\"/>"
+                "</a:solidFill></a:ln></c:spPr></c:marker>";
             x = range(plan.words.markedSheet, 0, s.rows.size() + 1);
             y = range(plan.words.markedSheet, 1, s.rows.size() + 1);
         }

@@ -30,9 +30,12 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
       files_(std::move(options.script.files)),
       done_(items_.size(), false),
       finalShot_(std::move(options.finalShot)),
+      asShown_(options.asShown),
+      scale_(std::clamp(options.scale, 1, kLargestScale)),
       wholeRunFile_(std::move(options.record)),
       wholeRunData_(std::move(options.data)),
       linger_(options.linger) {
+    shown_.setPalette(options.palette);
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i].kind == Kind::pause) pauses_.push_back(i);
         if (isMark(items_[i].kind)) marks_.push_back(i);
@@ -47,7 +50,7 @@ HeadlessHost::~HeadlessHost() = default;
 
 void HeadlessHost::startRecording(std::unique_ptr<Recorder>& slot, const std::string& file, Micros t) {
     std::string why;
-    auto sink = openGifFile(file, false, why);
+    auto sink = openGifFile(file, false, why, Replace::existing, scale_);
     if (!sink) {
         std::cerr << "cannot write the recording " << why << "\n";
         failures_.push_back(why);
@@ -134,7 +137,8 @@ void HeadlessHost::writeTables(TableKeeper& keeper, const std::string& file, std
 }
 
 void HeadlessHost::attach(const Display& display, KeySink& keys) {
-    display_ = &display;
+    shown_.show(display);
+    display_ = &shown_;
     keys_ = &keys;
     if (!wholeRunFile_.empty()) startRecording(wholeRun_, wholeRunFile_, 0);
 }
@@ -255,8 +259,20 @@ bool HeadlessHost::keyDueAfter(std::size_t item, Micros now) const {
 
 void HeadlessHost::shoot(std::size_t item) {
     done_[item] = true;
+    writeShot(files_[items_[item].file]);
+}
+
+void HeadlessHost::writeShot(const std::string& file) {
     std::string error;
-    if (!writePng(files_[items_[item].file], display_->picture(), error)) {
+    bool written = false;
+    if (asShown_) {
+        ShownPicture shown;
+        asShown(display_->picture(), scale_, shown);
+        written = writePng(file, shown.picture(), error);
+    } else {
+        written = writePng(file, display_->picture(), error);
+    }
+    if (!written) {
         std::cerr << "cannot write the shot " << error << "\n";
         failures_.push_back(error);
     }
@@ -349,13 +365,7 @@ void HeadlessHost::finish(int /*exitCode*/) {
     if (!scriptData_.empty()) writeTables(scriptTables_, scriptData_, scriptCount_);
     if (!wholeRunData_.empty() && wholeRunCount_ == 0)
         std::cerr << "no demonstration ran: no table was written to " << wholeRunData_ << "\n";
-    if (!finalShot_.empty()) {
-        std::string error;
-        if (!writePng(finalShot_, display_->picture(), error)) {
-            std::cerr << "cannot write the shot " << error << "\n";
-            failures_.push_back(error);
-        }
-    }
+    if (!finalShot_.empty()) writeShot(finalShot_);
 }
 
 }  // namespace hosts

@@ -11,6 +11,7 @@
 #include "hosts/files/recorder.h"
 #include "hosts/files/table.h"
 #include "hosts/keyboard/key_script.h"
+#include "hosts/output/palettes.h"
 #include "pc/host.h"
 
 namespace hosts {
@@ -21,6 +22,10 @@ struct HeadlessOptions {
     std::string record;          // a recording of the whole run; empty: none
     std::string data;            // the tables of the whole run (--data); empty: none
     Micros linger = 60'000'000;  // how long a program that only polls may go on after the script
+    // Shots as the monitor shows them (asShown) rather than the adapter's own pixels.
+    bool asShown = false;
+    int scale = 1;                        // shots (as shown) and recordings this many times the monitor's 640 x 480
+    Palette palette = Palette::original;  // the colours of the shots and recordings
 };
 
 class HeadlessHost final : public Host, private DataSink {
@@ -58,6 +63,9 @@ private:
     // The next key the program has still to get, if any.
     std::size_t nextKey();
     void shoot(std::size_t item);
+    // Writes the picture on view to `file` as the options say; false (said, and kept among the
+    // failures) when it could not.
+    void writeShot(const std::string& file);
     // Whether the next item after `item` that is not a mark is a key due by `now`.
     bool keyDueAfter(std::size_t item, Micros now) const;
     // A pause (or a step's end) at `stop`, program time `at`: the items after it that it
@@ -89,7 +97,8 @@ private:
         Micros at;
     };
 
-    const Display* display_ = nullptr;
+    ShownDisplay shown_;                // the machine's display in the palette's colours
+    const Display* display_ = nullptr;  // that, once attached
     KeySink* keys_ = nullptr;
     std::vector<ScriptItem> items_;
     std::vector<std::string> files_;  // of the shots and recordings
@@ -105,6 +114,8 @@ private:
     std::size_t stepItem_ = 0;
     std::uint64_t stepFrom_ = 0;  // the picture on view when it began
     std::string finalShot_;
+    bool asShown_;
+    int scale_;
     std::string wholeRunFile_;
     std::unique_ptr<Recorder> wholeRun_;   // --record
     std::unique_ptr<Recorder> recording_;  // {record FILE}, until {endrecord}

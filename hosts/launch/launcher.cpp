@@ -186,6 +186,10 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
         if (o.record) ho.record = *o.record;
         if (o.data) ho.data = *o.data;
         if (o.linger) ho.linger = *o.linger;
+        // A size for the shots is a size of the monitor's picture.
+        ho.asShown = o.asShown || o.scale.has_value();
+        ho.scale = o.scale.value_or(1);
+        if (o.palette) ho.palette = *o.palette;
         auto h = std::make_unique<HeadlessHost>(std::move(ho));
         headless = h.get();
         host = std::move(h);

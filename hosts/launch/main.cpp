@@ -10,6 +10,8 @@ namespace {
 std::unique_ptr<hosts::Host> window(const std::string& title, const hosts::Options& o) {
     auto host = std::make_unique<hosts::SdlHost>(title, o.speed.value_or(1.0), false, hosts::saveFolders(o.saveDir));
     if (o.mute) host->setMuted(true);
+    if (o.scale) host->setScale(*o.scale);
+    if (o.palette) host->setPalette(*o.palette);
     return host;
 }
 

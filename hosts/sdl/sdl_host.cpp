@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 #include <utility>
 
@@ -39,7 +40,11 @@ bool SdlHost::openGraphics() {
     if (video_.window() != nullptr) return true;
     if (triedOpening_) return false;
     triedOpening_ = true;
-    if (!video_.open(core_.title(), invisibleAllowed_)) return false;
+    if (!video_.open(core_.title(), invisibleAllowed_)) {
+        std::fprintf(stderr, "%s: %s; --headless runs without one\n", core_.program().c_str(), video_.failure().c_str());
+        return false;
+    }
+    showStatus();  // what was set before there was a window: --mute
     speaker_.open();
     signals::setWake(&wakeOnSignal);
     return true;
@@ -51,6 +56,9 @@ void SdlHost::renderStatus(const std::string& line) {
     if (video_.window() == nullptr || line == shownStatus_) return;
     video_.setTitle(line);
     shownStatus_ = line;
+    // On the screen, the status alone: the program's name is the picture's own business.
+    const std::string prefix = core_.title() + " - ";
+    video_.setStatus(line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : std::string(), now());
 }
 
 void SdlHost::presentIfDue(Clock::time_point now) {
@@ -114,6 +122,7 @@ void SdlHost::waitForEvents(Clock::time_point until, const Wait&) {
         return;
     }
     if (video_.presentPending(*display_) && !core_.paused()) until = std::min(until, video_.nextPresent());
+    until = std::min(until, video_.statusExpires());
     SDL_Event event;
     if (until == Clock::time_point::max()) {
         if (SDL_WaitEvent(&event) == 0) {

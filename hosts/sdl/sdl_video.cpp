@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "hosts/output/status_overlay.h"
 #include "hosts/sdl/quiet_stderr.h"
 
 namespace hosts::sdl {
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 960;
+// How long a changed status stays over the picture where there is no margin to hold it.
+constexpr auto kStatusOverPicture = std::chrono::seconds(4);
 
 void discardLog(void*, int, SDL_LogPriority, const char*) {}
 
@@ -79,9 +82,16 @@ bool SdlVideo::open(const std::string& title, bool invisibleAllowed) {
     // through yet another GL layer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     started_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        failure_ = std::string("no display to open the window on (") + SDL_GetError() + ")";
+        return false;
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (isInvisibleDriver(driver) && !(invisibleAllowed && environmentNames(driver))) {
+        // SDL falls back on an invisible driver where no display is set: that is no display.
+        failure_ = environmentNames(driver)
+            ? std::string("no display to open the window on (SDL_VIDEODRIVER names the invisible \"") + driver + "\")"
+            : std::string("no display to open the window on");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -107,6 +117,7 @@ bool SdlVideo::open(const std::string& title, bool invisibleAllowed) {
         if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (renderer_ == nullptr) {
+        failure_ = std::string("cannot open the window (") + SDL_GetError() + ")";
         if (window_ != nullptr) SDL_DestroyWindow(window_);
         window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -152,6 +163,7 @@ bool SdlVideo::fullScreen() const { return window_ != nullptr && (SDL_GetWindowF
 void SdlVideo::toggleFullScreen() {
     if (window_ == nullptr) return;
     SDL_SetWindowFullscreen(window_, fullScreen() ? 0u : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+    statusChanged_ = Clock::now();  // the status on the screen, at first, wherever it goes
     repaint_ = true;
 }
 
@@ -193,10 +205,61 @@ void SdlVideo::readRefreshRate() {
 
 bool SdlVideo::presentPending(const Display& display) const {
     if (renderer_ == nullptr) return false;
-    return repaint_ || display.pictureVersion() != presentedVersion_;
+    return repaint_ || display.pictureVersion() != presentedVersion_ || Clock::now() >= statusExpires();
+}
+
+void SdlVideo::setStatus(const std::string& status, Clock::time_point now) {
+    if (status == status_) return;
+    std::string words;
+    for (const char c : status)
+        if (c < '0' || c > '9') words += c;
+    // Something said anew comes into view; what only drops a part (a notice that has had its
+    // time) or counts on does not.
+    if (statusWords_.find(words) == std::string::npos) statusChanged_ = now;
+    status_ = status;
+    statusWords_ = std::move(words);
+    statusStale_ = true;
+    if (fullScreen()) repaint_ = true;
+}
+
+SdlVideo::Clock::time_point SdlVideo::statusExpires() const {
+    if (!statusOverPicture_ || !fullScreen()) return Clock::time_point::max();
+    return statusChanged_ + kStatusOverPicture;
+}
+
+void SdlVideo::drawStatus(int outW, int outH, const Rect& picture, Clock::time_point now) {
+    const int scale = statusScale(outH);
+    const StatusPlace place = placeStatus(outW, outH, picture, scale);
+    statusOverPicture_ = false;
+    if (status_.empty() || (place.overPicture && now >= statusChanged_ + kStatusOverPicture)) return;
+    statusOverPicture_ = place.overPicture;
+    if (statusStale_ || statusScale_ != scale || statusColumns_ != place.columns) {
+        if (statusTexture_ != nullptr) SDL_DestroyTexture(statusTexture_);
+        statusTexture_ = nullptr;
+        const StatusImage image = hosts::drawStatus(status_, place.columns, scale);
+        if (image.width > 0) {
+            statusTexture_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+            if (statusTexture_ != nullptr) {
+                SDL_SetTextureBlendMode(statusTexture_, SDL_BLENDMODE_BLEND);
+                SDL_UpdateTexture(statusTexture_, nullptr, image.argb.data(), image.width * 4);
+            }
+        }
+        statusWidth_ = image.width;
+        statusHeight_ = image.height;
+        statusScale_ = scale;
+        statusColumns_ = place.columns;
+        statusStale_ = false;
+    }
+    if (statusTexture_ == nullptr) return;
+    const SDL_Rect to{place.x, place.y, statusWidth_, statusHeight_};
+    SDL_RenderCopy(renderer_, statusTexture_, nullptr, &to);
 }
 
 void SdlVideo::destroyTextures() {
+    if (statusTexture_ != nullptr) SDL_DestroyTexture(statusTexture_);
+    statusTexture_ = nullptr;
+    statusStale_ = true;
     if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
     if (picture_ != nullptr) SDL_DestroyTexture(picture_);
     prescaled_ = nullptr;
@@ -276,6 +339,7 @@ void SdlVideo::present(const Display& display, Clock::time_point now) {
             SDL_RenderCopy(renderer_, picture_, nullptr, &to);  // blocky, but still a picture
         }
     }
+    if (fullScreen()) drawStatus(outW, outH, dst, now);
     SDL_RenderPresent(renderer_);
     presentedVersion_ = version;
     ++presented_;

@@ -30,11 +30,20 @@ public:
     // `invisibleAllowed` (tests that drive the window themselves) and SDL_VIDEODRIVER names it;
     // SDL's video is then shut again.
     bool open(const std::string& title, bool invisibleAllowed);
+    // Why the window could not be opened, once open has said it could not.
+    const std::string& failure() const { return failure_; }
     // Closes the window and SDL with it, once SDL was started.
     void close();
     SDL_Window* window() const { return window_; }
 
     void setTitle(const std::string& title);
+    // The host's status (without the program's name), drawn on the screen in full screen only,
+    // where no title bar shows it: in the margin the picture leaves, or for a few seconds over
+    // the picture's corner on entering full screen and after it says something new (a count
+    // of seconds going on, or a notice that goes, is nothing new).
+    void setStatus(const std::string& status, Clock::time_point now);
+    // When the status over the picture is due to go: the wait for events ends then.
+    Clock::time_point statusExpires() const;
     void toggleFullScreen();
     bool fullScreen() const;
 
@@ -51,9 +60,11 @@ public:
 
 private:
     void readRefreshRate();
+    void drawStatus(int outW, int outH, const Rect& picture, Clock::time_point now);
     void destroyTextures();
 
     bool started_ = false;
+    std::string failure_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
@@ -63,6 +74,14 @@ private:
     SDL_Texture* prescaled_ = nullptr;  // the picture enlarged by whole factors
     Factors prescaledFactors_{};
     bool prescaledStale_ = true;
+
+    std::string status_;
+    std::string statusWords_;  // status_ without its digits: what counts as a change
+    Clock::time_point statusChanged_{};
+    bool statusOverPicture_ = false;  // as last drawn
+    SDL_Texture* statusTexture_ = nullptr;
+    int statusWidth_ = 0, statusHeight_ = 0, statusScale_ = 0, statusColumns_ = 0;
+    bool statusStale_ = true;
 
     std::uint64_t uploadedVersion_ = 0;
     bool uploaded_ = false;

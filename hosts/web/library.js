@@ -8,7 +8,9 @@ mergeInto(LibraryManager.library, {
     "Module['motografStatus'] = Motograf.status;" +
     "Module['motografRecorded'] = Motograf.recorded;" +
     "Module['motografRecord'] = Motograf.record;" +
+    "Module['motografPalette'] = Motograf.palette;" +
     "Module['motografSaveTable'] = Motograf.saveTable;" +
+    "Module['motografHost'] = Motograf.host;" +
     "Module['motografTable'] = Motograf.table;" +
     "addOnPreMain(function() { Motograf.runningSince = performance.now(); });",
   $Motograf: {
@@ -28,6 +30,8 @@ mergeInto(LibraryManager.library, {
       linkKeys: 0,          // keys of the page's link still to reach the program
       gifRecording: false,  // a recording of what is on view (Shift+F12) runs
       gifs: 0,              // recordings handed to the page
+      muted: false,         // the speaker is silenced (the page's button, Alt+F12)
+      shots: 0,             // pictures handed to the page
     },
     outcome: null,      // what became of a key, by name: set by the program (web_host.h)
     sleeper: null,      // the program's current wait: {flags, wake}
@@ -187,6 +191,40 @@ mergeInto(LibraryManager.library, {
       if (Motograf.sleeper) Motograf.sleeper.wake(4);
     },
 
+    // The page's setting of the colours, by the name --palette takes; false for one that is
+    // none. Before the program starts (the page's remembered choice) or while it runs, when the
+    // picture is shown again in them.
+    palette: function(name) {
+      if (!Motograf.encoder) Motograf.encoder = new TextEncoder();
+      var bytes = Motograf.encoder.encode(name);
+      if (bytes.length > 31) return false;
+      var at = Module['_motograf_key_buffer']();
+      HEAPU8.set(bytes, at);
+      HEAPU8[at + bytes.length] = 0;
+      var ok = Module['_motograf_palette']() !== 0;
+      if (ok && Motograf.sleeper) Motograf.sleeper.wake(4);
+      return ok;
+    },
+
+    // The page's buttons for what the host does itself (web_main.cpp): the pause and a step in
+    // it, a picture saved, the sound. Each wakes the program, which holds, steps or shows the
+    // status as the host now has it. Before the program runs only the sound can be set, and it
+    // is kept for the host.
+    host: {
+      pause: function() { Motograf.hostAction('_motograf_pause'); },
+      step: function() { Motograf.hostAction('_motograf_step'); },
+      screenshot: function() { Motograf.hostAction('_motograf_screenshot'); },
+      mute: function(muted) {
+        Motograf.status.muted = !!muted;
+        Module['_motograf_mute'](muted ? 1 : 0);
+      },
+    },
+    hostAction: function(name) {
+      if (Motograf.status.ended !== null) return;
+      Module[name]();
+      if (Motograf.sleeper) Motograf.sleeper.wake(4);
+    },
+
     // The page's Dati control: the table on view saved as CSV or as a workbook, offered as a
     // download; the status says where it went.
     saveTable: function(workbook) {
@@ -279,12 +317,13 @@ mergeInto(LibraryManager.library, {
   // is asked again when it says that it will change.
   // What the host shows of itself (hosts/core/host_core.h), for the page to show.
   motograf_web_status__deps: ['$Motograf'],
-  motograf_web_status: function(line, paused, recording) {
+  motograf_web_status: function(line, paused, recording, muted) {
     var status = Motograf.status;
     status.paused = paused !== 0;
     status.gifRecording = recording !== 0;
+    status.muted = muted !== 0;
     var onStatus = Module['onMotografStatus'];
-    if (onStatus) onStatus(UTF8ToString(line), status.paused, status.gifRecording);
+    if (onStatus) onStatus(UTF8ToString(line), status.paused, status.gifRecording, status.muted);
   },
 
   // A picture or a recording saved: the page offers it as a download of that name.
@@ -292,6 +331,7 @@ mergeInto(LibraryManager.library, {
   motograf_web_download: function(ptr, size, name, type) {
     var kind = UTF8ToString(type);
     if (kind === 'image/gif') Motograf.status.gifs++;
+    if (kind === 'image/png') Motograf.status.shots++;
     var onDownload = Module['onMotografDownload'];
     if (onDownload) onDownload(HEAPU8.slice(ptr, ptr + size), UTF8ToString(name), kind);
   },

@@ -125,22 +125,21 @@ std::variant<LinkQuery, ScriptError> parseLinkQuery(std::string_view search) {
         if (part.empty()) continue;
         const std::size_t eq = part.find('=');
         const auto name = percentDecoded(part.substr(0, eq));
-        if (!name || (*name != "keys" && *name != "speed"))
+        if (!name || (*name != "keys" && *name != "speed" && *name != "palette"))
             return ScriptError{"the address of the link asks for \"" + (name ? *name : std::string(part.substr(0, eq))) +
-                               "\", which the program does not take: only keys and speed"};
+                               "\", which the program does not take: only keys, speed and palette"};
         const bool keys = *name == "keys";
+        const std::string what = keys ? "the keys of the link" : "the " + *name + " of the link";
         const auto value = percentDecoded(eq == std::string_view::npos ? std::string_view{} : part.substr(eq + 1));
         if (!value)
-            return ScriptError{std::string(keys ? "the keys of the link are" : "the speed of the link is") +
-                               " not a valid address: \"%\" must start the code of a character"};
+            return ScriptError{what + (keys ? " are" : " is") + " not a valid address: \"%\" must start the code of a character"};
         // Line breaks and Tabs are what a script may hold; no other character below the blank.
         for (const char c : *value) {
             const auto b = static_cast<unsigned char>(c);
             if ((b < 0x20 && b != '\n' && b != '\r' && b != '\t') || b == 0x7F)
-                return ScriptError{std::string(keys ? "the keys" : "the speed") + " of the link hold a control character (code " +
-                                   std::to_string(b) + ")"};
+                return ScriptError{what + " hold a control character (code " + std::to_string(b) + ")"};
         }
-        (keys ? query.keys : query.speeds).push_back(*value);
+        (keys ? query.keys : *name == "speed" ? query.speeds : query.palettes).push_back(*value);
     }
     return query;
 }

@@ -38,13 +38,15 @@ struct LinkKey {
 std::variant<std::vector<LinkKey>, ScriptError> parseLinkKeys(std::string_view text);
 
 // What the address of a page asks of the program, from its query (location.search, with or
-// without the "?"): each speed=X as --speed X, each keys=SCRIPT as --keys SCRIPT, in order.
+// without the "?"): each speed=X as --speed X, each palette=NAME as --palette NAME, each
+// keys=SCRIPT as --keys SCRIPT, in order.
 // Names and values are percent-decoded; a "+" stays a "+" (the scripts write {Alt+B}), not a
 // blank as in a form's fields. The query is at most kLongestLinkQuery bytes; a name other than
-// these two, and a value with a control character other than a line break or a Tab, are refused.
+// these three, and a value with a control character other than a line break or a Tab, are refused.
 struct LinkQuery {
     std::vector<std::string> speeds;
     std::vector<std::string> keys;
+    std::vector<std::string> palettes{};  // last: a query without one reads as {speeds, keys}
     friend bool operator==(const LinkQuery&, const LinkQuery&) = default;
 };
 // Refused, with a message, also where a value is not a valid address: a "%" that does not start

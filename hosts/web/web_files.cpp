@@ -42,8 +42,8 @@ bool WebFiles::savePicture(const std::string& name, const Picture& picture, std:
     return true;
 }
 
-std::unique_ptr<FrameSink> WebFiles::openRecording(const std::string& name, std::string&) {
-    return std::make_unique<Recording>(*this, name);
+std::unique_ptr<FrameSink> WebFiles::openRecording(const std::string& name, int scale, std::string&) {
+    return enlarged(std::make_unique<Recording>(*this, name), scale);
 }
 
 bool WebFiles::saveFile(const std::string& name, const std::vector<std::uint8_t>& bytes, const char* type, std::string&) {

@@ -12,7 +12,7 @@ class WebFiles final : public SavedFiles {
 public:
     bool taken(const std::string& name) const override { return given_.count(name) > 0; }
     bool savePicture(const std::string& name, const Picture& picture, std::string& why) override;
-    std::unique_ptr<FrameSink> openRecording(const std::string& name, std::string& why) override;
+    std::unique_ptr<FrameSink> openRecording(const std::string& name, int scale, std::string& why) override;
     bool saveFile(const std::string& name, const std::vector<std::uint8_t>& bytes, const char* type, std::string& why) override;
 
 private:

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The entry point of MOTOGRAF and CINEGRAF in the browser: the same file, linked once with each
-// program's bounce rule. The page's address gives the two options that the browser has: its
-// query is read here (link_keys.h), ?speed= as --speed and ?keys= as the keys of a link; without
-// them the program runs as it always did.
+// program's bounce rule. The page's address gives the options that the browser has: its query
+// is read here (link_keys.h), ?speed= as --speed, ?palette= as --palette and ?keys= as the keys
+// of a link; without them the program runs as it always did.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -28,13 +28,18 @@ void motograf_web_query(char* out, int size);
 namespace {
 
 // Where the page writes the `key` and then the `code` of a keydown, as UTF-8, each ended by a
-// zero byte: names are short ("PageDown", "BracketLeft").
+// zero byte: names are short ("PageDown", "BracketLeft"); and the name of a palette.
 char gKeyBuffer[64];
 
 // The keys typed in this run, when the page asks for them (to make a link); they outlive the
 // run, since the page takes them once the program has ended.
 bool gRecord = false;
 hosts::web::KeyRecorder gRecorder;
+
+// The colours the page's setting chose, for a link that names none.
+hosts::Palette gPalette = hosts::Palette::original;
+// The page's remembered choice of sound, given before the program starts and kept for its host.
+bool gMuted = false;
 
 // The table on view, while there is a host and it has one.
 const hosts::DataTable* tableOnView() {
@@ -126,8 +131,33 @@ EMSCRIPTEN_KEEPALIVE int motograf_key(int shift, int ctrl, int alt, int meta, in
 }
 
 // The page's recording button: as Shift+F12.
+// The page's setting for the size of screenshots and recordings: taken by the host when it
+// starts, and by the running one for what it saves next.
+int gScale = 1;
+EMSCRIPTEN_KEEPALIVE void motograf_set_scale(int scale) {
+    gScale = scale;
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->setScale(scale);
+}
+
 EMSCRIPTEN_KEEPALIVE void motograf_record() {
     if (hosts::WebHost* host = hosts::WebHost::current()) host->toggleRecording();
+}
+
+// The page's Pausa, Passo and Foto buttons: as Pause, the right arrow in a pause, and F12.
+EMSCRIPTEN_KEEPALIVE void motograf_pause() {
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->togglePause();
+}
+EMSCRIPTEN_KEEPALIVE void motograf_step() {
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->step();
+}
+EMSCRIPTEN_KEEPALIVE void motograf_screenshot() {
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->screenshot();
+}
+
+// The page's sound button, and its remembered choice before the program starts: as --mute.
+EMSCRIPTEN_KEEPALIVE void motograf_mute(int muted) {
+    gMuted = muted != 0;
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->setMuted(gMuted);
 }
 
 EMSCRIPTEN_KEEPALIVE void motograf_stop() {
@@ -171,6 +201,17 @@ EMSCRIPTEN_KEEPALIVE const char* motograf_table_plan() {
     return plan.c_str();
 }
 
+// The page's setting of the colours (a palette's name in the key buffer, as --palette takes it),
+// before the program starts or while it runs. False for a name that is none.
+EMSCRIPTEN_KEEPALIVE int motograf_palette() {
+    gKeyBuffer[sizeof gKeyBuffer - 1] = '\0';
+    const auto palette = hosts::paletteNamed(gKeyBuffer);
+    if (!palette) return 0;
+    gPalette = *palette;
+    if (hosts::WebHost* host = hosts::WebHost::current()) host->setPalette(*palette);
+    return 1;
+}
+
 // Before the program starts: record the user's keys.
 EMSCRIPTEN_KEEPALIVE void motograf_record_keys() { gRecord = true; }
 EMSCRIPTEN_KEEPALIVE const char* motograf_recorded() { return gRecorder.script().c_str(); }
@@ -188,11 +229,16 @@ int main(int, char**) {
         message = e->message;
     } else {
         const auto& q = std::get<hosts::web::LinkQuery>(query);
-        // The speed as the command line takes it, with its words for what it refuses.
+        // The speed and the palette as the command line takes them, with its words for what it
+        // refuses.
         std::vector<const char*> args = {MOTOGRAF_PROGRAM_NAME};
         for (const auto& s : q.speeds) {
             args.push_back("--speed");
             args.push_back(s.c_str());
+        }
+        for (const auto& p : q.palettes) {
+            args.push_back("--palette");
+            args.push_back(p.c_str());
         }
         const auto parsed = hosts::parseCommandLine(static_cast<int>(args.size()), args.data());
         if (const auto* u = std::get_if<hosts::UsageError>(&parsed)) message = u->message;
@@ -216,8 +262,12 @@ int main(int, char**) {
         return 2;
     }
     hosts::WebHost host(title, options.speed.value_or(1.0));
+    host.setScale(gScale);
+    // A link's palette for this visit; the page's setting stays as it was.
+    host.setPalette(options.palette.value_or(gPalette));
     if (link) host.setLinkKeys(std::move(linkKeys));
     if (gRecord) host.recordKeysForLink(gRecorder);
+    if (gMuted) host.setMuted(true);
     int code = 0;
     {
         pc::Machine machine(host);

@@ -252,11 +252,11 @@ TEST_F(E2E, AltLettersActAtTheIndexAsTheirScanCodes) {
     }
 }
 
-TEST_F(E2E, WithoutADisplayTheWindowCannotOpenAndTheProgramEndsWithOne) {
+TEST_F(E2E, WithoutADisplayTheWindowCannotOpenAndTheProgramSaysSoAndEndsWithOne) {
     const auto r = runProgram(kMotograf, {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "motograf: no display to open the window on; --headless runs without one\n");
     // SDL's invisible driver is no display either: a window nobody sees would never end.
     testing_support::RunOptions o;
     o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
@@ -264,15 +264,18 @@ TEST_F(E2E, WithoutADisplayTheWindowCannotOpenAndTheProgramEndsWithOne) {
     o.timeoutSeconds = 20;
     const auto dummy = runProgram(kMotograf, {}, o);
     EXPECT_EQ(dummy.exitCode, 1);
-    EXPECT_EQ(dummy.err, "");
+    EXPECT_EQ(dummy.err,
+              "motograf: no display to open the window on (SDL_VIDEODRIVER names the invisible \"dummy\"); --headless runs "
+              "without one\n");
 }
 
 TEST_F(E2E, AFolderToSaveInThatCannotBeWrittenIsToldAtTheStart) {
     // /proc takes no file, not even root's; the window then opens (here it cannot: no display).
     const auto r = runProgram(kMotograf, {"--save-dir", "/proc"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err,
-              "motograf: /proc cannot be written (No such file or directory): the files go to the next folder that takes them\n");
+    const std::string warning =
+        "motograf: /proc cannot be written (No such file or directory): the files go to the next folder that takes them\n";
+    EXPECT_EQ(r.err.substr(0, warning.size()), warning) << r.err;
 }
 
 TEST_F(E2E, APausedAnimationResumesExactlyWhereItStopped) {

@@ -6,7 +6,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "hosts/files/png_io.h"
 #include "tests/support/gif_read.h"
@@ -207,3 +209,48 @@ TEST(Recordings, ASignalEndsTheRunAsItsEndDoes) {
 }
 
 }  // namespace
+
+// The README's example records ten seconds of the coupled rotations and goes back to the index
+// and ends there, as a script that stands alone should.
+TEST(Recordings, TheReadmesTenSecondsOfTheRotations) {
+    std::ifstream readme(MOTOGRAF_SOURCE_DIR "/README.md");
+    std::string line, keys;
+    const std::string start = "build/motograf --headless --keys \"";
+    while (std::getline(readme, line))
+        if (line.rfind(start, 0) == 0 && line.find("{record rotazioni.gif}") != std::string::npos)
+            keys = line.substr(start.size(), line.size() - start.size() - 1);
+    ASSERT_FALSE(keys.empty()) << "no example in the README";
+    const auto dir = std::filesystem::path(testing::TempDir()) / "readme-rotations";
+    std::filesystem::create_directories(dir);
+    const std::string gif = (dir / "rotazioni.gif").string();
+    keys.replace(keys.find("rotazioni.gif"), 13, gif);
+    const auto r = runProgram(kMotograf, {"--headless", "--keys", keys});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto read = testing_support::readGif(gif);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->totalDelay(), 1000);  // hundredths
+    std::filesystem::remove_all(dir);
+}
+
+// How many colours a picture shows.
+std::size_t coloursOf(const hosts::RgbImage& picture) {
+    std::set<std::tuple<int, int, int>> seen;
+    for (const auto& p : picture.pixels) seen.emplace(p.r, p.g, p.b);
+    return seen.size();
+}
+
+// The README's recordings (tools/docs_pictures) loop in the page that shows them: none starts on
+// the cleared screen before its animation, which would flash at every loop, and the rod's ends
+// with the rod and its vector still on view rather than on an empty sky.
+TEST(Recordings, TheReadmesRecordingsStartAndEndOnTheDemonstration) {
+    for (const char* name : {"rotazioni", "elica", "bipendolo", "asta"}) {
+        SCOPED_TRACE(name);
+        const auto gif = testing_support::readGif(std::string(MOTOGRAF_SOURCE_DIR "/docs/") + name + ".gif");
+        ASSERT_TRUE(gif);
+        ASSERT_FALSE(gif->frames.empty());
+        EXPECT_GT(coloursOf(gif->frames.front().picture), 1u);
+        if (std::string(name) == "asta") {
+            EXPECT_EQ(coloursOf(gif->frames.back().picture), coloursOf(gif->frames.front().picture));
+        }
+    }
+}

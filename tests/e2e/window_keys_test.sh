@@ -10,18 +10,21 @@
 # code, which the index reads as a character: Alt+X gives "-", Alt+B (48, "0") ends the program,
 # Alt+N (49, "1") starts the coupled rotations; the letter itself is not typed as well. Ctrl+F12
 # and Ctrl+Shift+F12 save the pendulum's table being traced as a workbook and as CSV; in a pause
-# F12 saves and the pause stays, and → steps one picture; Alt+F12 silences the speaker.
+# F12 saves and the pause stays, and → steps one picture; Alt+F12 silences the speaker. With
+# --scale 2, F12 on the rotations' form (the 640 x 350 screen) saves it as the window shows it,
+# 1280 x 960: checked pixel for pixel against the headless host's shot of the adapter's pixels.
 set -u
 lib="$(dirname "$0")/window_lib.sh"
 source "$lib"
 skip_without_tools
 exe="$1"
+shown_check="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-exe="$1"; work="$2"; source "$3"
+exe="$1"; work="$2"; source "$3"; shown_check="$4"
 # A desktop user's home of the test's own, its pictures folder named as the desktop names it.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 pics="$HOME/Le mie immagini"
@@ -155,6 +158,20 @@ grep -q 'vederne un altro' "$(trace_file "$work/trace4")" && fail "a key of the 
 xdotool key x
 wait_for "the question after the curve" in_trace "$work/trace4" 'vederne un altro'
 kill "$pid"; wait "$pid"; pid=""
+
+mkdir "$work/scaled"
+save="$work/scaled"
+start_program "$work/trace5" --scale 2 --save-dir "$save"
+xdotool key a b
+wait_for "the index waiting for its key" index_waits "$work/trace5"
+xdotool key 1
+wait_for "the rotations' form waiting for its first number" in_trace "$work/trace5" ' InitGraph 9 1 ' ' ReadReal$'
+xdotool key F12
+wait_for "the screenshot at twice the size" shot_count 1
+kill "$pid"; wait "$pid"; pid=""
+"$exe" --headless --keys 'tc{wait 400}1{wait 1000}' --shot "$work/form.png" 2>/dev/null
+[ $? -eq 3 ] || fail "the headless run of the form did not end waiting for a key"
+"$shown_check" "$(shots)" "$work/form.png" 2 || fail "the screenshot is not the form as the window shows it"
 exit 0
 INSIDE
-in_virtual_display bash "$work/inside.sh" "$exe" "$work" "$lib"
+in_virtual_display bash "$work/inside.sh" "$exe" "$work" "$lib" "$shown_check"

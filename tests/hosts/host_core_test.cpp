@@ -189,7 +189,7 @@ public:
         tables.push_back(name);
         return true;
     }
-    std::unique_ptr<hosts::FrameSink> openRecording(const std::string& name, std::string&) override {
+    std::unique_ptr<hosts::FrameSink> openRecording(const std::string& name, int, std::string&) override {
         auto sink = std::make_unique<Sink>();
         sink->files = this;
         sink->name = name;

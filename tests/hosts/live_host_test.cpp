@@ -36,7 +36,7 @@ public:
         contents.push_back(bytes);
         return true;
     }
-    std::unique_ptr<hosts::FrameSink> openRecording(const std::string&, std::string& why) override {
+    std::unique_ptr<hosts::FrameSink> openRecording(const std::string&, int, std::string& why) override {
         why = "no recordings here";
         return nullptr;
     }

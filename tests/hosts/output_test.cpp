@@ -10,6 +10,8 @@
 
 #include "hosts/output/geometry.h"
 #include "hosts/output/square_wave.h"
+#include "hosts/output/status_overlay.h"
+#include "pc/font_data.h"
 
 namespace {
 
@@ -140,4 +142,88 @@ TEST(SquareWave, SilenceForZeroAndInaudiblePitches) {
         EXPECT_EQ(s[0], 4000);
     }
 }
+
+}  // namespace
+
+// --- The status on the screen in full screen ------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kInk = 0xFFFFFF55u;
+
+// Whether the status image has the PC's 8 x 14 glyph of `code` at cell (column, line), each font
+// pixel a scale x scale block of ink, nothing else there.
+bool glyphAt(const StatusImage& image, int column, int line, std::uint8_t code, int scale) {
+    const int margin = 4 * scale;
+    for (int gy = 0; gy < 14 * scale; ++gy)
+        for (int gx = 0; gx < 8 * scale; ++gx) {
+            const bool on = (pc::fontdata::kRom8x14[code][gy / scale] >> (7 - gx / scale)) & 1;
+            const int x = margin + column * 8 * scale + gx, y = margin + line * 14 * scale + gy;
+            const bool ink =
+                image.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] ==
+                kInk;
+            if (on != ink) return false;
+        }
+    return true;
+}
+
+TEST(StatusOnScreen, IsThePcsFontOnABand) {
+    const StatusImage one = drawStatus("\u25CF REC 3 s", 80, 1);
+    ASSERT_EQ(one.width, 9 * 8 + 8);
+    ASSERT_EQ(one.height, 14 + 8);
+    EXPECT_TRUE(glyphAt(one, 0, 0, 7, 1));  // the round bullet
+    EXPECT_TRUE(glyphAt(one, 2, 0, 'R', 1));
+    EXPECT_TRUE(glyphAt(one, 6, 0, '3', 1));
+    // The band around the words is dark and lets a little of the picture through.
+    EXPECT_EQ(one.argb[0], 0xD0000000u);
+
+    const StatusImage three = drawStatus("pausa", 80, 3);
+    ASSERT_EQ(three.width, 5 * 24 + 24);
+    ASSERT_EQ(three.height, 42 + 24);
+    for (int c = 0; c < 5; ++c) EXPECT_TRUE(glyphAt(three, c, 0, static_cast<std::uint8_t>("pausa"[c]), 3)) << c;
+
+    EXPECT_EQ(drawStatus("", 80, 1).width, 0);
+    EXPECT_TRUE(glyphAt(drawStatus("\u4E2D", 80, 1), 0, 0, '?', 1));  // not in the PC's font
+}
+
+TEST(StatusOnScreen, BreaksBetweenWordsWhereALineIsFull) {
+    // "immagine salvata in /home/anna/Immagini/motograf-2027-01-02-101500.png", 24 a line.
+    const std::string status = "immagine salvata in /home/anna/Immagini/motograf-2027-01-02-101500.png";
+    const StatusImage image = drawStatus(status, 24, 1);
+    // "immagine salvata in" (19), then the path cut where no blank is: 24, 24 and the rest (2).
+    ASSERT_EQ(image.height, 4 * 14 + 8);
+    EXPECT_EQ(image.width, 24 * 8 + 8);
+    EXPECT_TRUE(glyphAt(image, 0, 0, 'i', 1));
+    EXPECT_TRUE(glyphAt(image, 18, 0, 'n', 1));
+    EXPECT_TRUE(glyphAt(image, 0, 1, '/', 1));
+    EXPECT_TRUE(glyphAt(image, 23, 2, 'p', 1));
+    EXPECT_TRUE(glyphAt(image, 0, 3, 'n', 1));
+    EXPECT_TRUE(glyphAt(image, 1, 3, 'g', 1));
+}
+
+TEST(StatusOnScreen, GoesInTheMarginWhereThereIsOneElseOverThePicture) {
+    struct Case {
+        int w, h;
+        int scale;
+        StatusPlace expected;
+    };
+    const Case cases[] = {
+        {1280, 1024, 1, {0, 0, 159, false}},  // 5:4: the band above the picture (32 rows) holds a line
+        {1920, 1080, 1, {0, 0, 29, false}},   // wide: the 240 columns beside the picture
+        {3840, 2160, 3, {0, 0, 19, false}},   // the same at three times the size
+        {1024, 768, 1, {0, 0, 127, true}},    // 4:3: no margin, the picture's corner
+        {1600, 1200, 1, {0, 0, 199, true}},  {1366, 768, 1, {0, 0, 20, false}},  // a laptop's wide screen: 171 columns beside
+        {1300, 970, 1, {3, 0, 160, true}},  // margins too narrow for a line: over the picture
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(statusScale(c.h), c.scale);
+        const StatusPlace p = placeStatus(c.w, c.h, letterbox43(c.w, c.h), c.scale);
+        EXPECT_EQ(p.x, c.expected.x);
+        EXPECT_EQ(p.y, c.expected.y);
+        EXPECT_EQ(p.columns, c.expected.columns);
+        EXPECT_EQ(p.overPicture, c.expected.overPicture);
+    }
+}
+
 }  // namespace

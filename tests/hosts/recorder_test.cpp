@@ -192,6 +192,70 @@ TEST(Recorder, EveryModeBecomesA4by3FrameOf640x480) {
     EXPECT_EQ(palette[0], kBlack);
 }
 
+// Pixels repeated, each a block of itself: a worked 3 x 2 picture at 2 and 3.
+TEST(AsShown, EnlargedPixelsAreBlocksOfThemselves) {
+    const std::vector<std::uint8_t> small = {1, 2, 3, 4, 5, 6};
+    std::vector<std::uint8_t> out;
+    hosts::enlarge(small.data(), 3, 2, 2, out);
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 4, 4, 5, 5, 6, 6}));
+    hosts::enlarge(small.data(), 3, 2, 3, out);
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{1, 1, 1, 2, 2, 2, 3, 3, 3, 1, 1, 1, 2, 2, 2, 3, 3, 3, 1, 1, 1, 2, 2, 2, 3, 3, 3,
+                                              4, 4, 4, 5, 5, 5, 6, 6, 6, 4, 4, 4, 5, 5, 5, 6, 6, 6, 4, 4, 4, 5, 5, 5, 6, 6, 6}));
+    hosts::enlarge(small.data(), 3, 2, 1, out);
+    EXPECT_EQ(out, small);
+}
+
+// The 640 x 350 screen as the window shows it, at each scale: rows of the screen at 4:3 by the
+// rule of the recordings (worked here for the first and last rows, where rows 1, 4 and 348 are
+// shown twice), each pixel of that screen a scale x scale block. The 480-row screen stays as it
+// is, the text screen is black.
+TEST(AsShown, TheMonitorsRowsAtEveryScale) {
+    std::vector<std::uint8_t> ega(640 * 350);
+    const auto value = [](int row, int x) { return static_cast<std::uint8_t>((row * 5 + x) % 16); };
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) ega[static_cast<std::size_t>(y * 640 + x)] = value(y, x);
+    Picture p;
+    p.width = 640;
+    p.height = 350;
+    p.graphics = true;
+    p.pixels = ega.data();
+    p.palette[3] = kBlue;
+    // Row of the 640 x 480 screen, and the row of the 640 x 350 one it shows.
+    const std::pair<int, int> rows[] = {{0, 0}, {1, 1},     {2, 1},     {3, 2},     {4, 3},     {5, 4},    {6, 4},
+                                        {7, 5}, {475, 346}, {476, 347}, {477, 348}, {478, 348}, {479, 349}};
+    for (const int s : {1, 2, 3}) {
+        SCOPED_TRACE("scale " + std::to_string(s));
+        hosts::ShownPicture shown;
+        hosts::asShown(p, s, shown);
+        ASSERT_EQ(shown.width, 640 * s);
+        ASSERT_EQ(shown.height, 480 * s);
+        ASSERT_EQ(shown.pixels.size(), static_cast<std::size_t>(640 * s * 480 * s));
+        EXPECT_EQ(shown.palette, p.palette);
+        const Picture saved = shown.picture();
+        EXPECT_TRUE(saved.graphics);
+        EXPECT_EQ(saved.width, 640 * s);
+        for (const auto& [y, row] : rows)
+            for (int x = 0; x < 640; x += 13)
+                for (int dy = 0; dy < s; ++dy)
+                    for (int dx = 0; dx < s; ++dx)
+                        ASSERT_EQ(shown.pixels[static_cast<std::size_t>((y * s + dy) * 640 * s + x * s + dx)], value(row, x))
+                            << "(" << x * s + dx << ", " << y * s + dy << ")";
+    }
+    std::vector<std::uint8_t> vga(640 * 480);
+    for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>(i % 13);
+    p.height = 480;
+    p.pixels = vga.data();
+    hosts::ShownPicture shown;
+    hosts::asShown(p, 1, shown);
+    EXPECT_EQ(shown.pixels, vga);
+    Picture text;
+    text.palette[0] = text.palette[7] = kWhite;
+    hosts::asShown(text, 2, shown);
+    EXPECT_EQ(shown.width, 1280);
+    EXPECT_EQ(std::count(shown.pixels.begin(), shown.pixels.end(), 0), 1280 * 960);
+    for (const Rgb& c : shown.palette) EXPECT_EQ(c, kBlack);
+}
+
 // A program that moves a bar on the 640 x 350 screen, changes its background colour, moves to
 // 640 x 480 with the first colour again, draws a dotted screen and leaves it on view; a frame
 // each 30 ms.
@@ -240,14 +304,14 @@ struct OursToFile final : hosts::FrameSink {
     }
 };
 
-std::unique_ptr<hosts::FrameSink> writer(const std::string& path, Writer w, std::string& why) {
-    if (w == Writer::ours) return std::make_unique<OursToFile>(path);
-    return hosts::openGifFile(path, w == Writer::giflibInBackground, why);
+std::unique_ptr<hosts::FrameSink> writer(const std::string& path, Writer w, std::string& why, int scale = 1) {
+    if (w == Writer::ours) return hosts::enlarged(std::make_unique<OursToFile>(path), scale);
+    return hosts::openGifFile(path, w == Writer::giflibInBackground, why, hosts::Replace::existing, scale);
 }
 
-std::string recordScene(const std::string& path, Writer w) {
+std::string recordScene(const std::string& path, Writer w, int scale = 1) {
     std::string why;
-    auto sink = writer(path, w, why);
+    auto sink = writer(path, w, why, scale);
     if (!sink) return why;
     hosts::Recorder r(std::move(sink), 0);
     Scene scene;
@@ -259,44 +323,58 @@ std::string recordScene(const std::string& path, Writer w) {
     return {};
 }
 
+// Read back from every writer, at the monitor's size and twice and three times as large: the
+// same frames, each pixel of the 640 x 480 frame a block of its colour at the larger sizes, each
+// rectangle where it was at that scale.
 TEST(GifFile, ReadBackFrameByFrameWithThePaletteOnView) {
     const std::string dir = testing_support::scratchDir();
-    for (const Writer w : {Writer::giflib, Writer::ours}) {
-        SCOPED_TRACE(w == Writer::ours ? "the browser's encoder" : "giflib");
-        const std::string file = dir + (w == Writer::ours ? "/ours.gif" : "/a.gif");
-        ASSERT_EQ(recordScene(file, w), "");
-        const auto gif = testing_support::readGif(file);
-        ASSERT_TRUE(gif);
-        EXPECT_EQ(gif->width, 640);
-        EXPECT_EQ(gif->height, 480);
-        EXPECT_TRUE(gif->loopsForever);
-        ASSERT_EQ(gif->frames.size(), 7u);  // the last picture stands from step 6 to the end
-        Scene scene;
-        for (int k = 0; k < 7; ++k) {
-            scene.show(k);
-            std::vector<std::uint8_t> screen;
-            std::array<Rgb, 16> palette{};
-            hosts::stretch(scene.picture, screen, palette);
-            const auto& shown = gif->frames[static_cast<std::size_t>(k)];
-            EXPECT_EQ(shown.delay, k < 6 ? 3 : 9) << k;
-            std::size_t wrong = 0;
-            for (std::size_t p = 0; p < screen.size(); ++p) wrong += !(shown.picture.pixels[p] == palette[screen[p]]);
-            EXPECT_EQ(wrong, 0u) << "frame " << k;
-            // Only what changed is stored: the bar moves within its rows, two cells of it.
-            if (k == 1 || k == 2 || k == 4 || k == 5) {
-                EXPECT_EQ(shown.top, 137) << k;  // row 100 of 350 is row 137 of 480
-                EXPECT_EQ(shown.height, 55) << k;
-                EXPECT_EQ(shown.width, 80) << k;
+    for (const int s : {1, 2, 3})
+        for (const Writer w : {Writer::giflib, Writer::ours}) {
+            SCOPED_TRACE((w == Writer::ours ? "the browser's encoder" : "giflib") + std::string(", scale ") + std::to_string(s));
+            const std::string file = dir + (w == Writer::ours ? "/ours-" : "/a-") + std::to_string(s) + ".gif";
+            ASSERT_EQ(recordScene(file, w, s), "");
+            const auto gif = testing_support::readGif(file);
+            ASSERT_TRUE(gif);
+            EXPECT_EQ(gif->width, 640 * s);
+            EXPECT_EQ(gif->height, 480 * s);
+            EXPECT_TRUE(gif->loopsForever);
+            ASSERT_EQ(gif->frames.size(), 7u);  // the last picture stands from step 6 to the end
+            Scene scene;
+            for (int k = 0; k < 7; ++k) {
+                scene.show(k);
+                std::vector<std::uint8_t> screen;
+                std::array<Rgb, 16> palette{};
+                hosts::stretch(scene.picture, screen, palette);
+                const auto& shown = gif->frames[static_cast<std::size_t>(k)];
+                EXPECT_EQ(shown.delay, k < 6 ? 3 : 9) << k;
+                std::size_t wrong = 0;
+                for (int y = 0; y < 480 * s; ++y)
+                    for (int x = 0; x < 640 * s; ++x)
+                        wrong += !(shown.picture.at(x, y) == palette[screen[static_cast<std::size_t>((y / s) * 640 + x / s)]]);
+                EXPECT_EQ(wrong, 0u) << "frame " << k;
+                // Only what changed is stored: the bar moves within its rows, two cells of it.
+                if (k == 1 || k == 2 || k == 4 || k == 5) {
+                    EXPECT_EQ(shown.top, 137 * s) << k;  // row 100 of 350 is row 137 of 480
+                    EXPECT_EQ(shown.height, 55 * s) << k;
+                    EXPECT_EQ(shown.width, 80 * s) << k;
+                }
+                // A new background colour brings its own table; the index 0 it recolours is a change.
+                EXPECT_EQ(shown.localPalette, k >= 3 && k < 6) << k;
             }
-            // A new background colour brings its own table; the index 0 it recolours is a change.
-            EXPECT_EQ(shown.localPalette, k >= 3 && k < 6) << k;
+            EXPECT_EQ(gif->totalDelay(), 27);
         }
-        EXPECT_EQ(gif->totalDelay(), 27);
+    // On its own thread the encoder writes the same file, at every size.
+    for (const int s : {1, 3}) {
+        const std::string b = dir + "/b-" + std::to_string(s) + ".gif";
+        ASSERT_EQ(recordScene(b, Writer::giflibInBackground, s), "");
+        std::ifstream one(dir + "/a-" + std::to_string(s) + ".gif", std::ios::binary), other(b, std::ios::binary);
+        EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(one), {}, std::istreambuf_iterator<char>(other), {})) << s;
     }
-    // On its own thread the encoder writes the same file.
-    ASSERT_EQ(recordScene(dir + "/b.gif", Writer::giflibInBackground), "");
-    std::ifstream a(dir + "/a.gif", std::ios::binary), b(dir + "/b.gif", std::ios::binary);
-    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}));
+    // At the monitor's size the sink is the writer itself: a recording is what it always was.
+    std::string why;
+    auto sink = hosts::openGifFile(dir + "/one.gif", false, why);
+    hosts::FrameSink* const raw = sink.get();
+    EXPECT_EQ(hosts::enlarged(std::move(sink), 1).get(), raw);
 }
 
 // Pictures of noise, which fill the dictionary again and again, and long runs of one colour:

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <set>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -693,7 +694,7 @@ int openAndRun(bool invisibleAllowed) {
     return code;
 }
 
-TEST(SdlHostQuiet, NoDisplayFailsWithoutAWord) {
+TEST(SdlHostQuiet, NoDisplayFailsWithOnlyItsOwnWord) {
     struct Case {
         const char* name;
         std::function<void()> setUp;
@@ -738,7 +739,14 @@ TEST(SdlHostQuiet, NoDisplayFailsWithoutAWord) {
             continue;
         }
         EXPECT_EQ(r.exitCode, c.expected);
-        EXPECT_EQ(r.err, "");
+        if (c.expected == kNotOpened) {
+            // One line of our own, nothing of SDL's or the display libraries'.
+            EXPECT_EQ(r.err.rfind("motograf: no display to open the window on", 0), 0u) << r.err;
+            EXPECT_TRUE(r.err.ends_with("; --headless runs without one\n")) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -682,10 +683,11 @@ TEST(OwnWorkbook, AnHourOfTheRodTakesTimeLinearInItsLength) {
         t.values.resize(rows * t.columns.size());
         const hosts::WorkbookPlan plan = hosts::workbookPlanOf(t);
         const long before = peakKb();
-        const auto start = std::chrono::steady_clock::now();
+        // The processor's time, not the clock's: other tests may share the cores meanwhile.
+        const std::clock_t start = std::clock();
         std::string why;
         bytes = hosts::workbookOf(t, plan, why);
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        seconds.push_back(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
         const long grown = peakKb() - before;
         ASSERT_FALSE(bytes.empty()) << why;
         std::cout << rows << " rows: " << seconds.back() << " s, " << bytes.size() / 1000 << " kB, peak memory grown by "

@@ -46,6 +46,11 @@ for p in motograf cinegraf; do
   fi
 done
 
+# docs/packaging.md names the package's dependencies as the package has them.
+depends="$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/ *(.*//; s/^ *//' | sort | tr '\n' ' ')"
+told="$(sed -n '/^- \*\*Dependencies\*\*/,/^- /p' "$src/docs/packaging.md" | tr -s ' \n' '  ' | sed 's/.*dpkg-shlibdeps)://; s/\. The font.*//' | tr ',' '\n' | sed 's/^ *//; s/ *$//' | sort | tr '\n' ' ')"
+[ "$depends" = "$told" ] || fail "docs/packaging.md names the dependencies \"$told\", the package has \"$depends\""
+
 # The menu entries, the metadata and the manual pages as installed.
 for p in motograf cinegraf; do
   desktop-file-validate "/usr/share/applications/$p.desktop" >"$work/out" 2>&1 || fail "$p.desktop: $(cat "$work/out")"

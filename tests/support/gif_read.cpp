@@ -7,13 +7,13 @@
 
 namespace testing_support {
 
-std::optional<GifRead> readGif(const std::string& path) {
+bool forEachGifFrame(const std::string& path, const std::function<void(const GifFrameShown&)>& frame, GifRead* whole) {
     int error = 0;
     GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (gif == nullptr) return std::nullopt;
+    if (gif == nullptr) return false;
     if (DGifSlurp(gif) != GIF_OK) {
         DGifCloseFile(gif, &error);
-        return std::nullopt;
+        return false;
     }
     GifRead out;
     out.width = gif->SWidth;
@@ -53,19 +53,30 @@ std::optional<GifRead> readGif(const std::string& path) {
                               static_cast<std::size_t>(d.Left + x)] = {c.Red, c.Green, c.Blue};
             }
         GifFrameShown f;
-        f.picture = screen;
+        f.picture = std::move(screen);
         f.delay = gcb.DelayTime;
         f.localPalette = d.ColorMap != nullptr;
         f.left = d.Left;
         f.top = d.Top;
         f.width = d.Width;
         f.height = d.Height;
-        out.frames.push_back(std::move(f));
+        frame(f);
+        screen = std::move(f.picture);
         // Disposal "leave in place" is all a recording uses; anything else is not ours.
         if (gcb.DisposalMode != DISPOSAL_UNSPECIFIED && gcb.DisposalMode != DISPOSE_DO_NOT) ok = false;
     }
     DGifCloseFile(gif, &error);
-    if (!ok) return std::nullopt;
+    if (whole != nullptr) *whole = std::move(out);
+    return ok;
+}
+
+std::optional<GifRead> readGif(const std::string& path) {
+    GifRead out;
+    std::vector<GifFrameShown> frames;
+    if (!forEachGifFrame(
+            path, [&frames](const GifFrameShown& f) { frames.push_back(f); }, &out))
+        return std::nullopt;
+    out.frames = std::move(frames);
     return out;
 }
 

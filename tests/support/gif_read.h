@@ -2,6 +2,7 @@
 #pragma once
 // Reads a recording back with giflib, frame by frame as a browser shows it: each frame's
 // rectangle drawn over the picture before it, its transparent pixels leaving that picture.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ struct GifRead {
         return t;
     }
 };
+
+// Hands each frame to `frame` as it is drawn, without keeping them (for long recordings), and
+// the recording's own figures to `whole` (its frames left empty). False when the file is not a
+// GIF that giflib reads whole, or holds what a recording never does (the frames handed over
+// until then stand).
+bool forEachGifFrame(const std::string& path, const std::function<void(const GifFrameShown&)>& frame, GifRead* whole = nullptr);
 
 // Empty when the file is not a GIF that giflib reads whole.
 std::optional<GifRead> readGif(const std::string& path);

@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { readPng } from './png.mjs';
 import {
   NATIVE, OUT, PAST_THE_TITLE, assertSamePicture, canvasPixels, checkBuilds, fields, headlessShot, keysOf, leaveTitle, press,
-  ready, startSite, status, type, typeKeys,
+  ready, started, startSite, status, type, typeKeys,
 } from './harness.mjs';
 
 let site;
@@ -421,6 +421,73 @@ describe('the host keys and the speed', { concurrency: 4 }, () => {
       assert.match(await page.title(), /^MOTOGRAF - immagine salvata in motograf-.*\.png$/);
       assert.equal((await status(page)).keysDelivered, keys, 'the keys did not reach the program');
       assert.equal((await status(page)).waitingForKey, true);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // F12 saves what the window saves: the 640 x 350 screens at 4:3 (each row of the 640 x 480
+  // picture the adapter's row under its centre), 640 x 480 times the size chosen in the Dati
+  // dialog, each pixel a block of its colour; the page remembers the size, and recordings take it.
+  test('F12 saves the picture as the monitor shows it, at the size chosen and remembered; recordings at that size', { timeout: 120000 }, async () => {
+    const adapter = headlessShot('motograf', '{wait 400}1{wait 1000}', 'form-adapter');
+    assert.equal(adapter.height, 350);
+    const shownDifference = (saved, s) => {
+      if (saved.width !== 640 * s || saved.height !== 480 * s) return `${saved.width} x ${saved.height}, not ${640 * s} x ${480 * s}`;
+      for (let y = 0; y < saved.height; ++y) {
+        const row = Math.floor((2 * Math.floor(y / s) + 1) * adapter.height / 960);
+        for (let x = 0; x < saved.width; ++x) {
+          const a = (y * saved.width + x) * 4, b = (row * 640 + Math.floor(x / s)) * 4;
+          for (let c = 0; c < 3; ++c)
+            if (saved.rgba[a + c] !== adapter.rgba[b + c]) return `(${x}, ${y}) is not the adapter's (${Math.floor(x / s)}, ${row})`;
+        }
+      }
+      return '';
+    };
+    const shot = async (page, name) => {
+      const [download] = await Promise.all([page.waitForEvent('download'), press(page, 'F12')]);
+      const file = join(OUT, name);
+      await download.saveAs(file);
+      return readPng(file);
+    };
+    const toForm = async (page) => {
+      await leaveTitle(page);
+      await type(page, '1');  // the coupled rotations' form, waiting for its first number
+    };
+    const { page, context } = await openProgram('motograf');
+    try {
+      await toForm(page);
+      assert.equal(await page.inputValue('#dimensione'), '1');
+      assert.equal(shownDifference(await shot(page, 'form-1.png'), 1), '');
+      await page.click('#mostra-dati');
+      await page.selectOption('#dimensione', '3');
+      await page.click('#dati-chiudi');
+      const large = await shot(page, 'form-3.png');
+      assert.equal(shownDifference(large, 3), '');
+      await press(page, 'Shift+F12');
+      await page.waitForFunction(() => window.motograf.status().gifRecording);
+      await page.waitForTimeout(300);
+      const [download] = await Promise.all([page.waitForEvent('download'), press(page, 'Shift+F12')]);
+      const gif = join(OUT, 'form-3.gif'), ppm = join(OUT, 'form-3.ppm');
+      await download.saveAs(gif);
+      const r = spawnSync(join(NATIVE, 'tests/gif_info'), [gif, ppm], { encoding: 'utf8' });
+      assert.equal(r.status, 0, r.stderr);
+      assert.match(r.stdout, / size 1920x1440 /);
+      // Its last frame is the shot: the PPM's header, then RGB.
+      const header = 'P6\n1920 1440\n255\n', frame = readFileSync(ppm);
+      assert.equal(frame.subarray(0, header.length).toString('latin1'), header);
+      let differ = 0;
+      for (let p = 0; p < 1920 * 1440; ++p)
+        for (let c = 0; c < 3; ++c) differ += frame[header.length + p * 3 + c] !== large.rgba[p * 4 + c] ? 1 : 0;
+      assert.equal(differ, 0, 'the recording\'s last frame is not the screenshot');
+      // Another page of the same browser starts with the size chosen.
+      const again = await context.newPage();
+      site.watch(again);
+      await again.goto(site.server.origin + '/#motograf');
+      await started(again);
+      assert.equal(await again.inputValue('#dimensione'), '3');
+      await toForm(again);
+      assert.equal(shownDifference(await shot(again, 'form-3-again.png'), 3), '');
     } finally {
       await context.close();
     }

@@ -12,7 +12,9 @@ import { devices } from 'playwright-core';
 
 import { NATIVE, OUT, PAST_THE_TITLE, fields, leaveTitle, press, ready, siteForTheseTests, status } from './harness.mjs';
 
-const PHONE = devices['Pixel 5'];
+// A phone upright with room for the chart between the picture and the keys (the Pixel 5 has not,
+// now that its toolbar has two rows: below, the chart opens there in the keys' place).
+const PHONE = devices['Pixel 7'];
 const TABLET = devices['Galaxy Tab S4'];
 const TABLET_SIDEWAYS = devices['Galaxy Tab S4 landscape'];
 const DESKTOP = { viewport: { width: 1280, height: 720 } };
@@ -301,7 +303,9 @@ describe('the chart in the room the picture leaves', { concurrency: true }, () =
     { name: 'a phone upright', device: PHONE, mode: 'sotto-tasti' },
     { name: 'a tablet upright', device: TABLET, mode: 'sotto-tasti' },
     { name: 'a desktop window 1024 x 768', device: { viewport: { width: 1024, height: 768 } }, mode: '' },
+    { name: 'a smaller phone upright', device: devices['Pixel 5'], mode: '' },
     { name: 'a phone sideways', device: devices['Pixel 5 landscape'], mode: '' },
+    { name: 'a Pixel 7 sideways', device: devices['Pixel 7 landscape'], mode: '' },
     { name: 'a tablet sideways', device: TABLET_SIDEWAYS, mode: '' },
     { name: 'a small phone upright', device: SMALL_PHONE, mode: '' },
   ];
@@ -315,12 +319,15 @@ describe('the chart in the room the picture leaves', { concurrency: true }, () =
       scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
     };
   });
-  // The picture as the page lays it out without a chart (browser.test.mjs and touch.test.mjs).
+  // The picture as the page lays it out without a chart (browser.test.mjs and touch.test.mjs):
+  // beside the toolbar's strip (a column of buttons, two with a finger) or above its rows, and
+  // sideways the keys' room beside it, 274 to 400 pixels.
   function pictureWithout(l, keysShown) {
     const sideways = l.width >= (l.height * 6) / 5;
     if (keysShown && !sideways) return { width: l.width, height: (l.width * 3) / 4 };
-    const side = keysShown ? Math.min(Math.max(330, l.width - (l.height * 4) / 3), 456) : 56;
-    const w = sideways ? l.width - side : l.width, h = sideways ? l.height : l.height - 56;
+    const strip = sideways ? l.bar.width : l.bar.height;
+    const side = keysShown ? Math.min(Math.max(274 + strip, l.width - (l.height * 4) / 3), 400 + strip) : strip;
+    const w = sideways ? l.width - side : l.width, h = sideways ? l.height : l.height - strip;
     return { width: Math.min(w, (h * 4) / 3), height: Math.min(h, (w * 3) / 4) };
   }
   function assertPlaced(l, keysShown, what) {

@@ -125,6 +125,9 @@ TEST(LinkQuery, TheAddressGivesTheSpeedAndTheKeysDecodedAndNothingElse) {
         {"?keys", {{}, {""}}},
         {"?%73peed=1", {{"1"}, {}}},  // names are decoded as values are
         {"?keys=a&keys=b", {{}, {"a", "b"}}},
+        // The palette by the command line's names, checked there (web_main.cpp).
+        {"?palette=projector&keys=tc", {{}, {"tc"}, {"projector"}}},
+        {"?speed=2&palette=colourblind&palette=x", {{"2"}, {}, {"colourblind", "x"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search);
@@ -142,11 +145,13 @@ TEST(LinkQuery, TheAddressGivesTheSpeedAndTheKeysDecodedAndNothingElse) {
         {"?keys=50%", notAnAddress}, {"?keys=%G1", notAnAddress}, {"?keys=%4", notAnAddress}, {"?keys=%FF", notAnAddress},
         {"?keys=%C3", notAnAddress},
         {"?speed=1%00abc", "the speed of the link hold a control character (code 0)"},
+        {"?palette=contrast%01", "the palette of the link hold a control character (code 1)"},
+        {"?palette=50%", "the palette of the link is not a valid address: \"%\" must start the code of a character"},
         {"?keys=tc%00{shot x.png}", "the keys of the link hold a control character (code 0)"},
         {"?keys=tc%1B", "the keys of the link hold a control character (code 27)"},
-        {"?KEYS=tc", "the address of the link asks for \"KEYS\", which the program does not take: only keys and speed"},
-        {"?fbclid=abc&keys=tc", "the address of the link asks for \"fbclid\", which the program does not take: only keys and speed"},
-        {"?%6Beys=tc&%4Beys=x", "the address of the link asks for \"Keys\", which the program does not take: only keys and speed"},
+        {"?KEYS=tc", "the address of the link asks for \"KEYS\", which the program does not take: only keys, speed and palette"},
+        {"?fbclid=abc&keys=tc", "the address of the link asks for \"fbclid\", which the program does not take: only keys, speed and palette"},
+        {"?%6Beys=tc&%4Beys=x", "the address of the link asks for \"Keys\", which the program does not take: only keys, speed and palette"},
         {"?speed=" + std::string(hosts::web::kLongestLinkQuery, '1'),
          "the address of a link may ask 601000 bytes at most after its \"?\", and this one asks 601006"},
     };

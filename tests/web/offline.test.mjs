@@ -17,7 +17,8 @@ import {
   tap, type,
 } from './harness.mjs';
 
-const PHONE = devices['Pixel 5'];
+// A phone upright with room for the chart below the picture, beside its keys and toolbar.
+const PHONE = devices['Pixel 7'];
 const SINGLE = join(SITE, '..', 'single');
 
 const site = siteForTheseTests();
@@ -332,4 +333,23 @@ describe('a single file on a disk', { concurrency: true }, () => {
       await context.close();
     }
   });
+});
+
+// docs/web.md points at the sizes the build writes instead of typing them: that file names every
+// file of the site with its bytes as they are.
+test('the build writes the size of every file of the site', async () => {
+  const { readdirSync, statSync } = await import('node:fs');
+  const rows = new Map();
+  for (const line of readFileSync(join(SITE, '..', 'sizes.md'), 'utf8').split('\n')) {
+    const m = /^\| `([^`]+)` \| (\d+) \| (\d+) \|$/.exec(line);
+    if (m) rows.set(m[1], [Number(m[2]), Number(m[3])]);
+  }
+  const files = readdirSync(SITE).filter((name) => statSync(join(SITE, name)).isFile()).sort();
+  assert.deepEqual([...rows.keys()].sort(), files);
+  for (const name of files) {
+    const [bytes, gzipped] = rows.get(name);
+    assert.equal(bytes, statSync(join(SITE, name)).size, name);
+    assert.ok(gzipped > 0 && gzipped <= bytes + 64, name);
+  }
+  assert.match(readFileSync(join(repo, 'docs', 'web.md'), 'utf8'), /`build-web\/sizes\.md`/);
 });

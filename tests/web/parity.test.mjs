@@ -110,6 +110,9 @@ test('the command line gives the same exit codes and messages natively and in No
     ['--headless', '--keys', '0', '--trace', join(missing, 'trace')],
     ['--headless', '--keys', '0', '--shot', OUT],            // a folder
     ['--headless', '--linger', 'soon'],
+    ['--headless', '--scale', '4'],
+    ['--headless', '--scale', 'x'],
+    ['--as-shown'],
   ];
   const problems = [];
   for (const args of cases) {
@@ -124,6 +127,32 @@ test('the command line gives the same exit codes and messages natively and in No
         }
       }
     }
+  }
+  assert.deepEqual(problems, []);
+});
+
+// The pictures' size acts in Node as natively: the rotations' form (640 x 350) shot as shown
+// and recorded at each scale, the same pixels and the same frames in both.
+test('shots as shown and recordings at every scale are the same natively and in Node', { timeout: 120000 }, async () => {
+  const problems = [];
+  for (const options of [['--as-shown'], ['--scale', '2'], ['--scale', '3']]) {
+    const files = {};
+    await Promise.all(['native', 'node'].map(async (host) => {
+      const base = join(OUT, `form${options.join('')}.${host}`);
+      const args = ['--headless', ...options, '--keys', `tc{wait 400}{record ${base}.gif}1{wait 1000}{endrecord}{Esc}`, '--shot', `${base}.png`];
+      const r = host === 'native' ? await run(join(NATIVE, 'motograf'), args)
+        : await run(process.execPath, [join(NODE_HOST, 'motograf.js'), ...args]);
+      if (r.code !== 3) problems.push(`${host} ${options.join(' ')}: exit code ${r.code}: ${r.stderr}`);
+      const info = spawnSync(join(NATIVE, 'tests/gif_info'), [`${base}.gif`, `${base}.ppm`], { encoding: 'utf8' });
+      files[host] = { png: readPng(`${base}.png`), gif: info.stdout, ppm: readFileSync(`${base}.ppm`) };
+    }));
+    const scale = options[0] === '--scale' ? Number(options[1]) : 1;
+    const { native, node } = files;
+    if (native.png.width !== 640 * scale || native.png.height !== 480 * scale) problems.push(`${options.join(' ')}: ${native.png.width} x ${native.png.height}`);
+    if (!native.png.rgba.equals(node.png.rgba)) problems.push(`${options.join(' ')}: the shots differ`);
+    if (!native.gif.includes(` size ${640 * scale}x${480 * scale} `) || native.gif !== node.gif)
+      problems.push(`${options.join(' ')}: the recordings are ${JSON.stringify(native.gif)} natively, ${JSON.stringify(node.gif)} in Node`);
+    if (!native.ppm.equals(node.ppm)) problems.push(`${options.join(' ')}: the recordings' last frames differ`);
   }
   assert.deepEqual(problems, []);
 });

@@ -5,11 +5,16 @@
 // keyboard; and links that type a prepared demonstration.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { devices } from 'playwright-core';
 
 import {
-  assertShows, canvasPixels, assertSamePicture, headlessShot, keyButton, ready, siteForTheseTests, status, tap,
+  NATIVE, OUT, PAST_THE_TITLE, assertShows, canvasPixels, assertSamePicture, headlessShot, keyButton, press, ready,
+  siteForTheseTests, status, tap, type,
 } from './harness.mjs';
+import { readPng } from './png.mjs';
 
 const PHONE = devices['Pixel 5'];                   // 393 x 727, upright
 const TABLET = devices['Galaxy Tab S4 landscape'];  // 1138 x 712, sideways
@@ -161,6 +166,7 @@ describe('a student with only a touch screen', { concurrency: true }, () => {
 
 // Shapes of screen: phones and tablets upright and sideways, a small phone, and a desktop
 // window once its keys are shown.
+const apart = (a, b) => a.right <= b.left + 0.5 || b.right <= a.left + 0.5 || a.bottom <= b.top + 0.5 || b.bottom <= a.top + 0.5;
 describe('the keys on every screen', { concurrency: true }, () => {
   const LABELS = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '-', 'E', 'A', 'R', 'B', 'D', 'S', 'N',
                   'Backspace', 'Esc', 'Invio', 'Spazio'];
@@ -169,12 +175,16 @@ describe('the keys on every screen', { concurrency: true }, () => {
     { name: 'a phone sideways', device: devices['Pixel 5 landscape'] },
     { name: 'a small phone upright', device: { viewport: { width: 360, height: 560 }, hasTouch: true, isMobile: true } },
     { name: 'a small phone sideways', device: { viewport: { width: 640, height: 300 }, hasTouch: true, isMobile: true } },
+    { name: 'a Pixel 7 sideways', device: devices['Pixel 7 landscape'] },  // 863 x 360
     { name: 'a tablet sideways', device: TABLET },
     { name: 'a tablet upright', device: devices['Galaxy Tab S4'] },
     { name: 'a desktop window, its keys shown', device: { viewport: { width: 1280, height: 720 } }, mouse: true },
   ];
+  // The toolbar a finger has: the host's keys with the others (REC only where the strip has room
+  // for it, 340 pixels sideways).
+  const TOOLBAR = ['Tastiera', 'Nascondi i tasti', 'Pausa', 'Passo', 'Foto', '\u25CF REC', 'Dati', 'Schermo intero', 'Muto'];
   for (const s of screens) {
-    test(`on ${s.name}, every key is on screen, large enough and off the picture`, async () => {
+    test(`on ${s.name}, every key and button is on screen, whole, large enough, apart and off the picture`, async () => {
       const { page, context } = await site.openProgram('motograf', { device: s.device });
       try {
         if (s.mouse) {
@@ -187,9 +197,12 @@ describe('the keys on every screen', { concurrency: true }, () => {
           const rect = (e) => e.getBoundingClientRect().toJSON();
           const buttons = [...document.querySelectorAll('#pannello button')].filter((b) => b.offsetParent !== null);
           const key = document.querySelector('#tasti button');
+          const chart = document.getElementById('grafico');
           return {
             canvas: rect(document.getElementById('canvas')), panel: rect(document.getElementById('pannello')),
-            buttons: buttons.map((b) => ({ name: b.textContent, ...rect(b) })),
+            chart: chart.hidden ? null : rect(chart),
+            // Its words within it: a button's content larger than its box is cut.
+            buttons: buttons.map((b) => ({ name: b.textContent, ...rect(b), cut: b.scrollWidth > b.clientWidth + 1 || b.scrollHeight > b.clientHeight + 1 })),
             width: innerWidth, height: innerHeight,
             scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
             touchAction: getComputedStyle(key).touchAction, userSelect: getComputedStyle(key).userSelect,
@@ -209,6 +222,15 @@ describe('the keys on every screen', { concurrency: true }, () => {
           assert.ok(b.width >= 44 && b.height >= 44, `${b.name} is ${b.width} x ${b.height}`);
           const overlaps = b.left < canvas.right && canvas.left < b.right && b.top < canvas.bottom && canvas.top < b.bottom;
           assert.ok(!overlaps, `${b.name} lies off the picture`);
+          assert.ok(!b.cut, `${b.name}: its words fit in it`);
+          assert.ok(!layout.chart || apart(b, layout.chart), `${b.name} lies off the chart`);
+          for (const other of layout.buttons) if (other !== b) assert.ok(apart(b, other), `${b.name} and ${other.name} lie apart`);
+        }
+        const toolbar = layout.buttons.map((b) => b.name).filter((n) => !LABELS.includes(n.replace(/^[←↵]/, '')));
+        if (s.mouse) {
+          assert.deepEqual(toolbar, ['Nascondi i tasti', '\u25CF REC', 'Dati', 'Muto'], 'a mouse has the keyboard for the host\'s keys');
+        } else {
+          assert.deepEqual(toolbar, TOOLBAR.filter((n) => height >= 340 || width * 5 < height * 6 || n !== '\u25CF REC'));
         }
         assert.equal(layout.touchAction, 'none', 'no scrolling or zooming from the keys');
         assert.equal(layout.userSelect, 'none', 'no selection on a long press');
@@ -315,8 +337,8 @@ describe('links', { concurrency: true }, () => {
     { query: '?keys=%E0%A4%A', message: 'the keys of the link are not a valid address: "%" must start the code of a character' },
     { query: '?keys=tc%00{shot x.png}', message: 'the keys of the link hold a control character (code 0)' },
     { query: '?speed=1%00abc', message: 'the speed of the link hold a control character (code 0)' },
-    { query: '?KEYS=tc', message: 'the address of the link asks for "KEYS", which the program does not take: only keys and speed' },
-    { query: '?%6Beys=tc&%4Beys=x', message: 'the address of the link asks for "Keys", which the program does not take: only keys and speed' },
+    { query: '?KEYS=tc', message: 'the address of the link asks for "KEYS", which the program does not take: only keys, speed and palette' },
+    { query: '?%6Beys=tc&%4Beys=x', message: 'the address of the link asks for "Keys", which the program does not take: only keys, speed and palette' },
     { keys: '{wait 400}3{wait 500}1{wait 1000000000}x', message: "a link types its keys within 600000 ms, and this script's last comes at 1000000900 ms" },
     { query: '?speed=' + '1'.repeat(1500000), message: 'the address of a link may ask 601000 bytes at most after its "?", and this one asks 1500006' },
     { query: '?' + Array.from({ length: 6 }, () => 'keys=' + 'x'.repeat(190000)).join('&'),
@@ -390,6 +412,291 @@ describe('links', { concurrency: true }, () => {
       await ready(replay);
       assertSamePicture(await canvasPixels(replay), { ...shown, png: shown.png }, 'recorded-link');
       assertSamePicture(shown, headlessShot('cinegraf', recorded, 'recorded', { whole: true }), 'recorded');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+// The host's own keys as buttons, for a screen with no keyboard: each does what its key does in
+// the window (Pause, the right arrow in a pause, F12, Alt+Enter, Alt+F12), by the host itself.
+describe("the host's keys as buttons", { concurrency: true }, () => {
+  const TABLET_UPRIGHT = devices['Galaxy Tab S4'];
+  const button = (page, name) => page.getByRole('button', { name, exact: true });
+  const pressed = (page, name) => button(page, name).getAttribute('aria-pressed');
+  const settled = (page) => page.waitForTimeout(400);
+
+  test('Pausa stops program time, Passo shows exactly one picture more each time, Pausa again goes on', async () => {
+    const { page, context } = await site.openProgram('motograf', { device: PHONE });
+    try {
+      await tap(page, ' ', { wait: false });
+      await tap(page, ' ' + HELIX);
+      await tap(page, '1{Enter}', { settle: false });  // the wheels turn, a picture every frame
+      await frames(page, 10);
+      assert.equal(await button(page, 'Passo').isDisabled(), true, 'no step while it runs');
+      await button(page, 'Pausa').tap();
+      await page.waitForFunction(() => window.motograf.status().paused);
+      assert.equal(await pressed(page, 'Pausa'), 'true');
+      await settled(page);
+      const still = await status(page);
+      const picture = await canvasPixels(page);
+      await page.waitForTimeout(700);
+      const later = await status(page);
+      assert.equal(later.presents, still.presents, 'no picture in the pause');
+      assert.equal(later.programTime, still.programTime, 'program time stands still');
+      assert.deepEqual((await canvasPixels(page)).rgba, picture.rgba);
+
+      let before = later;
+      for (let n = 1; n <= 3; ++n) {
+        await button(page, 'Passo').tap();
+        await page.waitForFunction((p) => window.motograf.status().presents > p && window.motograf.status().paused, before.presents);
+        await settled(page);
+        const after = await status(page);
+        assert.equal(after.presents, before.presents + 1, `step ${n}: one picture`);
+        assert.ok(after.programTime > before.programTime && after.programTime - before.programTime < 200,
+                  `step ${n}: program time from ${before.programTime} to ${after.programTime} ms`);
+        assert.equal(after.paused, true, `step ${n}: paused again`);
+        before = after;
+      }
+      assert.notDeepEqual((await canvasPixels(page)).rgba, picture.rgba, 'the wheels have moved');
+      assert.equal((await status(page)).keysDelivered, still.keysDelivered, 'no key reached the program');
+
+      await button(page, 'Pausa').tap();
+      await page.waitForFunction(() => !window.motograf.status().paused);
+      assert.equal(await pressed(page, 'Pausa'), 'false');
+      await frames(page, 10);
+      assert.equal(await button(page, 'Passo').isDisabled(), true);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('Foto downloads the picture on view, in a pause too, which stays', async () => {
+    const { page, context } = await site.openProgram('motograf', { device: TABLET });
+    try {
+      await tap(page, ' ', { wait: false });
+      await tap(page, ' ');
+      await button(page, 'Pausa').tap();
+      await page.waitForFunction(() => window.motograf.status().paused);
+      const [download] = await Promise.all([page.waitForEvent('download'), button(page, 'Foto').tap()]);
+      const name = download.suggestedFilename();
+      assert.match(name, /^motograf-\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.png$/);
+      const file = join(OUT, 'foto.browser.png');
+      await download.saveAs(file);
+      const png = { ...readPng(file), png: 'data:image/png;base64,' + readFileSync(file).toString('base64') };
+      assertSamePicture(png, headlessShot('motograf', START, 'foto', { whole: true }), 'foto');
+      assert.equal((await status(page)).paused, true, 'the pause stays');
+      assert.equal(await page.title(), `MOTOGRAF - in pausa (un tasto per riprendere) - immagine salvata in ${name}`);
+      assert.equal((await status(page)).shots, 1);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('Muto silences the speaker and is remembered on the next visit, as Alt+F12 is', async () => {
+    const { page, context } = await site.openProgram('motograf', { device: PHONE });
+    const reload = async () => {
+      await page.reload();
+      await page.waitForFunction(() => window.motograf?.status()?.presents > 0);
+    };
+    try {
+      assert.equal(await pressed(page, 'Muto'), 'false');
+      assert.equal((await status(page)).muted, false);
+      await button(page, 'Muto').tap();
+      await page.waitForFunction(() => window.motograf.status().muted);
+      assert.equal(await pressed(page, 'Muto'), 'true');
+      assert.match(await page.title(), / - audio spento$/);
+
+      await reload();
+      assert.equal((await status(page)).muted, true, 'silent from the start');
+      assert.equal(await pressed(page, 'Muto'), 'true');
+      assert.match(await page.title(), / - audio spento$/);
+      // A tone asked for meanwhile is not heard: the gain stays at 0.
+      assert.deepEqual(await page.evaluate(() => window.__sound.filter((e) => e.what === 'gain' && e.value > 0)), []);
+
+      await button(page, 'Muto').tap();
+      await page.waitForFunction(() => !window.motograf.status().muted);
+      await reload();
+      assert.equal((await status(page)).muted, false);
+      assert.equal(await pressed(page, 'Muto'), 'false');
+
+      // The keyboard's Alt+F12 is the host's too: the button follows it, and so does the next visit.
+      await page.keyboard.press('Alt+F12');
+      await page.waitForFunction(() => window.motograf.status().muted);
+      assert.equal(await pressed(page, 'Muto'), 'true');
+      await reload();
+      assert.equal((await status(page)).muted, true);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // The headless host's recording of the index, for a GIF's last frame.
+  function indexRecorded() {
+    const gif = join(OUT, 'index.headless.gif'), ppm = join(OUT, 'index.headless.ppm');
+    const r = spawnSync(join(NATIVE, 'motograf'), ['--headless', '--keys', `${PAST_THE_TITLE}{record ${gif}}{wait 1500}{endrecord}x`],
+                        { encoding: 'utf8', timeout: 60000 });
+    assert.equal(r.status, 3, r.stderr);
+    lastFrame(gif, ppm);
+    return readFileSync(ppm);
+  }
+  function lastFrame(gif, ppm) {
+    const r = spawnSync(join(NATIVE, 'tests/gif_info'), [gif, ppm], { encoding: 'utf8' });
+    assert.equal(r.status, 0, `${gif}: ${r.stderr}`);
+  }
+  const overlay = (page) => page.evaluate(() => {
+    const box = document.getElementById('stato');
+    return { shown: !box.hidden && box.offsetParent !== null, text: box.textContent, ...box.getBoundingClientRect().toJSON(),
+             canvas: document.getElementById('canvas').getBoundingClientRect().toJSON() };
+  });
+  const inside = (a, b) => a.left >= b.left - 0.5 && a.right <= b.right + 0.5 && a.top >= b.top - 0.5 && a.bottom <= b.bottom + 0.5;
+
+  test('in full screen on a tablet the status shows for a while over the picture, never in a picture or a recording', { timeout: 60000 }, async () => {
+    const recorded = indexRecorded();
+    const { page, context } = await site.openProgram('motograf', { device: TABLET_UPRIGHT });
+    try {
+      await tap(page, ' ', { wait: false });
+      await tap(page, ' ');
+      await button(page, 'Pausa').tap();
+      await page.waitForFunction(() => window.motograf.status().paused);
+      assert.equal((await overlay(page)).shown, false, 'not shown outside full screen: the title says it');
+      await button(page, 'Pausa').tap();
+      await page.waitForFunction(() => !window.motograf.status().paused);
+
+      await button(page, 'Schermo intero').tap();
+      await page.waitForFunction(() => !!document.fullscreenElement && document.getElementById('schermo-intero').ariaPressed === 'true');
+      assert.equal((await overlay(page)).shown, false, 'nothing to say');
+      await button(page, 'Pausa').tap();
+      await page.waitForFunction(() => window.motograf.status().paused);
+      let o = await overlay(page);
+      assert.equal(o.shown, true);
+      assert.equal(o.text, 'in pausa (un tasto per riprendere)');
+      assert.ok(inside(o, o.canvas), 'no margin on this screen: in the picture\'s corner');
+      // A picture saved meanwhile is the program's, without the status.
+      const [download] = await Promise.all([page.waitForEvent('download'), button(page, 'Foto').tap()]);
+      const file = join(OUT, 'foto-full-screen.browser.png');
+      await download.saveAs(file);
+      const png = { ...readPng(file), png: 'data:image/png;base64,' + readFileSync(file).toString('base64') };
+      assertSamePicture(png, headlessShot('motograf', START, 'foto-full-screen', { whole: true }), 'foto-full-screen');
+      o = await overlay(page);
+      assert.equal(o.text, `in pausa (un tasto per riprendere) - immagine salvata in ${download.suggestedFilename()}`);
+      await page.waitForFunction(() => document.getElementById('stato').hidden, null, { timeout: 7000 });
+      assert.equal((await status(page)).paused, true, 'gone from the picture, the pause stays');
+
+      // A recording in full screen, the status over it: its frames are the program's.
+      await button(page, 'Pausa').tap();
+      await page.waitForFunction(() => !window.motograf.status().paused);
+      await button(page, '\u25CF REC').tap();
+      await page.waitForFunction(() => !document.getElementById('stato').hidden);
+      assert.match((await overlay(page)).text, /^\u25CF REC \d+ s$/);
+      await page.waitForFunction(() => /REC 1 s/.test(document.getElementById('stato').textContent));
+      const [gif] = await Promise.all([page.waitForEvent('download'), button(page, '\u25CF REC').tap()]);
+      await gif.saveAs(join(OUT, 'full-screen.gif'));
+      lastFrame(join(OUT, 'full-screen.gif'), join(OUT, 'full-screen.ppm'));
+      assert.ok(readFileSync(join(OUT, 'full-screen.ppm')).equals(recorded), "the recording's last frame is not the headless host's");
+
+      await button(page, 'Schermo intero').tap();
+      await page.waitForFunction(() => !document.fullscreenElement && document.getElementById('schermo-intero').ariaPressed === 'false');
+      assert.equal((await overlay(page)).shown, false);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('in full screen on a desktop the status stays in the margin beside the picture', async () => {
+    const { page, context } = await site.openProgram('motograf', { viewport: { width: 1280, height: 720 } });
+    try {
+      await press(page, 't');
+      await type(page, 'c');
+      // Without the chart, the picture leaves a margin on each side in full screen.
+      await page.click('#mostra-dati');
+      await page.click('#grafico-mostra');
+      await page.click('#dati-chiudi');
+      assert.equal(await page.isVisible('#schermo-intero'), false, 'Alt+Enter on a keyboard');
+      await press(page, 'Alt+Enter');
+      await page.waitForFunction(() => !!document.fullscreenElement);
+      await press(page, 'Pause');
+      await page.waitForFunction(() => window.motograf.status().paused);
+      await page.waitForTimeout(4500);  // longer than it would stay over the picture
+      const o = await overlay(page);
+      assert.equal(o.shown, true);
+      assert.equal(o.text, 'in pausa (un tasto per riprendere)');
+      assert.ok(o.left >= 0 && o.right <= o.canvas.left + 0.5 && o.width > 100, `in the margin: ${JSON.stringify(o)}`);
+      await press(page, 'z');  // resumes, nothing more to say
+      await page.waitForFunction(() => !window.motograf.status().paused);
+      assert.equal((await overlay(page)).shown, false);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+// On a phone held upright the program's 8-pixel letters are some 5 pixels high: the picture is
+// zoomed in its own room (the page's own zoom stays off), with two fingers or a double tap.
+describe('the picture zoomed on a phone', () => {
+  test('a double tap or two fingers zoom the picture, one finger moves it, a double tap gives it back', async () => {
+    const { page, context } = await site.openProgram('motograf', { device: PHONE });
+    try {
+      await tap(page, ' ', { wait: false });
+      await tap(page, ' ');
+      const look = () => page.evaluate(() => {
+        const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+        return { text: (8 * r.height) / c.height, left: r.left, top: r.top, zoom: window.motograf.zoom(), page: visualViewport.scale,
+                 room: document.getElementById('quadro').getBoundingClientRect().toJSON(),
+                 key: document.querySelector('#tasti .k7').getBoundingClientRect().toJSON() };
+      });
+      const at = await look();
+      assert.ok(at.text < 6, `letters ${at.text} pixels high at first`);
+      const keys = (await status(page)).keysDelivered;
+      const cdp = await context.newCDPSession(page);
+      const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+      const doubleTap = async (x, y) => {
+        for (let n = 0; n < 2; ++n) {
+          await touch('touchStart', [[x, y]]);
+          await touch('touchEnd', []);
+        }
+      };
+
+      await doubleTap(100, 100);
+      let z = await look();
+      assert.equal(z.zoom.scale, 3);
+      assert.ok(z.text >= 12, `letters ${z.text} pixels high zoomed`);
+      // The point tapped stays under the finger.
+      assert.ok(Math.abs(z.left - -200) < 1 && Math.abs(z.top - -200) < 1, `the picture at ${z.left}, ${z.top}`);
+      assert.deepEqual([z.room, z.key], [at.room, at.key], 'the room and the keys stay where they were');
+      assert.equal(z.page, 1, "the page's own zoom is untouched");
+
+      // One finger moves the zoomed picture, never past its edges.
+      await touch('touchStart', [[200, 150]]);
+      await touch('touchMove', [[150, 120]]);
+      await touch('touchEnd', []);
+      z = await look();
+      assert.ok(Math.abs(z.left - -250) < 1 && Math.abs(z.top - -230) < 1, `moved to ${z.left}, ${z.top}`);
+      await touch('touchStart', [[10, 10]]);
+      await touch('touchMove', [[390, 290]]);
+      await touch('touchEnd', []);
+      z = await look();
+      assert.deepEqual([z.left, z.top], [0, 0], 'its corner, no further');
+
+      await doubleTap(200, 150);
+      z = await look();
+      assert.deepEqual(z.zoom, { scale: 1, x: 0, y: 0 });
+      assert.ok(Math.abs(z.text - at.text) < 1e-9 && z.left === at.left && z.top === at.top, 'back as it was');
+
+      // Two fingers spread apart twice as far: twice as large, about the point between them.
+      await touch('touchStart', [[150, 150], [250, 150]]);
+      await touch('touchMove', [[100, 150], [300, 150]]);
+      await touch('touchEnd', []);
+      z = await look();
+      assert.ok(Math.abs(z.zoom.scale - 2) < 0.01, `scale ${z.zoom.scale}`);
+      assert.ok(Math.abs(z.left - -200) < 1 && Math.abs(z.top - -150) < 1, `the picture at ${z.left}, ${z.top}`);
+      await touch('touchStart', [[100, 150], [300, 150]]);
+      await touch('touchMove', [[190, 150], [210, 150]]);
+      await touch('touchEnd', []);
+      assert.equal((await look()).zoom.scale, 1, 'pinched back, no smaller than its room');
+
+      assert.equal((await status(page)).keysDelivered, keys, 'the picture types no key');
+      await cdp.detach();
     } finally {
       await context.close();
     }

@@ -17,6 +17,11 @@
   var chosen = single || location.hash.slice(1).toLowerCase();
   // Carried from the page of choice to the program and back, within the tab.
   var KEYS_TO_RECORD = 'motograf-registra', KEYS_RECORDED = 'motograf-registrati';
+  // The colours chosen on the page of choice, remembered: a palette's name as --palette takes it.
+  var COLOURS = 'motograf-colori';
+  function storedColours() {
+    try { return localStorage.getItem(COLOURS) || 'original'; } catch (e) { return 'original'; }
+  }
 
   function $(id) { return document.getElementById(id); }
   function session(name, value) {
@@ -64,6 +69,13 @@
       prompt.prompt();
       prompt = null;
       $('installa').hidden = true;
+    });
+
+    var colours = $('colori');
+    colours.value = storedColours();
+    if (!colours.value) colours.value = 'original';  // a name this build does not know
+    colours.addEventListener('change', function () {
+      try { localStorage.setItem(COLOURS, colours.value); } catch (e) { /* not remembered */ }
     });
 
     var form = $('collegamento'), field = $('tasti-collegamento');
@@ -165,10 +177,11 @@
 
     // What the host says of itself (recording, paused, a link's keys, a file saved) comes from
     // the program, with the pictures and recordings it saves, named there (hosts/core).
-    function showStatus(line, paused, recordingGif) {
+    function showStatus(line, paused, recordingGif, muted) {
       document.title = line;
       $('registra-gif').setAttribute('aria-pressed', recordingGif ? 'true' : 'false');
       if (data) data.status(line);
+      if (host) host.status(line, paused, muted);
     }
     function download(bytes, name, type) {
       var url = URL.createObjectURL(new Blob([bytes], { type: type }));
@@ -206,6 +219,7 @@
     $('indice').hidden = !!single;
 
     var lastError = '';
+    var applyScale = setUpScale();
 
     var Module = {
       canvas: canvas,
@@ -213,7 +227,13 @@
       // keys of a link (hosts/web/link_keys.h).
       arguments: [],
       locateFile: function (file) { return ofThisBuild(file); },
-      onRuntimeInitialized: function () { if (recordingKeys) Module._motograf_record_keys(); },
+      onRuntimeInitialized: function () {
+        applyScale();
+        if (recordingKeys) Module._motograf_record_keys();
+        // The remembered colours, unless the address names others (?palette=).
+        Module.motografPalette(storedColours());
+        host.start();
+      },
       onMotografEnd: function (code) {
         data.ended();
         // A program that could not start, or stopped on an error, has said why on its error output.
@@ -267,13 +287,16 @@
       if (give(e.key, e.code, e, e.repeat)) e.preventDefault();  // else the browser keeps it
     });
 
+    var host = setUpHostButtons(Module, toggleFullScreen);  // first: the toolbar's size places the chart
     var data = setUpData(Module);
     setUpKeys(give, data.layout);
     setUpDeviceKeyboard(give, field);
+    setUpZoom(canvas, $('quadro'));
 
     // For the tests and the curious: what the program is doing, read-only.
     window.motograf = {
       program: chosen,
+      zoom: function () { return zoomOf(canvas); },
       status: function () {
         var s = Module.motografStatus;
         return s ? Object.assign({}, s) : null;
@@ -317,7 +340,7 @@
   // amend it (the step that decided a bounce).
   var RUNS = 1024;                        // runs a line keeps: 2048 to 4096 points where x is time
   var MIN_BESIDE = 240, MIN_BELOW = 140;  // the least room for the chart beside or below the picture
-  var STRIP = 56;                         // the toolbar's strip with its padding
+  var KEYS_BESIDE = [274, 400];           // the keys' room beside the picture, less the toolbar's strip
   var KEYS_LEAST = 232;                   // the keys in four rows of 52 pixels, their gaps and padding
   var COLOURS = ['#5ff', '#ff5', '#f5f', '#5f5', '#f55', '#aaf', '#aaa', '#fa5'];
   var MARKS = '#fff';
@@ -491,12 +514,14 @@
     };
     function room() {
       var w = screen.clientWidth, h = screen.clientHeight;
+      // The toolbar's strip with its padding: one row or column of buttons, or two with a finger.
+      var bar = $('barra'), strip = sideways.matches ? bar.offsetWidth : bar.offsetHeight;
       if (sideways.matches) {
-        var side = layout.keys ? Math.min(Math.max(330, w - h * 4 / 3), 456) : STRIP;
+        var side = layout.keys ? Math.min(Math.max(KEYS_BESIDE[0] + strip, w - h * 4 / 3), KEYS_BESIDE[1] + strip) : strip;
         return w - side - Math.min(w - side, h * 4 / 3) >= MIN_BESIDE ? 'accanto' : '';
       }
-      if (layout.keys) return h - w * 3 / 4 - STRIP - KEYS_LEAST >= MIN_BELOW ? 'sotto-tasti' : '';
-      return h - STRIP - w * 3 / 4 >= MIN_BELOW ? 'sotto' : '';
+      if (layout.keys) return h - w * 3 / 4 - strip - KEYS_LEAST >= MIN_BELOW ? 'sotto-tasti' : '';
+      return h - strip - w * 3 / 4 >= MIN_BELOW ? 'sotto' : '';
     }
     function place() {
       var free = room();
@@ -921,6 +946,25 @@
     });
   }
 
+  // The size of the screenshots and recordings the program saves, as --scale gives it: 640 x 480
+  // times 1, 2 or 3, remembered. Returns what hands the choice to the program, once it runs and
+  // whenever it changes.
+  function setUpScale() {
+    var SCALE = 'motograf-dimensione';
+    var select = $('dimensione');
+    var stored = null;
+    try { stored = localStorage.getItem(SCALE); } catch (e) { /* no storage: the default */ }
+    if (stored === '1' || stored === '2' || stored === '3') select.value = stored;
+    function apply() {
+      if (window.Module && window.Module._motograf_set_scale) window.Module._motograf_set_scale(Number(select.value));
+    }
+    select.addEventListener('change', function () {
+      apply();
+      try { localStorage.setItem(SCALE, select.value); } catch (e) { /* not remembered */ }
+    });
+    return apply;
+  }
+
   // The device's own keyboard, for every key the page does not show: a field that takes the
   // focus, whose every edit is sent as the keys that make it (a character typed, Backspace for
   // each one taken away). It always holds one character, so that Backspace has one to take.
@@ -958,6 +1002,224 @@
       if (!composing) reset();
     });
   }
+  // --- What the host does itself: the pause, a step, a picture, full screen, the sound ---------
+
+  // The buttons for the host's own keys, for a screen with no keyboard (Pause, the right arrow in
+  // a pause, F12, Alt+Enter), and the sound's, for every screen (Alt+F12): each asks the host, as
+  // its key does, and shows what the host says it has become. The sound's choice is remembered.
+  // In full screen, where the page's title is not seen, the host's status is shown on the screen.
+  var MUTED = 'motograf-muto';
+
+  function setUpHostButtons(Module, toggleFullScreen) {
+    var touch = matchMedia('(any-pointer: coarse)').matches;
+    var full = $('schermo-intero'), pause = $('pausa'), step = $('passo'), mute = $('muto');
+    $('schermo').classList.toggle('tocco', touch);
+    Array.prototype.forEach.call(document.querySelectorAll('#barra .tocco'), function (b) { b.hidden = !touch; });
+    // Where the browser lets the page have the whole screen (not an iPhone's, for one).
+    full.hidden = !touch || !document.fullscreenEnabled;
+
+    function act(name, value) {
+      var h = Module.motografHost;
+      if (h) h[name](value);
+    }
+    // Pressed, a button keeps the focus where it was (the device's keyboard stays open).
+    [pause, step, $('foto'), full, mute].forEach(function (b) {
+      b.addEventListener('pointerdown', function (e) { e.preventDefault(); });
+    });
+    pause.addEventListener('click', function () { act('pause'); });
+    step.addEventListener('click', function () { act('step'); });
+    $('foto').addEventListener('click', function () { act('screenshot'); });
+    full.addEventListener('click', toggleFullScreen);
+    mute.addEventListener('click', function () {
+      var on = mute.getAttribute('aria-pressed') !== 'true';
+      mute.setAttribute('aria-pressed', on ? 'true' : 'false');
+      act('mute', on);
+    });
+
+    var stored = null;
+    try { stored = localStorage.getItem(MUTED); } catch (e) { /* no storage: the sound on */ }
+    mute.setAttribute('aria-pressed', stored === 'si' ? 'true' : 'false');
+
+    var overlay = statusOverlay();
+    document.addEventListener('fullscreenchange', function () {
+      full.setAttribute('aria-pressed', document.fullscreenElement ? 'true' : 'false');
+      overlay.place();
+    });
+    window.addEventListener('resize', function () { overlay.place(); });
+
+    return {
+      // Before the program runs: the sound as it was left.
+      start: function () { if (stored === 'si') act('mute', true); },
+      status: function (line, paused, muted) {
+        pause.setAttribute('aria-pressed', paused ? 'true' : 'false');
+        step.disabled = !paused;
+        mute.setAttribute('aria-pressed', muted ? 'true' : 'false');
+        // Whichever way it was silenced or heard again (the button, Alt+F12), it stays so.
+        var now = muted ? 'si' : 'no';
+        if (now !== stored) {
+          stored = now;
+          try { localStorage.setItem(MUTED, now); } catch (e) { /* not remembered */ }
+        }
+        overlay.show(line);
+      },
+    };
+  }
+
+  // The status in full screen: what follows the program's name in the title, in the margin that
+  // the picture leaves in its room where there is one wide enough, else over the picture's
+  // corner for a few seconds after each news (the seconds of a recording counting on, a notice
+  // going, are none). Never in a picture or a recording: those are the program's screen, not the
+  // page's.
+  var STATUS_MARGIN = 120;          // the least margin, in CSS pixels, that holds the status
+  var STATUS_OVER_MS = 4000;        // how long it stays over the picture
+
+  function statusOverlay() {
+    var box = $('stato'), room = $('quadro'), canvas = $('canvas');
+    var text = '', gist = '', timer = 0, seen = false;
+    function place() {
+      var shown = !!document.fullscreenElement && text !== '';
+      if (!shown) {
+        box.hidden = true;
+        return;
+      }
+      // The picture's box as laid out, whatever its zoom.
+      var left = canvas.offsetLeft, top = canvas.offsetTop, over = false;
+      if (left >= STATUS_MARGIN) {
+        set(6, 6, left - 12, room.clientHeight - 12);
+      } else if (top >= STATUS_MARGIN / 3) {
+        set(left + 6, 4, canvas.offsetWidth - 12, top - 8);
+      } else {
+        set(left + 6, top + 6, canvas.offsetWidth - 12, canvas.offsetHeight / 3);
+        over = true;
+      }
+      box.classList.toggle('sopra', over);
+      box.hidden = over && !seen;
+    }
+    function set(x, y, w, h) {
+      box.style.left = x + 'px';
+      box.style.top = y + 'px';
+      box.style.maxWidth = w + 'px';
+      box.style.maxHeight = h + 'px';
+    }
+    return {
+      place: place,
+      show: function (line) {
+        var cut = line.indexOf(' - ');
+        var now = cut < 0 ? '' : line.slice(cut + 3);
+        var was = gist;
+        text = now;
+        gist = now.replace(/\d+ s\b/, '');
+        box.textContent = text;
+        // Something new to tell (not only a notice gone, or the pause ended): seen for a while.
+        if (gist !== was && gist !== '' && was.indexOf(gist) < 0) {
+          seen = true;
+          clearTimeout(timer);
+          timer = setTimeout(function () { seen = false; place(); }, STATUS_OVER_MS);
+        }
+        place();
+      },
+    };
+  }
+
+  // --- The picture zoomed, inside the page ------------------------------------------------------
+
+  // On a phone the program's 8-pixel letters are some 5 pixels high. The page itself does not
+  // zoom (its keys would move under the fingers); the picture does, in its own room: two fingers
+  // spread or pinch it, one finger moves it once it is larger, a double tap zooms it in where it
+  // was tapped or back to its size.
+  var ZOOM_TAP = 3, ZOOM_MOST = 5, DOUBLE_TAP_MS = 350, DOUBLE_TAP_PX = 30;
+
+  function zoomOf(canvas) {
+    var z = canvas.motografZoom;
+    return z ? { scale: z.scale, x: z.x, y: z.y } : { scale: 1, x: 0, y: 0 };
+  }
+
+  function setUpZoom(canvas, room) {
+    var z = { scale: 1, x: 0, y: 0 };  // the picture scaled about its top left corner, then moved
+    canvas.motografZoom = z;
+    var pointers = {}, pinch = null, lastTap = null, moved = false;
+
+    function apply() {
+      // The picture covers its own box at least: no edge is pulled inside it.
+      var w = canvas.offsetWidth, h = canvas.offsetHeight;
+      z.scale = Math.min(Math.max(z.scale, 1), ZOOM_MOST);
+      z.x = Math.min(0, Math.max(z.x, w - w * z.scale));
+      z.y = Math.min(0, Math.max(z.y, h - h * z.scale));
+      canvas.style.transform = z.scale === 1 ? '' : 'translate(' + z.x + 'px, ' + z.y + 'px) scale(' + z.scale + ')';
+      room.classList.toggle('ingrandito', z.scale !== 1);
+    }
+    // The point (px, py) of the canvas's box, in CSS pixels, stays where it is.
+    function zoomAt(scale, px, py) {
+      var s = Math.min(Math.max(scale, 1), ZOOM_MOST);
+      z.x = px - (px - z.x) * s / z.scale;
+      z.y = py - (py - z.y) * s / z.scale;
+      z.scale = s;
+      apply();
+    }
+    function local(e) {
+      var r = canvas.getBoundingClientRect();  // as transformed: its left top is (z.x, z.y) moved
+      return { x: e.clientX - r.left + z.x, y: e.clientY - r.top + z.y };
+    }
+    function two() {
+      var ids = Object.keys(pointers);
+      return ids.length === 2 ? [pointers[ids[0]], pointers[ids[1]]] : null;
+    }
+
+    room.addEventListener('pointerdown', function (e) {
+      if (e.pointerType !== 'touch') return;
+      pointers[e.pointerId] = local(e);
+      try { room.setPointerCapture(e.pointerId); } catch (x) { /* a pointer already gone */ }
+      moved = false;
+      var p = two();
+      if (p) {
+        pinch = { d: Math.hypot(p[0].x - p[1].x, p[0].y - p[1].y) || 1, scale: z.scale,
+                  x: (p[0].x + p[1].x) / 2, y: (p[0].y + p[1].y) / 2 };
+        lastTap = null;
+      }
+    });
+    room.addEventListener('pointermove', function (e) {
+      var from = pointers[e.pointerId];
+      if (!from) return;
+      var to = local(e);
+      pointers[e.pointerId] = to;
+      var p = two();
+      if (p && pinch) {
+        var d = Math.hypot(p[0].x - p[1].x, p[0].y - p[1].y) || 1;
+        zoomAt(pinch.scale * d / pinch.d, pinch.x, pinch.y);
+        moved = true;
+      } else if (!p && z.scale > 1) {
+        if (Math.abs(to.x - from.x) + Math.abs(to.y - from.y) > 0) moved = true;
+        z.x += to.x - from.x;
+        z.y += to.y - from.y;
+        apply();
+      }
+    });
+    function up(e) {
+      if (!pointers[e.pointerId]) return;
+      var at = pointers[e.pointerId];
+      delete pointers[e.pointerId];
+      if (pinch) {
+        pinch = null;  // the finger left moves the picture, and is no tap
+        moved = true;
+        lastTap = null;
+        return;
+      }
+      if (e.type !== 'pointerup' || moved) return;
+      var t = performance.now();
+      if (lastTap && t - lastTap.t < DOUBLE_TAP_MS && Math.hypot(at.x - lastTap.x, at.y - lastTap.y) < DOUBLE_TAP_PX) {
+        lastTap = null;
+        if (z.scale > 1) zoomAt(1, 0, 0);
+        else zoomAt(ZOOM_TAP, at.x, at.y);
+      } else {
+        lastTap = { t: t, x: at.x, y: at.y };
+      }
+    }
+    room.addEventListener('pointerup', up);
+    room.addEventListener('pointercancel', up);
+    // A new shape of the screen gives the picture its own size back.
+    window.addEventListener('resize', function () { zoomAt(1, 0, 0); });
+  }
+
   if (programs.indexOf(chosen) < 0) {
     pageOfChoice();
   } else {

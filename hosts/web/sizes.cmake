@@ -1,0 +1,25 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Writes the sizes of the site's files, as the build made them, raw and gzipped (what a server
+# that compresses sends), for docs/web.md to point at instead of typing figures that age:
+#   cmake -DSITE=build-web/site -DOUT=build-web/sizes.md -P sizes.cmake
+file(GLOB names RELATIVE "${SITE}" "${SITE}/*")
+list(SORT names)
+get_filename_component(scratch "${OUT}" DIRECTORY)
+set(scratch "${scratch}/sizes.gz.tmp")
+set(text "| File | Bytes | Gzipped |\n|---|---:|---:|\n")
+set(total 0)
+set(totalGz 0)
+foreach(name IN LISTS names)
+  if(IS_DIRECTORY "${SITE}/${name}")
+    continue()
+  endif()
+  file(SIZE "${SITE}/${name}" bytes)
+  file(ARCHIVE_CREATE OUTPUT "${scratch}" PATHS "${SITE}/${name}" FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)
+  file(SIZE "${scratch}" gz)
+  math(EXPR total "${total} + ${bytes}")
+  math(EXPR totalGz "${totalGz} + ${gz}")
+  string(APPEND text "| `${name}` | ${bytes} | ${gz} |\n")
+endforeach()
+file(REMOVE "${scratch}")
+string(APPEND text "| the whole site | ${total} | ${totalGz} |\n")
+file(WRITE "${OUT}" "${text}")
