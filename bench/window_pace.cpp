@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "bench/rotations_frame.h"
 #include "hosts/sdl/sdl_host.h"
@@ -36,7 +37,7 @@ void pressShiftF12() {
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-    hosts::SdlHost host("MOTOGRAF");
+    hosts::SdlHost host("MOTOGRAF", 1.0, false, {std::filesystem::current_path().string()});
     pc::Machine machine(host);
     bench::RotationsFrame frame;
     long t = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "hosts/files/save_folders.h"
 #include "pc/catalogue.h"
 
 namespace hosts {
@@ -15,8 +16,14 @@ std::string freshName(const std::string& program, const std::tm& when, const std
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &when);
     const std::string base = program + "-" + stamp;
-    std::string name = base + "." + extension;
-    for (int n = 2; taken(name); ++n) name = base + "-" + std::to_string(n) + "." + extension;
+    const std::string first = base + "." + extension;
+    std::string name = first;
+    // A folder that cannot be looked into has every name taken: its first is tried there, and
+    // the reason why it cannot be written is told.
+    for (int n = 2; taken(name); ++n) {
+        if (n > kMostNumbers) return first;
+        name = base + "-" + std::to_string(n) + "." + extension;
+    }
     return name;
 }
 
@@ -47,16 +54,27 @@ std::string statusLine(const std::string& title, const HostStatus& status, const
 
 namespace {
 
-// The file and the system's reason, the reason cut short so that a title stays readable.
-std::string fileAndReason(const std::string& name, const std::string& error) {
+// The system's reason without the file's name before it ("PATH: reason", "PATH cannot be
+// written: reason"), cut short so that a title stays readable.
+std::string shortReason(const std::string& name, const std::string& error) {
     constexpr std::size_t kLongest = 40;
     std::string why = error;
-    if (why.rfind(name + ": ", 0) == 0) why.erase(0, name.size() + 2);
+    for (const std::string& prefix : {name + ": ", name + " cannot be written: "})
+        if (why.rfind(prefix, 0) == 0) {
+            why.erase(0, prefix.size());
+            break;
+        }
     if (why.size() > kLongest) {
         std::size_t cut = kLongest;
         while (cut > 0 && (static_cast<unsigned char>(why[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
         why = why.substr(0, cut) + "...";
     }
+    return why;
+}
+
+// The file and the system's reason in short.
+std::string fileAndReason(const std::string& name, const std::string& error) {
+    const std::string why = shortReason(name, error);
     return name + (why.empty() ? "" : ": " + why);
 }
 
@@ -65,6 +83,15 @@ std::string fileAndReason(const std::string& name, const std::string& error) {
 std::string notSavedNotice(const std::string& name, const std::string& error, const std::string& what, const pc::Catalogue* c) {
     return filled(pc::translate(c, "impossibile salvare %s %s"), {what, fileAndReason(name, error)});
 }
+
+// A file saved, or the reasons why not: in the folders tried before it, and where it was first
+// tried when it went nowhere.
+struct HostCore::Saved {
+    bool ok = false;
+    std::string path;                                         // where it went; where it was first tried, when nowhere
+    std::string error;                                        // why not there, when nowhere
+    std::vector<std::pair<std::string, std::string>> passed;  // the folders that could not take it, and why in short
+};
 
 HostCore::HostCore(std::string title, double speed, SavedFiles& files) : title_(std::move(title)), files_(files), time_(speed) {
     program_ = title_;
@@ -102,12 +129,56 @@ void HostCore::pictureShown(Clock::time_point now) {
     pause_ = afterPicture(pause_);
 }
 
-std::string HostCore::freshName(const char* extension) const {
+std::string HostCore::freshName(const std::string& folder, const char* extension) const {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return hosts::freshName(
-        program_, local, [this](const std::string& f) { return files_.taken(f); }, extension);
+    return inFolder(folder,
+                    hosts::freshName(
+                        program_, local, [&](const std::string& f) { return files_.taken(inFolder(folder, f)); }, extension));
+}
+
+std::vector<std::string> HostCore::folders() const {
+    auto folders = files_.folders();
+    if (folders.empty()) folders.emplace_back();
+    return folders;
+}
+
+HostCore::Saved HostCore::saveInFolders(const char* extension, const std::function<bool(const std::string&, std::string&)>& save,
+                                        const char* what) const {
+    Saved saved;
+    for (const std::string& folder : folders()) {
+        const std::string path = freshName(folder, extension);
+        std::string error;
+        if (save(path, error)) {
+            saved.ok = true;
+            saved.path = path;
+            if (!saved.passed.empty()) std::fprintf(stderr, "%s: saved %s instead\n", program_.c_str(), path.c_str());
+            return saved;
+        }
+        say(what, error);
+        if (saved.passed.empty()) {
+            saved.path = path;
+            saved.error = error;
+        }
+        saved.passed.emplace_back(folder, shortReason(path, error));
+    }
+    return saved;
+}
+
+std::string HostCore::savedNotice(const std::string& done, const Saved& saved, const std::string& what) const {
+    if (!saved.ok) {
+        std::string notice = notSavedNotice(saved.path, saved.error, what, catalogue_);
+        const std::size_t others = saved.passed.empty() ? 0 : saved.passed.size() - 1;
+        if (others == 1) notice += pc::translate(catalogue_, " (né in un'altra cartella)");
+        if (others > 1) notice += filled(pc::translate(catalogue_, " (né in altre %s cartelle)"), {std::to_string(others)});
+        return notice;
+    }
+    std::string notice = done;
+    for (const auto& [folder, why] : saved.passed)
+        notice += why.empty() ? filled(pc::translate(catalogue_, ", non in %s"), {folder})
+                              : filled(pc::translate(catalogue_, ", non in %s: %s"), {folder, why});
+    return notice;
 }
 
 // On standard error too, where the program's messages go (the title's are short).
@@ -123,16 +194,15 @@ void HostCore::notify(std::string text, Clock::time_point now) {
 void HostCore::setScale(int scale) { scale_ = std::clamp(scale, 1, kLargestScale); }
 
 void HostCore::screenshot(const Display& display, Clock::time_point now) {
-    const std::string name = freshName("png");
-    std::string error;
     ShownPicture shown;
     asShown(display.picture(), scale_, shown);
-    if (files_.savePicture(name, shown.picture(), error)) {
-        notify(filled(pc::translate(catalogue_, "immagine salvata in %s"), {name}), now);
-    } else {
-        notify(notSavedNotice(name, error, pc::translate(catalogue_, "l'immagine"), catalogue_), now);
-        say("cannot save the screenshot", error);
-    }
+    const Picture picture = shown.picture();
+    const Saved saved = saveInFolders(
+        "png", [&](const std::string& path, std::string& error) { return files_.savePicture(path, picture, error); },
+        "cannot save the screenshot");
+    notify(savedNotice(filled(pc::translate(catalogue_, "immagine salvata in %s"), {saved.path}), saved,
+                       pc::translate(catalogue_, "l'immagine")),
+           now);
 }
 
 void HostCore::saveTable(const DataTable* table, bool workbook, Clock::time_point now) {
@@ -140,18 +210,24 @@ void HostCore::saveTable(const DataTable* table, bool workbook, Clock::time_poin
         notify(pc::translate(catalogue_, "nessuna tabella da salvare: nessuna dimostrazione in corso"), now);
         return;
     }
-    const std::string name = freshName(workbook ? "xlsx" : "csv");
-    std::string error;
     std::string why;
     const std::vector<std::uint8_t> bytes = tableFileOf(*table, workbook, why);
-    if (!why.empty()) error = name + ": " + why;
-    const char* type = workbook ? "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" : "text/csv";
-    if (error.empty() && files_.saveFile(name, bytes, type, error)) {
-        notify(filled(pc::translate(catalogue_, "tabella salvata in %s (%s righe)"), {name, std::to_string(table->rows())}), now);
-    } else {
-        notify(notSavedNotice(name, error, pc::translate(catalogue_, "la tabella"), catalogue_), now);
-        say("cannot save the table", error);
+    if (!why.empty()) {
+        // Not a matter of the folder: no other is tried.
+        const std::string name = freshName(folders().front(), workbook ? "xlsx" : "csv");
+        notify(notSavedNotice(name, name + ": " + why, pc::translate(catalogue_, "la tabella"), catalogue_), now);
+        say("cannot save the table", name + ": " + why);
+        return;
     }
+    const char* type = workbook ? "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" : "text/csv";
+    const Saved saved = saveInFolders(
+        workbook ? "xlsx" : "csv",
+        [&](const std::string& path, std::string& error) { return files_.saveFile(path, bytes, type, error); },
+        "cannot save the table");
+    notify(savedNotice(
+               filled(pc::translate(catalogue_, "tabella salvata in %s (%s righe)"), {saved.path, std::to_string(table->rows())}),
+               saved, pc::translate(catalogue_, "la tabella")),
+           now);
 }
 
 void HostCore::toggleRecording(const Display& display, Clock::time_point now) {
@@ -159,17 +235,27 @@ void HostCore::toggleRecording(const Display& display, Clock::time_point now) {
         endRecording(display, programNow(now), now);
         return;
     }
-    const std::string name = freshName("gif");
-    std::string error;
-    auto sink = files_.openRecording(name, scale_, error);
+    std::unique_ptr<FrameSink> sink;
+    const Saved saved = saveInFolders(
+        "gif",
+        [&](const std::string& path, std::string& error) {
+            sink = files_.openRecording(path, scale_, error);
+            return sink != nullptr;
+        },
+        "cannot record");
     if (!sink) {
-        notify(notSavedNotice(name, error, pc::translate(catalogue_, "la registrazione"), catalogue_), now);
-        say("cannot record", error);
+        notify(savedNotice("", saved, pc::translate(catalogue_, "la registrazione")), now);
         return;
     }
     recorder_ = std::make_unique<Recorder>(std::move(sink), programNow(now));
-    recordingName_ = name;
+    recordingName_ = saved.path;
+    // Where it goes is said at its end; at its start only when that is not the folder it was
+    // meant for.
     notice_.clear();
+    if (!saved.passed.empty())
+        notify(savedNotice(filled(pc::translate(catalogue_, "registrazione in %s"), {saved.path}), saved,
+                           pc::translate(catalogue_, "la registrazione")),
+               now);
 }
 
 void HostCore::recordUpTo(const Display& display, Micros until, Clock::time_point now) {

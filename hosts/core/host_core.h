@@ -25,10 +25,14 @@ struct Catalogue;
 
 namespace hosts {
 
-// Where a host's saved pictures and recordings go: files in a folder, downloads of a page.
+// Where a host's saved pictures and recordings go: files in folders, downloads of a page.
 class SavedFiles {
 public:
     virtual ~SavedFiles() = default;
+    // The folders a file may go to, the preferred first: where one cannot take a file, the next
+    // is tried. A file's name is its folder's, "/" and its own (inFolder); a page's downloads
+    // have one folder of no name, "", and their names are the files' own.
+    virtual std::vector<std::string> folders() const { return {""}; }
     // Whether a file of this name is there already: nothing is saved over an earlier file.
     virtual bool taken(const std::string& name) const = 0;
     // The picture as a PNG. False, with the reason, when it could not be saved.
@@ -42,7 +46,8 @@ public:
 };
 
 // The name of a file saved at `when`: PROGRAM-DATE-TIME.EXTENSION ("motograf-2026-12-22-093015.png"),
-// numbered -2, -3, ... where the name is taken.
+// numbered -2, -3, ... up to -kMostNumbers where the name is taken; the first name where all are.
+constexpr int kMostNumbers = 9999;
 std::string freshName(const std::string& program, const std::tm& when, const std::function<bool(const std::string&)>& taken,
                       const std::string& extension);
 
@@ -144,7 +149,15 @@ public:
     Clock::time_point nextStatusChange(Clock::time_point now) const;
 
 private:
-    std::string freshName(const char* extension) const;
+    struct Saved;
+    // A new file of this extension in the first of the folders where `save` can write it (it
+    // writes the file of the name given, false with the reason when it cannot).
+    Saved saveInFolders(const char* extension, const std::function<bool(const std::string&, std::string&)>& save,
+                        const char* what) const;
+    // What the status says of a file saved, or not saved, so.
+    std::string savedNotice(const std::string& done, const Saved& saved, const std::string& what) const;
+    std::string freshName(const std::string& folder, const char* extension) const;
+    std::vector<std::string> folders() const;  // never none
     void notify(std::string text, Clock::time_point now);
     void say(const char* what, const std::string& error) const;
 

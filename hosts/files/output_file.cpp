@@ -77,7 +77,9 @@ int rename(const std::string& from, const std::string& to, Replace replace) {
 
 bool nameTaken(const std::string& path) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+    // Where a part of the path is no folder, nothing can have the name; where the folder cannot
+    // be looked into, something may.
+    return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 bool checkWritable(const std::string& path, std::string& why) {

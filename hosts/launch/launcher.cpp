@@ -18,6 +18,7 @@
 
 #include "hosts/core/signals.h"
 #include "hosts/files/output_file.h"
+#include "hosts/files/save_folders.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/launch/command_line.h"
 #include "pc/catalogue.h"
@@ -157,6 +158,15 @@ int launch(int argc, const char* const* argv, const char* programName, const cha
             if (item.kind == ScriptItem::Kind::data && !output(script->file(item), "table", "a table of the script"))
                 return fail(why);
         }
+    // A folder to save in that is not there is a mistake in the command, told at once; one that
+    // cannot be written now may be later (a read-only share, a stick not yet writable), and
+    // meanwhile the files go to the next folder that takes them, as the title says at each.
+    if (o.saveDir) {
+        if (!isFolder(*o.saveDir, why)) return fail("cannot save in " + *o.saveDir + ": " + why);
+        if (!folderWritable(*o.saveDir, why))
+            std::cerr << name << ": " << *o.saveDir << " cannot be written (" << why
+                      << "): the files go to the next folder that takes them\n";
+    }
 
     std::unique_ptr<OutputStream> trace;
     if (o.trace) {

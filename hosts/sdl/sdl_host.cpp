@@ -30,8 +30,9 @@ void wakeOnSignal() {
 
 }  // namespace
 
-SdlHost::SdlHost(std::string title, double speed, bool invisibleAllowed)
-    : LiveHost(std::move(title), speed, std::make_unique<FolderFiles>()), invisibleAllowed_(invisibleAllowed) {}
+SdlHost::SdlHost(std::string title, double speed, bool invisibleAllowed, std::vector<std::string> saveFolders)
+    : LiveHost(std::move(title), speed, std::make_unique<FolderFiles>(std::move(saveFolders))),
+      invisibleAllowed_(invisibleAllowed) {}
 
 SdlHost::~SdlHost() { closeEverything(); }
 

@@ -5,9 +5,11 @@
 // (hosts/core/live_host.h): this is the glue between it and SDL.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "hosts/core/live_host.h"
 #include "hosts/files/folder_files.h"
+#include "hosts/files/save_folders.h"
 #include "hosts/sdl/sdl_speaker.h"
 #include "hosts/sdl/sdl_video.h"
 
@@ -19,7 +21,9 @@ class SdlHost final : public LiveHost {
 public:
     // `title` names the window ("MOTOGRAF"); program time runs `speed` times as fast as real time.
     // An invisible video driver counts as a display only where `invisibleAllowed` (for tests).
-    explicit SdlHost(std::string title, double speed = 1.0, bool invisibleAllowed = false);
+    // Saved files go to the first of `saveFolders` that takes them.
+    explicit SdlHost(std::string title, double speed = 1.0, bool invisibleAllowed = false,
+                     std::vector<std::string> saveFolders = hosts::saveFolders(std::nullopt));
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;

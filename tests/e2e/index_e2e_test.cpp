@@ -163,6 +163,10 @@ TEST_F(E2E, BadOptionsEndWithExitCodeTwoAndOneLine) {
         {{"-h", "-h"}, "-h is given twice"},
         {{"-h", "--help"}, "--help is given twice"},
         {{"--version", "--version"}, "--version is given twice"},
+        // A folder to save in that is none, refused before any window opens.
+        {{"--save-dir", "/nonexistent-folder"}, "motograf: cannot save in /nonexistent-folder: No such file or directory"},
+        {{"--save-dir", MOTOGRAF_SOURCE_DIR "/README.md"}, "/README.md: it is not a folder"},
+        {{"--save-dir", MOTOGRAF_SOURCE_DIR "/README.md/x"}, "/README.md/x: Not a directory"},
     };
     for (const auto& c : cases) {
         const auto r = runProgram(kMotograf, c.args);
@@ -263,6 +267,15 @@ TEST_F(E2E, WithoutADisplayTheWindowCannotOpenAndTheProgramSaysSoAndEndsWithOne)
     EXPECT_EQ(dummy.err,
               "motograf: no display to open the window on (SDL_VIDEODRIVER names the invisible \"dummy\"); --headless runs "
               "without one\n");
+}
+
+TEST_F(E2E, AFolderToSaveInThatCannotBeWrittenIsToldAtTheStart) {
+    // /proc takes no file, not even root's; the window then opens (here it cannot: no display).
+    const auto r = runProgram(kMotograf, {"--save-dir", "/proc"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string warning =
+        "motograf: /proc cannot be written (No such file or directory): the files go to the next folder that takes them\n";
+    EXPECT_EQ(r.err.substr(0, warning.size()), warning) << r.err;
 }
 
 TEST_F(E2E, APausedAnimationResumesExactlyWhereItStopped) {

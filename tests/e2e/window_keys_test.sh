@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window's own keys under a virtual X display: F12 and Print Screen save the picture on view
-# as a PNG in the current folder and are not delivered; Pause stops the program until the next
-# key, which is not delivered either; the title says so. A screenshot that cannot be written is
-# told with the system's reason, and the program goes on. Alt with a letter gives 0 and its scan
+# as a PNG in the user's pictures folder (as user-dirs.dirs names it, in a home folder made for
+# the test) and are not delivered, and the title shows the file's whole path; Pause stops the
+# program until the next key, which is not delivered either; the title says so. A folder chosen
+# with --save-dir that cannot be written gives way to the pictures folder, and the title says
+# so; a screenshot that can be written nowhere is told with the system's reason, and the program
+# goes on. Alt with a letter gives 0 and its scan
 # code, which the index reads as a character: Alt+X gives "-", Alt+B (48, "0") ends the program,
 # Alt+N (49, "1") starts the coupled rotations; the letter itself is not typed as well. Ctrl+F12
 # and Ctrl+Shift+F12 save the pendulum's table being traced as a workbook and as CSV; in a pause
@@ -22,21 +25,27 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
 exe="$1"; work="$2"; source "$3"; shown_check="$4"
-shots() { ls "$work"/motograf-*.png 2>/dev/null; }
+# A desktop user's home of the test's own, its pictures folder named as the desktop names it.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+pics="$HOME/Le mie immagini"
+mkdir -p "$pics" "$XDG_CONFIG_HOME"
+printf '# written by xdg-user-dirs-update\nXDG_PICTURES_DIR="$HOME/Le mie immagini"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+save="$pics"  # where the screenshots are looked for
+shots() { ls "$save"/motograf-*.png 2>/dev/null; }
 shot_count() { [ "$(shots | wc -l)" -eq "$1" ]; }
 title_has() { xdotool getwindowname "$win" | grep -qF -- "$1"; }
 title_lacks() { ! title_has "$1"; }
 cd "$work"
 start_program "$work/trace"
-# Each shot is named in the title once it is written.
+# Each shot is named in the title, by its whole path, once it is written.
 xdotool key F12
 wait_for "the F12 screenshot" shot_count 1
 first="$(shots)"
-wait_for "the title naming $first" title_has "immagine salvata in $(basename "$first")"
+wait_for "the title naming $first" title_has "immagine salvata in $first"
 xdotool key Print
 wait_for "the Print Screen screenshot" shot_count 2
 second="$(shots | grep -vxF "$first")"
-wait_for "the title naming $second" title_has "immagine salvata in $(basename "$second")"
+wait_for "the title naming $second" title_has "immagine salvata in $second"
 xdotool key Pause
 wait_for "the title telling the pause" title_has "pausa"
 before=$(grep -c . "$(trace_file "$work/trace")")
@@ -53,20 +62,21 @@ grep -q 'ReadKey' "$(trace_file "$work/trace")" || fail "no key was read"
 # Neither F12, Print Screen, Pause nor the resuming x reached the program: the title page took "a".
 grep -q '"x"' "$(trace_file "$work/trace")" && fail "the resuming key reached the program"
 shot_count 2 || fail "expected 2 screenshots, found $(shots | wc -l)"
-for f in "$work"/motograf-*.png; do
+ls "$work"/motograf-* "$HOME"/motograf-* >/dev/null 2>&1 && fail "a screenshot went to the current or the home folder"
+for f in "$pics"/motograf-*.png; do
   # A PNG's signature, then its header chunk: width and height, big-endian, at bytes 16 to 23.
   head=$(od -An -tx1 -N24 "$f" | tr -d ' \n')
   [ "${head:0:16}" = "89504e470d0a1a0a" ] || fail "$f is not a PNG"
   [ "${head:32:16}" = "00000280000001e0" ] || fail "$f is not 640 x 480"
 done
 
-# A folder that cannot be written (not even by root): the failure is told and the program goes on.
-cd /proc
-start_program "$work/trace2"
+# Nowhere to write (/proc takes no file, not even root's): as the home, the temporary and the
+# chosen folder, with no pictures folder named. The failure is told and the program goes on.
+HOME=/proc TMPDIR=/proc XDG_CONFIG_HOME=/proc start_program "$work/trace2" --save-dir /proc
 xdotool key F12
-wait_for "the title telling the failure" title_has "impossibile salvare"
+wait_for "the title telling the failure" title_has "impossibile salvare l'immagine /proc/motograf-"
 title_has ".png: " || fail "the title does not say why: $(xdotool getwindowname "$win")"
-grep -q "cannot save the screenshot" "$work/stderr" || fail "standard error does not tell the failure"
+grep -q "cannot save the screenshot /proc/motograf-" "$work/stderr" || fail "standard error does not tell the failure"
 xdotool key a b
 wait_for "the index waiting for its key" index_waits "$work/trace2"
 # Alt+X is 0 and 45 ("-"), and the system's typing of the letter does not come after it.
@@ -78,8 +88,14 @@ in_trace "$work/trace2" 'OutTextXY 520 420 "-"' 'OutTextXY 520 420 "\\x00"' ' De
   fail "Alt+B did not arrive as 0 and then 48"
 grep -q 'OutTextXY 520 420 "x"' "$work/trace2" && fail "the letter of Alt+X reached the program too"
 
-cd "$work"
-start_program "$work/trace3"
+# A chosen folder that cannot be written: the program says so at its start, and a screenshot
+# goes to the pictures folder, the title telling where and why not in the chosen one.
+start_program "$work/trace3" --save-dir /proc
+grep -q "^motograf: /proc cannot be written" "$work/stderr" || fail "the start does not tell the folder unwritable: $(cat "$work/stderr")"
+xdotool key F12
+wait_for "the screenshot in the pictures folder" shot_count 3
+third="$(shots | grep -vxF -e "$first" -e "$second")"
+wait_for "the title naming $third and the folder passed" title_has "immagine salvata in $third, non in /proc: "
 xdotool key a b
 wait_for "the index waiting for its key" index_waits "$work/trace3"
 xdotool key alt+n
@@ -87,22 +103,25 @@ wait_for "the coupled rotations after Alt+N" in_trace "$work/trace3" 'OutTextXY 
 kill "$pid"; wait "$pid"; pid=""
 
 # The pendulum's table while it is traced: Ctrl+F12 a workbook, Ctrl+Shift+F12 its CSV, from the
-# start point up to then; the title names each, and the program sees neither key.
-start_program "$work/trace4"
+# start point up to then, in the folder chosen with --save-dir (relative, named in full); the
+# title names each, and the program sees neither key.
+mkdir "$work/chosen"
+save="$work/chosen"
+start_program "$work/trace4" --save-dir chosen
 xdotool key a b
 wait_for "the index waiting for its key" index_waits "$work/trace4"
 xdotool key 3
 wait_for "the pendulum's models" in_trace "$work/trace4" ' InitGraph ' ' ReadKey$'
 xdotool key 1
 wait_for "the curve being traced" in_trace "$work/trace4" 'premere un tasto per interrompere' ' Line ' ' Line ' ' Line '
-tables() { ls "$work"/motograf-*."$1" 2>/dev/null; }
+tables() { ls "$save"/motograf-*."$1" 2>/dev/null; }
 has_table() { [ "$(tables "$1" | wc -l)" -eq 1 ]; }
 xdotool key ctrl+F12
 wait_for "the workbook" has_table xlsx
-wait_for "the title naming $(basename "$(tables xlsx)")" title_has "tabella salvata in $(basename "$(tables xlsx)") ("
+wait_for "the title naming $(tables xlsx)" title_has "tabella salvata in $(tables xlsx) ("
 xdotool key ctrl+shift+F12
 wait_for "the CSV" has_table csv
-wait_for "the title naming $(basename "$(tables csv)")" title_has "tabella salvata in $(basename "$(tables csv)") ("
+wait_for "the title naming $(tables csv)" title_has "tabella salvata in $(tables csv) ("
 csv="$(tables csv)"
 head -c 22 "$csv" | grep -q '^t_s,t_model,r1,r2,s1,' || fail "$csv does not begin with the pendulum's header"
 # The start point first, then the steps: more rows in the CSV, taken later, than it began with.
@@ -121,7 +140,7 @@ wait_for "the title telling the pause" title_has "pausa"
 sleep 0.3
 paused_at=$(segments)
 xdotool key F12
-wait_for "the screenshot in the pause" shot_count 3
+wait_for "the screenshot in the pause" shot_count 1
 title_has "pausa" || fail "F12 ended the pause"
 xdotool key Right
 wait_for "one segment more" segments_are $((paused_at + 1))
@@ -140,8 +159,9 @@ xdotool key x
 wait_for "the question after the curve" in_trace "$work/trace4" 'vederne un altro'
 kill "$pid"; wait "$pid"; pid=""
 
-rm -f "$work"/motograf-*.png
-start_program "$work/trace5" --scale 2
+mkdir "$work/scaled"
+save="$work/scaled"
+start_program "$work/trace5" --scale 2 --save-dir "$save"
 xdotool key a b
 wait_for "the index waiting for its key" index_waits "$work/trace5"
 xdotool key 1

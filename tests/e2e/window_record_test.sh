@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window's recordings under a virtual X display: Shift+F12 starts and stops one, named like
-# the screenshots, in the current folder; the title says "● REC" and the seconds recorded; a
+# the screenshots, in the folder chosen with --save-dir; the title says "● REC" and the seconds recorded; a
 # pause stops the recording's clock too; Shift+F12 takes no screenshot and reaches no program.
 # A recording that cannot be written is told, and the program goes on.
 set -u
@@ -24,7 +24,7 @@ gifs() { ls "$work"/motograf-*.gif 2>/dev/null; }
 gif_count() { [ "$(gifs | wc -l)" -eq "$1" ]; }
 form_drawn() { in_trace "$work/trace" 'OutTextXY 520 420 "1"' ' InitGraph ' 'Velocit'; }
 cd "$work"
-start_program "$work/trace"
+start_program "$work/trace" --save-dir "$work"
 xdotool key a b
 wait_for "the index waiting for its key" index_waits "$work/trace"
 started=$(ms)
@@ -43,7 +43,7 @@ xdotool key 1        # the coupled rotations' form, on its 640 x 350 screen
 wait_for "the rotations' form" form_drawn
 wait_for "the title counting on" title_has "● REC 3 s"
 xdotool key shift+F12
-wait_for "the title naming the recording" title_has "registrazione salvata in motograf-"
+wait_for "the title naming the recording" title_has "registrazione salvata in $work/motograf-"
 stopped=$(ms)
 title_lacks "REC" || fail "still recording: $(xdotool getwindowname "$win")"
 wait_for "the recording" gif_count 1
@@ -66,7 +66,7 @@ grep -q '"x"' "$(trace_file "$work/trace")" && fail "the resuming key reached th
 # recording finished and kept whole, with 128 + the signal's number.
 for sig in INT TERM HUP; do
   rm -f "$work"/motograf-*.gif
-  start_program "$work/trace-$sig"
+  start_program "$work/trace-$sig" --save-dir "$work"
   xdotool key shift+F12
   wait_for "the title counting the recording" title_has "● REC 1 s"
   kill -s "$sig" "$pid"
@@ -80,9 +80,9 @@ for sig in INT TERM HUP; do
   [ -s "$work/trace-$sig" ] || fail "SIG$sig: the trace was not written"
 done
 
-# A folder that cannot be written (not even by root): the failure is told and the program goes on.
-cd /proc
-start_program "$work/trace2"
+# Nowhere to write (/proc takes no file, not even root's: the chosen, the home and the temporary
+# folder): the failure is told and the program goes on.
+HOME=/proc TMPDIR=/proc XDG_CONFIG_HOME=/proc start_program "$work/trace2" --save-dir /proc
 xdotool key shift+F12
 wait_for "the title telling the failure" title_has "impossibile salvare la registrazione"
 grep -q "cannot record" "$work/stderr" || fail "standard error does not tell the failure"

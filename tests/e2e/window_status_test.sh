@@ -52,7 +52,7 @@ wm=$!
 trap 'kill "$wm" 2>/dev/null; [ -s "$work/errors" ] && head -n 20 "$work/errors"' EXIT
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
 wait_for "the window manager" wm_ready
-if [ "$shape" = wide ]; then start_program "$work/trace"; else start_program "$work/trace" --mute; fi
+if [ "$shape" = wide ]; then start_program "$work/trace" --save-dir "$work"; else start_program "$work/trace" --save-dir "$work" --mute; fi
 [ "$shape" = wide ] || wait_for "the title telling the silence from the start" title_has "audio spento"
 xdotool key Pause
 wait_for "the title telling the pause" title_has "pausa"
@@ -60,7 +60,7 @@ xdotool key F12
 wait_for "the screenshot in the window" shot_count 1
 windowed="$(shots)"
 xdotool key alt+Return
-# The status's first line: "immagine salvata in motograf-....png", from 4 pixels in.
+# The status's first line: "immagine salvata in /tmp/.../motograf-....png", from 4 pixels in.
 if [ "$shape" = wide ]; then
   # 1280 x 1024: the picture 1280 x 960 from row 32; the status in rows 4 to 17 above it.
   wait_for "the status above the picture" ink_in 4 4 400 18

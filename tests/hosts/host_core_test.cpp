@@ -3,14 +3,24 @@
 // recordings and the status they show.
 #include "hosts/core/host_core.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "hosts/files/folder_files.h"
+#include "hosts/files/png_io.h"
+#include "tests/support/run.h"
 
 namespace {
 
@@ -95,6 +105,10 @@ TEST(SavedFiles, NamesSayProgramDateAndTimeAndNeverRepeat) {
     EXPECT_EQ(hosts::freshName("motograf", when, exists, "gif"), "motograf-2026-12-22-090507.gif");
     taken.insert("motograf-2026-12-22-090507.gif");
     EXPECT_EQ(hosts::freshName("motograf", when, exists, "gif"), "motograf-2026-12-22-090507-2.gif");
+    // Where every name is taken (a folder that cannot be looked into), the search ends.
+    EXPECT_EQ(hosts::freshName(
+                  "motograf", when, [](const std::string&) { return true; }, "png"),
+              "motograf-2026-12-22-090507.png");
 }
 
 TEST(SavedFiles, AFailureSaysWhyInShort) {
@@ -110,6 +124,9 @@ TEST(SavedFiles, AFailureSaysWhyInShort) {
               "impossibile salvare l'immagine a.png: cannot write the PNG");
     EXPECT_EQ(notSavedNotice("a.gif", "a.gif: No space left on device", "la registrazione"),
               "impossibile salvare la registrazione a.gif: No space left on device");
+    // The name said once, also where the reason repeats it in its own words.
+    EXPECT_EQ(notSavedNotice("/proc/a.png", "/proc/a.png cannot be written: No such file or directory", "l'immagine"),
+              "impossibile salvare l'immagine /proc/a.png: No such file or directory");
 }
 
 TEST(HostStatus, OneLineAfterTheTitle) {
@@ -280,6 +297,169 @@ TEST_F(Core, ARecordingThatCannotBeWrittenSaysSo) {
     EXPECT_EQ(line.rfind("MOTOGRAF - impossibile salvare la registrazione motograf-", 0), 0u) << line;
     EXPECT_NE(line.find(".gif: No space left on device"), std::string::npos) << line;
     EXPECT_FALSE(core.recording());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window's folders at work: a file goes to the first folder that takes it, the status names
+// it in full and the folders passed; never over, nor through, what is there.
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().string());
+    return names;
+}
+
+// A screenshot with `unwritable` first and `pics` next: it goes to `pics`, and the status says
+// where, and why not the first (its reason beginning with `reason`).
+void expectSavedInTheNext(const std::string& unwritable, const std::string& pics, const std::string& reason) {
+    Screen screen;
+    const auto t0 = Clock::time_point(1000s);
+    hosts::FolderFiles files({unwritable, pics});
+    HostCore core("MOTOGRAF", 1.0, files);
+    core.start(t0);
+    const auto before = filesIn(pics);
+    core.screenshot(screen, t0);
+    const auto after = filesIn(pics);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    std::string saved;
+    for (const auto& f : after)
+        if (std::find(before.begin(), before.end(), f) == before.end()) saved = f;
+    const auto png = hosts::readPng(saved);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 640);
+    EXPECT_EQ(png->height, 480);
+    const std::string line = core.statusLine(t0);
+    EXPECT_EQ(line.rfind("MOTOGRAF - immagine salvata in " + saved + ", non in " + unwritable + ": " + reason, 0), 0u) << line;
+}
+
+TEST(SaveFolders, AScreenshotGoesToTheNextFolderAndTheStatusSaysWhereAndWhyNotTheFirst) {
+    // Folders that take no file, whoever runs the test.
+    const std::string dir = testing_support::scratchDir();
+    fs::create_directory(dir + "/Immagini");
+    std::ofstream(dir + "/file") << "";
+    {
+        SCOPED_TRACE("a special file system");
+        expectSavedInTheNext("/proc", dir + "/Immagini", "No such file or directory");
+    }
+    {
+        SCOPED_TRACE("a folder taken away");
+        expectSavedInTheNext(dir + "/taken-away", dir + "/Immagini", "the folder ");
+    }
+    {
+        SCOPED_TRACE("under a regular file");
+        expectSavedInTheNext(dir + "/file/sub", dir + "/Immagini", "the folder ");
+    }
+}
+
+TEST(SaveFolders, AFolderTheUserMayNotWriteOrLookIntoIsPassedToo) {
+    if (::geteuid() == 0) GTEST_SKIP() << "run as root, whom a folder's permissions do not stop";
+    const std::string dir = testing_support::scratchDir();
+    fs::create_directory(dir + "/Immagini");
+    fs::create_directory(dir + "/locked");
+    fs::permissions(dir + "/locked", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_directory(dir + "/closed");
+    fs::permissions(dir + "/closed", fs::perms::none);
+    {
+        SCOPED_TRACE("read-only");
+        expectSavedInTheNext(dir + "/locked", dir + "/Immagini", "Permission denied");
+    }
+    {
+        SCOPED_TRACE("not to be looked into");
+        expectSavedInTheNext(dir + "/closed", dir + "/Immagini", "Permission denied");
+    }
+    fs::permissions(dir + "/locked", fs::perms::owner_all);
+    fs::permissions(dir + "/closed", fs::perms::owner_all);
+}
+
+TEST(SaveFolders, WhereNoFolderTakesItTheFirstOneIsNamedWithItsReason) {
+    const std::string dir = testing_support::scratchDir();
+    Screen screen;
+    const auto t0 = Clock::time_point(1000s);
+    struct Case {
+        std::vector<std::string> folders;
+        const char* others;
+    };
+    const Case cases[] = {
+        {{"/proc"}, ""},
+        {{"/proc", dir + "/taken-away"}, " (n\u00E9 in un'altra cartella)"},
+        {{"/proc", dir + "/taken-away", "/proc/self"}, " (n\u00E9 in altre 2 cartelle)"},
+    };
+    for (const auto& c : cases) {
+        hosts::FolderFiles files(c.folders);
+        HostCore core("MOTOGRAF", 1.0, files);
+        core.start(t0);
+        core.screenshot(screen, t0);
+        const std::string line = core.statusLine(t0);
+        EXPECT_EQ(line.rfind("MOTOGRAF - impossibile salvare l'immagine /proc/motograf-", 0), 0u) << line;
+        const std::string end = std::string(".png: No such file or directory") + c.others;
+        EXPECT_TRUE(line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0) << line;
+    }
+}
+
+// What the name of a file saved now will be, this second and the next few.
+std::vector<std::string> namesAbout(const std::string& folder, const char* extension) {
+    std::vector<std::string> names;
+    for (int s = 0; s < 3; ++s) {
+        const std::time_t t = std::time(nullptr) + s;
+        std::tm local{};
+        localtime_r(&t, &local);
+        names.push_back(folder + "/" +
+                        hosts::freshName(
+                            "motograf", local, [](const std::string&) { return false; }, extension));
+    }
+    return names;
+}
+
+TEST(SaveFolders, NothingIsSavedOverAnEarlierFileNorThroughALink) {
+    const std::string dir = testing_support::scratchDir();
+    const std::string pics = dir + "/Immagini";
+    fs::create_directory(pics);
+    // An earlier file of the name a shot would take, and a link, leading nowhere, of the next.
+    for (const auto& name : namesAbout(pics, "png")) {
+        std::ofstream(name) << "earlier";
+        const std::string next = name.substr(0, name.size() - 4) + "-2.png";
+        fs::create_symlink(dir + "/planted.png", next);
+    }
+    Screen screen;
+    hosts::FolderFiles files({pics});
+    HostCore core("MOTOGRAF", 1.0, files);
+    const auto t0 = Clock::time_point(1000s);
+    core.start(t0);
+    core.screenshot(screen, t0);
+    const std::string line = core.statusLine(t0);
+    EXPECT_NE(line.find("-3.png"), std::string::npos) << line;
+    for (const auto& name : namesAbout(pics, "png")) {
+        std::ifstream in(name);
+        std::string text;
+        std::getline(in, text);
+        EXPECT_EQ(text, "earlier") << name;
+    }
+    EXPECT_FALSE(fs::exists(dir + "/planted.png"));
+}
+
+TEST(SaveFolders, ARecordingGoesToTheNextFolderTooAndSaysSoFromItsStart) {
+    const std::string dir = testing_support::scratchDir();
+    const std::string pics = dir + "/Immagini";
+    fs::create_directory(pics);
+    Screen screen;
+    hosts::FolderFiles files({"/proc", pics});
+    HostCore core("MOTOGRAF", 1.0, files);
+    const auto t0 = Clock::time_point(1000s);
+    core.start(t0);
+    core.span(0, std::numeric_limits<Micros>::max());
+    core.toggleRecording(screen, t0);
+    ASSERT_TRUE(core.recording());
+    const std::string start = core.statusLine(t0);
+    EXPECT_EQ(start.rfind("MOTOGRAF - \u25CF REC 0 s - registrazione in " + pics + "/motograf-", 0), 0u) << start;
+    EXPECT_NE(start.find(".gif, non in /proc: No such file or directory"), std::string::npos) << start;
+    core.recordUpTo(screen, 1'000'000, t0 + 1s);
+    screen.change();
+    core.toggleRecording(screen, t0 + 2s);
+    const auto saved = filesIn(pics);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(core.statusLine(t0 + 2s), "MOTOGRAF - registrazione salvata in " + saved[0] + " (2 s)");
 }
 
 }  // namespace
