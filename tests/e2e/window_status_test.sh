@@ -5,7 +5,8 @@
 # the picture's corner for a few seconds on entering full screen and after it says something
 # new, then gone. Read from the X screen
 # itself (xwd), under a window manager that gives full screen as desktops do. A screenshot taken meanwhile is the program's picture alone, the same as one
-# taken in the window before. --mute starts the window silent, and its title says so.
+# taken in the window before. --mute starts the window silent, and its title says so. On a
+# desktop in English the screens and the status are English.
 set -u
 lib="$(dirname "$0")/window_lib.sh"
 source "$lib"
@@ -52,6 +53,15 @@ wm=$!
 trap 'kill "$wm" 2>/dev/null; [ -s "$work/errors" ] && head -n 20 "$work/errors"' EXIT
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
 wait_for "the window manager" wm_ready
+if [ "$shape" = english ]; then
+  # A desktop in English: the screens and the status are English, with no option.
+  LANGUAGE= LC_ALL= LC_MESSAGES= LANG=en_GB.UTF-8 start_program "$work/trace-en"
+  wait_for "the title page in English" in_trace "$work/trace-en" 'OutTextXY .*"press a key to go on'
+  xdotool key Pause
+  wait_for "the pause told in English" title_has "paused (a key resumes)"
+  kill "$pid"; wait "$pid"; pid=""
+  exit 0
+fi
 if [ "$shape" = wide ]; then start_program "$work/trace" --save-dir "$work"; else start_program "$work/trace" --save-dir "$work" --mute; fi
 [ "$shape" = wide ] || wait_for "the title telling the silence from the start" title_has "audio spento"
 xdotool key Pause
@@ -84,4 +94,5 @@ exit 0
 INSIDE
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$work/inside.sh" "$exe" "$work" "$lib" wide || exit 1
 rm -f "$work"/motograf-*.png
-xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$work/inside.sh" "$exe" "$work" "$lib" square
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$work/inside.sh" "$exe" "$work" "$lib" square || exit 1
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$work/inside.sh" "$exe" "$work" "$lib" english
