@@ -44,34 +44,33 @@ void flushNothing(png_structp) {}
 
 void ignoreWarning(png_structp, png_const_charp) {}
 
-}  // namespace
-
-bool writePng(const std::string& path, const Picture& picture, std::string& errorText, Replace replace) {
-    Encoding out;
+// The PNG of the picture into out.bytes, or false with libpng's reason in out.error. Only what
+// libpng's error jump may leave behind lives here, all of it made before the jump is set: the
+// caller's strings are built after it.
+bool encodePng(const Picture& picture, Encoding& out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, &keepError, &ignoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        errorText = path + ": out of memory";
+        out.error = "out of memory";
         return false;
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        errorText = path + ": " + out.error;
-        return false;
-    }
-    png_set_write_fn(png, &out, &appendBytes, &flushNothing);
     const int w = picture.width, h = picture.height;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const std::vector<std::uint8_t> black(static_cast<std::size_t>(std::max(w, 0)), 0);
     png_color palette[16];
     for (int i = 0; i < 16; ++i) {
         const Rgb c = picture.graphics ? picture.palette[static_cast<std::size_t>(i)] : Rgb{};
         palette[i] = {c.r, c.g, c.b};
     }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &out, &appendBytes, &flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette, 16);
     png_write_info(png, info);
-    const std::vector<std::uint8_t> black(static_cast<std::size_t>(std::max(w, 0)), 0);
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row =
             (picture.graphics && picture.pixels) ? picture.pixels + static_cast<std::ptrdiff_t>(y) * w : black.data();
@@ -79,6 +78,17 @@ bool writePng(const std::string& path, const Picture& picture, std::string& erro
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const Picture& picture, std::string& errorText, Replace replace) {
+    Encoding out;
+    if (!encodePng(picture, out)) {
+        errorText = path + ": " + out.error;
+        return false;
+    }
     return writeWhole(path, out.bytes, replace, errorText);
 }
 
