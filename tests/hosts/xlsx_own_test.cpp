@@ -106,7 +106,8 @@ Bytes inflateRaw(const Bytes& packed, std::size_t expected, int& status) {
     z.next_out = out.data();
     z.avail_out = static_cast<uInt>(out.size());
     status = inflate(&z, Z_FINISH);
-    out.resize(out.size() - z.avail_out);
+    // Cut to what inflate wrote (erase, which never grows it).
+    out.erase(out.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(z.avail_out, out.size())), out.end());
     const bool allRead = z.avail_in == 0;
     inflateEnd(&z);
     if (!allRead) status = Z_DATA_ERROR;  // bytes after the last block
