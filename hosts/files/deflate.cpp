@@ -428,11 +428,14 @@ namespace {
 constexpr std::uint64_t kPlainLimit = 0xffffffffu;           // a field of 32 bits that holds its value
 constexpr std::uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;  // 1980-01-01, the earliest
 
+// Little-endian fields; one wider than 8 bytes (two sizes of ZIP64 at once) ends in zeros, since
+// a shift by 64 bits or more is undefined.
+std::uint8_t byteOf(std::uint64_t v, int i) { return i < 8 ? static_cast<std::uint8_t>(v >> (8 * i)) : 0; }
 void le(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i) out.push_back(byteOf(v, i));
 }
 void patch(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < bytes; ++i) out[at + static_cast<std::size_t>(i)] = byteOf(v, i);
 }
 
 }  // namespace

@@ -694,7 +694,10 @@ TEST(OwnWorkbook, AnHourOfTheRodTakesTimeLinearInItsLength) {
         std::cout << rows << " rows: " << seconds.back() << " s, " << bytes.size() / 1000 << " kB, peak memory grown by "
                   << grown / 1024 << " MiB\n";
         // Beside its output (and the vector's growth) the writer holds no more than its pieces.
+#if !defined(__SANITIZE_ADDRESS__)
+        // (AddressSanitizer keeps freed memory aside for a while: its peak says nothing here.)
         EXPECT_LT(grown * 1024, static_cast<long>(3 * bytes.size()) + (64 << 20));
+#endif
     }
     // Linear: twice the rows, about twice the time; the bound is loose for a loaded machine.
     EXPECT_LT(seconds[2], 12 * seconds[0]);
