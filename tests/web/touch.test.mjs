@@ -327,18 +327,24 @@ describe('links', { concurrency: true }, () => {
   });
 
   const refused = [
-    { keys: '4s{Enter', message: 'unclosed "{" at line 1, column 3 of the key script' },
-    { keys: '  {wait 100}{shot /tmp/x.png}', message: 'a link types keys and waits, nothing else: {shot /tmp/x.png} is not taken at line 1, column 13 of the key script' },
-    { keys: '  {Pause}1', message: 'a link types keys and waits, nothing else: {Pause} is not taken at line 1, column 3 of the key script' },
+    // The usual refusals in the page's Italian (`said`), the rest in the program's words.
+    { keys: '4s{Enter', message: 'unclosed "{" at line 1, column 3 of the key script',
+      said: 'manca la "}" dopo la "{" alla riga 1, colonna 3 dei tasti' },
+    { keys: '  {wait 100}{shot /tmp/x.png}', message: 'a link types keys and waits, nothing else: {shot /tmp/x.png} is not taken at line 1, column 13 of the key script',
+      said: "un collegamento preme tasti e aspetta, nient'altro: {shot /tmp/x.png} non è accettato (riga 1, colonna 13 dei tasti)" },
+    { keys: '  {Pause}1', message: 'a link types keys and waits, nothing else: {Pause} is not taken at line 1, column 3 of the key script',
+      said: "un collegamento preme tasti e aspetta, nient'altro: {Pause} non è accettato (riga 1, colonna 3 dei tasti)" },
     { keys: '{F12}', message: "{F12}: the PC's keyboard had no F12 (F12 saves the picture in the window; a script writes it with {shot FILE}) at line 1, column 1 of the key script" },
     { keys: 'x'.repeat(10001), message: 'a link types 10000 keys at most, and this script has 10001' },
     { keys: '{wait 0}'.repeat(25001), message: 'the key script of a link may be 200000 bytes long at most, and this one has 200008' },
-    { query: '?keys=12&keys=3', message: 'option --keys is given twice' },
+    { query: '?keys=12&keys=3', message: 'option --keys is given twice', said: "l'indirizzo dà keys due volte" },
     { query: '?keys=%E0%A4%A', message: 'the keys of the link are not a valid address: "%" must start the code of a character' },
     { query: '?keys=tc%00{shot x.png}', message: 'the keys of the link hold a control character (code 0)' },
     { query: '?speed=1%00abc', message: 'the speed of the link hold a control character (code 0)' },
-    { query: '?KEYS=tc', message: 'the address of the link asks for "KEYS", which the program does not take: only keys, speed, palette and lang' },
-    { query: '?%6Beys=tc&%4Beys=x', message: 'the address of the link asks for "Keys", which the program does not take: only keys, speed, palette and lang' },
+    { query: '?KEYS=tc', message: 'the address of the link asks for "KEYS", which the program does not take: only keys, speed, palette and lang',
+      said: 'l\'indirizzo chiede "KEYS", che il programma non conosce: solo keys, speed, palette e lang' },
+    { query: '?%6Beys=tc&%4Beys=x', message: 'the address of the link asks for "Keys", which the program does not take: only keys, speed, palette and lang',
+      said: 'l\'indirizzo chiede "Keys", che il programma non conosce: solo keys, speed, palette e lang' },
     { keys: '{wait 400}3{wait 500}1{wait 1000000000}x', message: "a link types its keys within 600000 ms, and this script's last comes at 1000000900 ms" },
     { query: '?speed=' + '1'.repeat(1500000), message: 'the address of a link may ask 601000 bytes at most after its "?", and this one asks 1500006' },
     { query: '?' + Array.from({ length: 6 }, () => 'keys=' + 'x'.repeat(190000)).join('&'),
@@ -349,7 +355,9 @@ describe('links', { concurrency: true }, () => {
       const { page, context } = await site.open((c.query ?? `?keys=${encodeURIComponent(c.keys)}`) + '#motograf', { device: PHONE });
       try {
         await page.waitForFunction(() => !document.getElementById('fine').hidden);
-        assert.equal(await page.textContent('#fine-testo'), `Programma terminato (codice 2): ${c.message}`);
+        assert.equal(await page.textContent('#fine-testo'), `Il programma non è partito: l'indirizzo non è accettato: ${c.said ?? c.message}`);
+        // The program's own words, where the page has none, are marked as the English they are.
+        assert.equal(await page.getAttribute('#fine-testo span', 'lang'), c.said ? null : 'en');
         assert.equal((await status(page))?.presents ?? 0, 0, 'the program did not start');
         // Said on the error output too: expected here, not a fault of the page.
         const said = `a console error: ${c.message}`;
@@ -370,7 +378,7 @@ describe('links', { concurrency: true }, () => {
       await field.fill('4s{Enter');
       await page.getByRole('button', { name: 'Crea il collegamento' }).tap();
       await page.waitForFunction(() => document.getElementById('esito').textContent !== '');
-      assert.equal(await page.textContent('#esito'), 'Tasti non accettati: unclosed "{" at line 1, column 3 of the key script');
+      assert.equal(await page.textContent('#esito'), 'Tasti non accettati: manca la "}" dopo la "{" alla riga 1, colonna 3 dei tasti');
       assert.equal(await page.isHidden('#pronto'), true);
 
       await page.getByLabel('CINEGRAF').check();
@@ -378,7 +386,7 @@ describe('links', { concurrency: true }, () => {
       await page.getByRole('button', { name: 'Crea il collegamento' }).tap();
       await page.waitForSelector('#pronto', { state: 'visible' });
       const address = await page.inputValue('#indirizzo');
-      assert.equal(address, `${site.server.origin}/?keys=${encodeURIComponent(START + '4s{Enter}aa')}#cinegraf`);
+      assert.equal(address, `${site.server.origin}/?lang=it&keys=${encodeURIComponent(START + '4s{Enter}aa')}#cinegraf`);
       await page.getByRole('link', { name: 'Apri' }).tap();
       await page.waitForFunction(() => window.motograf?.program === 'cinegraf' && window.motograf.status()?.presents > 0);
       await ready(page);
