@@ -168,8 +168,21 @@ describe('a student with only a touch screen', { concurrency: true }, () => {
 // window once its keys are shown.
 const apart = (a, b) => a.right <= b.left + 0.5 || b.right <= a.left + 0.5 || a.bottom <= b.top + 0.5 || b.bottom <= a.top + 0.5;
 describe('the keys on every screen', { concurrency: true }, () => {
-  const LABELS = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '-', 'E', 'A', 'R', 'B', 'D', 'S', 'N',
-                  'Backspace', 'Esc', 'Invio', 'Spazio'];
+  // In each language its own letters (English has five for the rod's editors, and y for yes) and
+  // its own words, which must fit their buttons as the Italian do.
+  const DIGITS = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '-', 'E'];
+  const WORDS = {
+    'it-IT': {
+      labels: [...DIGITS, 'A', 'R', 'B', 'D', 'S', 'N', 'Backspace', 'Esc', 'Invio', 'Spazio'],
+      toolbar: ['Tastiera', 'Nascondi i tasti', 'Pausa', 'Passo', 'Foto', '\u25CF REC', 'Dati', 'Schermo intero', 'Muto'],
+      show: 'Mostra i tasti',
+    },
+    'en-US': {
+      labels: [...DIGITS, 'L', 'S', 'H', 'I', 'D', 'Y', 'N', 'Backspace', 'Esc', 'Enter', 'Space'],
+      toolbar: ['Keyboard', 'Hide the keys', 'Pause', 'Step', 'Photo', '\u25CF REC', 'Data', 'Full screen', 'Mute'],
+      show: 'Show the keys',
+    },
+  };
   const screens = [
     { name: 'a phone upright', device: PHONE },
     { name: 'a phone sideways', device: devices['Pixel 5 landscape'] },
@@ -182,15 +195,15 @@ describe('the keys on every screen', { concurrency: true }, () => {
   ];
   // The toolbar a finger has: the host's keys with the others (REC only where the strip has room
   // for it, 340 pixels sideways).
-  const TOOLBAR = ['Tastiera', 'Nascondi i tasti', 'Pausa', 'Passo', 'Foto', '\u25CF REC', 'Dati', 'Schermo intero', 'Muto'];
-  for (const s of screens) {
-    test(`on ${s.name}, every key and button is on screen, whole, large enough, apart and off the picture`, async () => {
-      const { page, context } = await site.openProgram('motograf', { device: s.device });
+  for (const s of screens) for (const [locale, { labels: LABELS, toolbar: TOOLBAR, show }] of Object.entries(WORDS)) {
+    test(`on ${s.name}, in ${locale}, every key and button is on screen, whole, large enough, apart and off the picture`, async () => {
+      const { page, context } = await site.openProgram('motograf', { device: s.device, locale });
       try {
         if (s.mouse) {
           assert.equal(await page.locator('#tasti').isVisible(), false, 'a mouse needs no keys on the screen');
-          await page.getByRole('button', { name: 'Mostra i tasti', exact: true }).click();
+          await page.getByRole('button', { name: show, exact: true }).click();
         }
+        if (locale !== 'it-IT') await page.screenshot({ path: join(OUT, `keys-${locale}-${s.name.replace(/[^a-z0-9]+/gi, '-')}.png`) });
         for (const label of LABELS) assert.equal(await keyButton(page, label).count(), 1, `one key named ${label}`);
         assert.equal(await page.locator('#tasti button').count(), LABELS.length);
         const layout = await page.evaluate(() => {
@@ -228,7 +241,7 @@ describe('the keys on every screen', { concurrency: true }, () => {
         }
         const toolbar = layout.buttons.map((b) => b.name).filter((n) => !LABELS.includes(n.replace(/^[←↵]/, '')));
         if (s.mouse) {
-          assert.deepEqual(toolbar, ['Nascondi i tasti', '\u25CF REC', 'Dati', 'Muto'], 'a mouse has the keyboard for the host\'s keys');
+          assert.deepEqual(toolbar, [TOOLBAR[1], '\u25CF REC', TOOLBAR[6], TOOLBAR[8]], 'a mouse has the keyboard for the host\'s keys');
         } else {
           assert.deepEqual(toolbar, TOOLBAR.filter((n) => height >= 340 || width * 5 < height * 6 || n !== '\u25CF REC'));
         }
