@@ -9,7 +9,7 @@ import { pathToFileURL } from 'node:url';
 import { createRequire } from 'node:module';
 import { devices } from 'playwright-core';
 
-import { SITE, ready, siteForTheseTests, started, tap } from './harness.mjs';
+import { SITE, keyButton, ready, siteForTheseTests, started } from './harness.mjs';
 
 const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const LEVELS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
@@ -30,8 +30,8 @@ async function violations(page) {
 describe('axe-core finds nothing of levels A and AA', { concurrency: true }, () => {
   // Each page in Italian and in English, the browser's language; the words a test presses by.
   const WORDS = {
-    'it-IT': { keys: 'Tasti', make: 'Crea il collegamento', keyboard: 'Tastiera' },
-    'en-US': { keys: 'Keys', make: 'Make the link', keyboard: 'Keyboard' },
+    'it-IT': { keys: 'Tasti', make: 'Crea il collegamento', keyboard: 'Tastiera', space: 'Spazio' },
+    'en-US': { keys: 'Keys', make: 'Make the link', keyboard: 'Keyboard', space: 'Space' },
   };
   const pages = [
     { name: 'the page of choice on a desktop', path: '/' },
@@ -46,10 +46,12 @@ describe('axe-core finds nothing of levels A and AA', { concurrency: true }, () 
     },
     {
       name: 'a program on a phone, its keys shown, at the index', path: '/#motograf', device: PHONE,
-      then: async (page) => {
+      then: async (page, words) => {
         await started(page);
-        await tap(page, ' ', { wait: false });
-        await tap(page, ' ');
+        await keyButton(page, words.space).tap();
+        await ready(page);
+        await keyButton(page, words.space).tap();
+        await ready(page);
       },
     },
     {
