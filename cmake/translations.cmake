@@ -38,9 +38,34 @@ endif()
 get_filename_component(MOTOGRAF_GETTEXT_BIN "${MOTOGRAF_XGETTEXT}" DIRECTORY)
 if(MOTOGRAF_XGETTEXT)
   add_custom_target(check-languages
-    COMMAND ${CMAKE_COMMAND} -DPO_DIR=${CMAKE_SOURCE_DIR}/po -DPOT=${MOTOGRAF_POT} -DGETTEXT_BIN=${MOTOGRAF_GETTEXT_BIN}
-            -P ${CMAKE_SOURCE_DIR}/cmake/check_catalogues.cmake
+    COMMAND ${CMAKE_COMMAND} -DPO_DIR=${CMAKE_SOURCE_DIR}/po -DPOT=${MOTOGRAF_POT} -DSITE_POT=${CMAKE_BINARY_DIR}/po/site.pot
+            -DGETTEXT_BIN=${MOTOGRAF_GETTEXT_BIN} -P ${CMAKE_SOURCE_DIR}/cmake/check_catalogues.cmake
     COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${CMAKE_BINARY_DIR} -L languages --output-on-failure
     DEPENDS motograf_pot
     USES_TERMINAL)
+endif()
+
+# The page's template, po/site.pot in the build folder: the texts of hosts/web/site/index.html
+# marked data-t and data-t-attrs (cmake/site_template.cmake), and those site.js gives to t("...")
+# and tc("context", "..."). Each language has the page's catalogue po/site/LANG.po beside the
+# program's, made into the page's lingue.js by the browser's build.
+set(MOTOGRAF_SITE_POT ${CMAKE_BINARY_DIR}/po/site.pot)
+find_program(MOTOGRAF_MSGCAT msgcat)
+if(MOTOGRAF_XGETTEXT AND MOTOGRAF_MSGCAT)
+  set(page ${CMAKE_SOURCE_DIR}/hosts/web/site)
+  add_custom_command(OUTPUT ${MOTOGRAF_SITE_POT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/po
+    COMMAND ${CMAKE_COMMAND} -DHTML=${page}/index.html -DNAME=hosts/web/site/index.html
+            -DOUT=${CMAKE_BINARY_DIR}/po/site-html.pot -P ${CMAKE_SOURCE_DIR}/cmake/site_template.cmake
+    COMMAND ${MOTOGRAF_XGETTEXT} --from-code=UTF-8 --language=JavaScript --keyword --keyword=t --keyword=tc:1c,2
+            --add-comments=TRANSLATORS: --package-name=motograf-site --package-version=${PROJECT_VERSION} --no-wrap
+            -o ${CMAKE_BINARY_DIR}/po/site-js.pot hosts/web/site/site.js
+    COMMAND ${MOTOGRAF_MSGCAT} --use-first --no-wrap -o ${MOTOGRAF_SITE_POT}
+            ${CMAKE_BINARY_DIR}/po/site-js.pot ${CMAKE_BINARY_DIR}/po/site-html.pot
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    DEPENDS ${page}/index.html ${page}/site.js ${CMAKE_SOURCE_DIR}/cmake/site_template.cmake
+    COMMENT "Gathering the page's texts to translate into po/site.pot"
+    VERBATIM)
+  add_custom_target(motograf_site_pot ALL DEPENDS ${MOTOGRAF_SITE_POT})
+  add_dependencies(check-languages motograf_site_pot)
 endif()

@@ -343,11 +343,10 @@ mergeInto(LibraryManager.library, {
   motograf_web_query: function(out, size) {
     stringToUTF8(typeof location === 'undefined' ? '' : location.search, out, size);
   },
-  // The language the page chose for the program (Motograf.language, "en"), set before the
+  // The language the page chose for the program (Module.motografLanguage, "en"), set before the
   // program starts; "" leaves it to ?lang= or Italian.
-  motograf_web_language__deps: ['$Motograf'],
   motograf_web_language: function(out, size) {
-    stringToUTF8(String(Motograf.language || ''), out, size);
+    stringToUTF8(String(Module['motografLanguage'] || ''), out, size);
   },
 
   motograf_web_ended__deps: ['$Motograf'],

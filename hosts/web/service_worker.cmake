@@ -22,7 +22,7 @@ endforeach()
 string(SHA256 build "${listing}")
 string(SUBSTRING "${build}" 0 16 build)
 
-foreach(asset site.css site.js)
+foreach(asset site.css lingue.js site.js)
   string(REPLACE "\"${asset}\"" "\"${asset}?v=${build}\"" page "${page}")
 endforeach()
 file(WRITE "${SITE}/index.html" "${page}")

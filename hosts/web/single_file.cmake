@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Writes one program's page as a single file that runs from a disk (file://), with everything in
-# it: the page, its style and script, the icon, the chart's library (uplot.js and uplot.css, as
+# it: the page, its style and script, its texts in every language (lingue.js), the icon, the chart's library (uplot.js and uplot.css, as
 # the build writes them) and the program with its WebAssembly (built with -sSINGLE_FILE=1). The
 # page of choice, the manifest and the offline copy are the site's alone.
 #   cmake -DPROGRAM=motograf -DSITE_SOURCE=hosts/web/site -DPROGRAM_JS=... -DUPLOT_JS=... -DUPLOT_CSS=...
-#         -DOUT=... -P single_file.cmake
+#         -DLANGUAGES_JS=lingue.js -DOUT=... -P single_file.cmake
 function(replace_once what with)
   string(FIND "${html}" "${what}" at)
   if(at LESS 0)
@@ -77,6 +77,7 @@ foreach(c "%" "#" "<" ">" "\"")
   string(REPLACE "${c}" "%${hex}" icon "${icon}")
 endforeach()
 inline_script(site "${SITE_SOURCE}/site.js")
+inline_script(languages "${LANGUAGES_JS}")
 inline_script(program "${PROGRAM_JS}")
 inline_script(uplot "${UPLOT_JS}")
 string(TOUPPER "${PROGRAM}" title)
@@ -101,6 +102,8 @@ set(choice "window.MOTOGRAF_SINGLE = '${PROGRAM}';")
 set(site_text "\n${site}")
 csp_hash(choice_hash "${choice}")
 csp_hash(site_hash "${site_text}")
+set(languages_text "\n${languages}")
+csp_hash(languages_hash "${languages_text}")
 csp_hash(program_hash "${program}")
 csp_hash(uplot_hash "${uplot}")
 set(css_text "\n${css}")
@@ -109,7 +112,8 @@ string(REGEX MATCH "<meta http-equiv=\"Content-Security-Policy\" content=\"[^\"]
 if(NOT policy)
   message(FATAL_ERROR "single_file.cmake: index.html has no Content-Security-Policy")
 endif()
-replace_once("${policy}" "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src ${choice_hash} ${site_hash} ${program_hash} ${uplot_hash} 'wasm-unsafe-eval'; style-src ${css_hash}; img-src data:; connect-src data:; base-uri 'none'; form-action 'none'\">")
+replace_once("${policy}" "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src ${choice_hash} ${languages_hash} ${site_hash} ${program_hash} ${uplot_hash} 'wasm-unsafe-eval'; style-src ${css_hash}; img-src data:; connect-src data:; base-uri 'none'; form-action 'none'\">")
+replace_once("<script src=\"lingue.js\"></script>\n" "")
 replace_once("<script src=\"site.js\"></script>"
-             "<script>${choice}</script>\n<script id=\"programma-js\" type=\"text/x-motograf\">${program}</script>\n<script id=\"grafico-js\" type=\"text/x-motograf\">${uplot}</script>\n<script>${site_text}</script>")
+             "<script>${choice}</script>\n<script id=\"programma-js\" type=\"text/x-motograf\">${program}</script>\n<script id=\"grafico-js\" type=\"text/x-motograf\">${uplot}</script>\n<script>${languages_text}</script>\n<script>${site_text}</script>")
 file(WRITE "${OUT}" "${html}")

@@ -9,7 +9,7 @@ import { pathToFileURL } from 'node:url';
 import { createRequire } from 'node:module';
 import { devices } from 'playwright-core';
 
-import { SITE, ready, siteForTheseTests, started, tap } from './harness.mjs';
+import { SITE, keyButton, ready, siteForTheseTests, started } from './harness.mjs';
 
 const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const LEVELS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
@@ -28,23 +28,30 @@ async function violations(page) {
 }
 
 describe('axe-core finds nothing of levels A and AA', { concurrency: true }, () => {
+  // Each page in Italian and in English, the browser's language; the words a test presses by.
+  const WORDS = {
+    'it-IT': { keys: 'Tasti', make: 'Crea il collegamento', keyboard: 'Tastiera', space: 'Spazio' },
+    'en-US': { keys: 'Keys', make: 'Make the link', keyboard: 'Keyboard', space: 'Space' },
+  };
   const pages = [
     { name: 'the page of choice on a desktop', path: '/' },
     {
       name: 'the page of choice on a phone, its help open and a link made', path: '/', device: PHONE,
-      then: async (page) => {
+      then: async (page, words) => {
         for (const details of await page.locator('details').all()) await details.locator('summary').tap();
-        await page.getByLabel('Tasti', { exact: true }).fill('  1');
-        await page.getByRole('button', { name: 'Crea il collegamento' }).tap();
+        await page.getByLabel(words.keys, { exact: true }).fill('  1');
+        await page.getByRole('button', { name: words.make }).tap();
         await page.waitForSelector('#pronto', { state: 'visible' });
       },
     },
     {
       name: 'a program on a phone, its keys shown, at the index', path: '/#motograf', device: PHONE,
-      then: async (page) => {
+      then: async (page, words) => {
         await started(page);
-        await tap(page, ' ', { wait: false });
-        await tap(page, ' ');
+        await keyButton(page, words.space).tap();
+        await ready(page);
+        await keyButton(page, words.space).tap();
+        await ready(page);
       },
     },
     {
@@ -70,17 +77,18 @@ describe('axe-core finds nothing of levels A and AA', { concurrency: true }, () 
     },
     {
       name: 'a program on a tablet with the device\'s keyboard open', path: '/#motograf', device: devices['Galaxy Tab S4 landscape'],
-      then: async (page) => {
+      then: async (page, words) => {
         await started(page);
-        await page.getByRole('button', { name: 'Tastiera', exact: true }).tap();
+        await page.getByRole('button', { name: words.keyboard, exact: true }).tap();
       },
     },
   ];
-  for (const p of pages) {
-    test(p.name, async () => {
-      const { page, context } = await site.open(p.path, { device: p.device ?? null, ...(p.viewport ? { viewport: p.viewport } : {}) });
+  for (const p of pages) for (const [locale, words] of Object.entries(WORDS)) {
+    test(`${p.name}, in ${locale}`, async () => {
+      const { page, context } = await site.open(p.path, { device: p.device ?? null, locale, ...(p.viewport ? { viewport: p.viewport } : {}) });
       try {
-        if (p.then) await p.then(page);
+        if (p.then) await p.then(page, words);
+        assert.equal(await page.getAttribute('html', 'lang'), locale.slice(0, 2));
         assert.deepEqual(await violations(page), []);
       } finally {
         await context.close();

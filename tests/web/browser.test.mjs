@@ -587,17 +587,17 @@ describe('the host keys and the speed', { concurrency: 4 }, () => {
   }
 
   const badSpeeds = [
-    { query: '?speed=abc', message: 'option --speed needs a number from 0.1 to 10, not "abc"' },
-    { query: '?speed=20', message: 'option --speed needs a number from 0.1 to 10, not "20"' },
-    { query: '?speed=0.05', message: 'option --speed needs a number from 0.1 to 10, not "0.05"' },
-    { query: '?speed=1&speed=2', message: 'option --speed is given twice' },
+    { query: '?speed=abc', message: 'option --speed needs a number from 0.1 to 10, not "abc"', said: 'la velocità (speed) è un numero da 0.1 a 10, non "abc"' },
+    { query: '?speed=20', message: 'option --speed needs a number from 0.1 to 10, not "20"', said: 'la velocità (speed) è un numero da 0.1 a 10, non "20"' },
+    { query: '?speed=0.05', message: 'option --speed needs a number from 0.1 to 10, not "0.05"', said: 'la velocità (speed) è un numero da 0.1 a 10, non "0.05"' },
+    { query: '?speed=1&speed=2', message: 'option --speed is given twice', said: "l'indirizzo dà speed due volte" },
   ];
   for (const c of badSpeeds) {
     test(`${c.query} is refused before anything runs, and the page says why`, async () => {
       const { page, context } = await open(`/${c.query}#motograf`);
       try {
         await page.waitForFunction(() => !document.getElementById('fine').hidden);
-        assert.equal(await page.textContent('#fine-testo'), `Programma terminato (codice 2): ${c.message}`);
+        assert.equal(await page.textContent('#fine-testo'), `Il programma non è partito: l'indirizzo non è accettato: ${c.said}`);
         assert.equal((await status(page)).ended, 2);
         assert.equal((await status(page)).presents, 0, 'nothing was drawn');
         // The program said it on its error output: expected here, not a fault of the page.

@@ -90,10 +90,11 @@ export const PAST_THE_TITLE = 'tc';
 // PAST_THE_TITLE unless `whole` says they are the whole script. A run that stays at the title
 // polls the keyboard: it lingers past the end of the ellipse, as does one whose last key starts
 // an animation that ends by itself.
-export function headlessShot(program, script, name, { atTitle = false, whole = false, linger = 0 } = {}) {
+export function headlessShot(program, script, name, { atTitle = false, whole = false, linger = 0, lang = null } = {}) {
   const file = join(OUT, `${name}.headless.png`);
   const keys = atTitle ? '' : whole ? script : PAST_THE_TITLE + script;
-  const args = ['--keys', keys, ...(atTitle ? ['--linger', '30000'] : linger ? ['--linger', String(linger)] : [])];
+  const args = ['--keys', keys, ...(atTitle ? ['--linger', '30000'] : linger ? ['--linger', String(linger)] : []),
+                ...(lang ? ['--lang', lang] : [])];
   const r = spawnSync(join(NATIVE, program), ['--headless', ...args, '--shot', file], { encoding: 'utf8', timeout: 60000 });
   assert.equal(r.status, 3, `${program} --headless ended with ${r.status}: ${r.stderr}`);
   return readPng(file);
@@ -182,10 +183,12 @@ export async function startSite(site = SITE) {
 
   // `device`: a Playwright device (viewport, touch, mobile). A page with its `serviceWorker`
   // goes without Playwright's routing, which the worker's requests would bypass; the server
-  // still sees every request that reaches it.
-  async function open(path, { viewport = { width: 1024, height: 768 }, device = null, refreshEvery = 0, serviceWorker = false } = {}) {
+  // still sees every request that reaches it. `locale`: the browser's language, which the page
+  // follows (Italian unless a test asks for another).
+  async function open(path, { viewport = { width: 1024, height: 768 }, device = null, refreshEvery = 0, serviceWorker = false,
+                              locale = 'it-IT' } = {}) {
     const context = await browser.newContext({
-      ...(device ?? { viewport }), acceptDownloads: true, serviceWorkers: serviceWorker ? 'allow' : 'block',
+      ...(device ?? { viewport }), locale, acceptDownloads: true, serviceWorkers: serviceWorker ? 'allow' : 'block',
     });
     await context.addInitScript(recordSound);
     if (refreshEvery > 0) await context.addInitScript(slowDisplay, refreshEvery);

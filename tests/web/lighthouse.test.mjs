@@ -31,7 +31,10 @@ after(async () => {
 });
 
 describe('Lighthouse on a phone', () => {
-  for (const [name, path] of [['the page of choice', '/'], ['a running program', '/#motograf']]) {
+  // In Italian and in English, each chosen by the address (the browser's own language aside).
+  const pages = [['the page of choice', '/?lang=it'], ['a running program', '/?lang=it#motograf'],
+                 ['the page of choice in English', '/?lang=en'], ['a running program in English', '/?lang=en#motograf']];
+  for (const [name, path] of pages) {
     test(name, { timeout: 120000 }, async () => {
       const { lhr } = await lighthouse(server.origin + path, { port: chrome.port, logLevel: 'error', output: 'json' });
       assert.equal(lhr.runtimeError, undefined, JSON.stringify(lhr.runtimeError));

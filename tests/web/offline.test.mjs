@@ -270,7 +270,7 @@ describe('installed and offline', { concurrency: true }, () => {
 describe('a single file on a disk', { concurrency: true }, () => {
   // Opened from a folder, with no server: nothing but the file itself may be asked for.
   async function openFile(program, query = '', device = PHONE) {
-    const context = await site.browser.newContext(device);
+    const context = await site.browser.newContext({ ...device, locale: 'it-IT' });
     const page = await context.newPage();
     const file = pathToFileURL(join(SINGLE, `${program}.html`)).href;
     const problems = [];

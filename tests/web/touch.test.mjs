@@ -168,8 +168,21 @@ describe('a student with only a touch screen', { concurrency: true }, () => {
 // window once its keys are shown.
 const apart = (a, b) => a.right <= b.left + 0.5 || b.right <= a.left + 0.5 || a.bottom <= b.top + 0.5 || b.bottom <= a.top + 0.5;
 describe('the keys on every screen', { concurrency: true }, () => {
-  const LABELS = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '-', 'E', 'A', 'R', 'B', 'D', 'S', 'N',
-                  'Backspace', 'Esc', 'Invio', 'Spazio'];
+  // In each language its own letters (English has five for the rod's editors, and y for yes) and
+  // its own words, which must fit their buttons as the Italian do.
+  const DIGITS = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '-', 'E'];
+  const WORDS = {
+    'it-IT': {
+      labels: [...DIGITS, 'A', 'R', 'B', 'D', 'S', 'N', 'Backspace', 'Esc', 'Invio', 'Spazio'],
+      toolbar: ['Tastiera', 'Nascondi i tasti', 'Pausa', 'Passo', 'Foto', '\u25CF REC', 'Dati', 'Schermo intero', 'Muto'],
+      show: 'Mostra i tasti',
+    },
+    'en-US': {
+      labels: [...DIGITS, 'L', 'S', 'H', 'I', 'D', 'Y', 'N', 'Backspace', 'Esc', 'Enter', 'Space'],
+      toolbar: ['Keyboard', 'Hide the keys', 'Pause', 'Step', 'Photo', '\u25CF REC', 'Data', 'Full screen', 'Mute'],
+      show: 'Show the keys',
+    },
+  };
   const screens = [
     { name: 'a phone upright', device: PHONE },
     { name: 'a phone sideways', device: devices['Pixel 5 landscape'] },
@@ -182,15 +195,15 @@ describe('the keys on every screen', { concurrency: true }, () => {
   ];
   // The toolbar a finger has: the host's keys with the others (REC only where the strip has room
   // for it, 340 pixels sideways).
-  const TOOLBAR = ['Tastiera', 'Nascondi i tasti', 'Pausa', 'Passo', 'Foto', '\u25CF REC', 'Dati', 'Schermo intero', 'Muto'];
-  for (const s of screens) {
-    test(`on ${s.name}, every key and button is on screen, whole, large enough, apart and off the picture`, async () => {
-      const { page, context } = await site.openProgram('motograf', { device: s.device });
+  for (const s of screens) for (const [locale, { labels: LABELS, toolbar: TOOLBAR, show }] of Object.entries(WORDS)) {
+    test(`on ${s.name}, in ${locale}, every key and button is on screen, whole, large enough, apart and off the picture`, async () => {
+      const { page, context } = await site.openProgram('motograf', { device: s.device, locale });
       try {
         if (s.mouse) {
           assert.equal(await page.locator('#tasti').isVisible(), false, 'a mouse needs no keys on the screen');
-          await page.getByRole('button', { name: 'Mostra i tasti', exact: true }).click();
+          await page.getByRole('button', { name: show, exact: true }).click();
         }
+        if (locale !== 'it-IT') await page.screenshot({ path: join(OUT, `keys-${locale}-${s.name.replace(/[^a-z0-9]+/gi, '-')}.png`) });
         for (const label of LABELS) assert.equal(await keyButton(page, label).count(), 1, `one key named ${label}`);
         assert.equal(await page.locator('#tasti button').count(), LABELS.length);
         const layout = await page.evaluate(() => {
@@ -228,7 +241,7 @@ describe('the keys on every screen', { concurrency: true }, () => {
         }
         const toolbar = layout.buttons.map((b) => b.name).filter((n) => !LABELS.includes(n.replace(/^[←↵]/, '')));
         if (s.mouse) {
-          assert.deepEqual(toolbar, ['Nascondi i tasti', '\u25CF REC', 'Dati', 'Muto'], 'a mouse has the keyboard for the host\'s keys');
+          assert.deepEqual(toolbar, [TOOLBAR[1], '\u25CF REC', TOOLBAR[6], TOOLBAR[8]], 'a mouse has the keyboard for the host\'s keys');
         } else {
           assert.deepEqual(toolbar, TOOLBAR.filter((n) => height >= 340 || width * 5 < height * 6 || n !== '\u25CF REC'));
         }
@@ -327,18 +340,24 @@ describe('links', { concurrency: true }, () => {
   });
 
   const refused = [
-    { keys: '4s{Enter', message: 'unclosed "{" at line 1, column 3 of the key script' },
-    { keys: '  {wait 100}{shot /tmp/x.png}', message: 'a link types keys and waits, nothing else: {shot /tmp/x.png} is not taken at line 1, column 13 of the key script' },
-    { keys: '  {Pause}1', message: 'a link types keys and waits, nothing else: {Pause} is not taken at line 1, column 3 of the key script' },
+    // The usual refusals in the page's Italian (`said`), the rest in the program's words.
+    { keys: '4s{Enter', message: 'unclosed "{" at line 1, column 3 of the key script',
+      said: 'manca la "}" dopo la "{" alla riga 1, colonna 3 dei tasti' },
+    { keys: '  {wait 100}{shot /tmp/x.png}', message: 'a link types keys and waits, nothing else: {shot /tmp/x.png} is not taken at line 1, column 13 of the key script',
+      said: "un collegamento preme tasti e aspetta, nient'altro: {shot /tmp/x.png} non è accettato (riga 1, colonna 13 dei tasti)" },
+    { keys: '  {Pause}1', message: 'a link types keys and waits, nothing else: {Pause} is not taken at line 1, column 3 of the key script',
+      said: "un collegamento preme tasti e aspetta, nient'altro: {Pause} non è accettato (riga 1, colonna 3 dei tasti)" },
     { keys: '{F12}', message: "{F12}: the PC's keyboard had no F12 (F12 saves the picture in the window; a script writes it with {shot FILE}) at line 1, column 1 of the key script" },
     { keys: 'x'.repeat(10001), message: 'a link types 10000 keys at most, and this script has 10001' },
     { keys: '{wait 0}'.repeat(25001), message: 'the key script of a link may be 200000 bytes long at most, and this one has 200008' },
-    { query: '?keys=12&keys=3', message: 'option --keys is given twice' },
+    { query: '?keys=12&keys=3', message: 'option --keys is given twice', said: "l'indirizzo dà keys due volte" },
     { query: '?keys=%E0%A4%A', message: 'the keys of the link are not a valid address: "%" must start the code of a character' },
     { query: '?keys=tc%00{shot x.png}', message: 'the keys of the link hold a control character (code 0)' },
     { query: '?speed=1%00abc', message: 'the speed of the link hold a control character (code 0)' },
-    { query: '?KEYS=tc', message: 'the address of the link asks for "KEYS", which the program does not take: only keys, speed, palette and lang' },
-    { query: '?%6Beys=tc&%4Beys=x', message: 'the address of the link asks for "Keys", which the program does not take: only keys, speed, palette and lang' },
+    { query: '?KEYS=tc', message: 'the address of the link asks for "KEYS", which the program does not take: only keys, speed, palette and lang',
+      said: 'l\'indirizzo chiede "KEYS", che il programma non conosce: solo keys, speed, palette e lang' },
+    { query: '?%6Beys=tc&%4Beys=x', message: 'the address of the link asks for "Keys", which the program does not take: only keys, speed, palette and lang',
+      said: 'l\'indirizzo chiede "Keys", che il programma non conosce: solo keys, speed, palette e lang' },
     { keys: '{wait 400}3{wait 500}1{wait 1000000000}x', message: "a link types its keys within 600000 ms, and this script's last comes at 1000000900 ms" },
     { query: '?speed=' + '1'.repeat(1500000), message: 'the address of a link may ask 601000 bytes at most after its "?", and this one asks 1500006' },
     { query: '?' + Array.from({ length: 6 }, () => 'keys=' + 'x'.repeat(190000)).join('&'),
@@ -349,7 +368,9 @@ describe('links', { concurrency: true }, () => {
       const { page, context } = await site.open((c.query ?? `?keys=${encodeURIComponent(c.keys)}`) + '#motograf', { device: PHONE });
       try {
         await page.waitForFunction(() => !document.getElementById('fine').hidden);
-        assert.equal(await page.textContent('#fine-testo'), `Programma terminato (codice 2): ${c.message}`);
+        assert.equal(await page.textContent('#fine-testo'), `Il programma non è partito: l'indirizzo non è accettato: ${c.said ?? c.message}`);
+        // The program's own words, where the page has none, are marked as the English they are.
+        assert.equal(await page.getAttribute('#fine-testo span', 'lang'), c.said ? null : 'en');
         assert.equal((await status(page))?.presents ?? 0, 0, 'the program did not start');
         // Said on the error output too: expected here, not a fault of the page.
         const said = `a console error: ${c.message}`;
@@ -370,7 +391,7 @@ describe('links', { concurrency: true }, () => {
       await field.fill('4s{Enter');
       await page.getByRole('button', { name: 'Crea il collegamento' }).tap();
       await page.waitForFunction(() => document.getElementById('esito').textContent !== '');
-      assert.equal(await page.textContent('#esito'), 'Tasti non accettati: unclosed "{" at line 1, column 3 of the key script');
+      assert.equal(await page.textContent('#esito'), 'Tasti non accettati: manca la "}" dopo la "{" alla riga 1, colonna 3 dei tasti');
       assert.equal(await page.isHidden('#pronto'), true);
 
       await page.getByLabel('CINEGRAF').check();
@@ -378,7 +399,7 @@ describe('links', { concurrency: true }, () => {
       await page.getByRole('button', { name: 'Crea il collegamento' }).tap();
       await page.waitForSelector('#pronto', { state: 'visible' });
       const address = await page.inputValue('#indirizzo');
-      assert.equal(address, `${site.server.origin}/?keys=${encodeURIComponent(START + '4s{Enter}aa')}#cinegraf`);
+      assert.equal(address, `${site.server.origin}/?lang=it&keys=${encodeURIComponent(START + '4s{Enter}aa')}#cinegraf`);
       await page.getByRole('link', { name: 'Apri' }).tap();
       await page.waitForFunction(() => window.motograf?.program === 'cinegraf' && window.motograf.status()?.presents > 0);
       await ready(page);

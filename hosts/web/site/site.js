@@ -24,6 +24,163 @@
   }
 
   function $(id) { return document.getElementById(id); }
+
+  // --- The page's language ------------------------------------------------------------------
+
+  // The page is written in Italian; every other language's texts come from its catalogue
+  // (po/site/LANG.po, made into lingue.js by the build: docs/translating.md), with the letters its
+  // screens take. A link's ?lang= wins for its visit; else the language chosen on the page, which
+  // the browser remembers; else the first of the browser's languages that the page has; else
+  // Italian. The program is given the same (Module.motografLanguage), unless the link names one.
+  var LANGUAGES = window.MOTOGRAF_LINGUE || {};
+  var LANGUAGE = 'motograf-lingua';
+  function has(o, key) { return Object.prototype.hasOwnProperty.call(o, key); }
+  function known(code) { return code === 'it' || has(LANGUAGES, code); }
+  // The query's parts, as the program reads them: "name=value" between the "&".
+  function queryParts() { return location.search.replace(/^\?/, '').split('&').filter(Boolean); }
+  var linkLanguage = (function () {
+    var part = queryParts().filter(function (q) { return q.indexOf('lang=') === 0; })[0];
+    var code = part ? decodeURIComponent(part.slice(5)) : null;
+    return code !== null && known(code) ? code : null;
+  })();
+  function storedLanguage() {
+    var code = null;
+    try { code = localStorage.getItem(LANGUAGE); } catch (e) { /* no storage: the browser's */ }
+    return code !== null && known(code) ? code : null;
+  }
+  function browserLanguage() {
+    var list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''];
+    for (var i = 0; i < list.length; ++i) {
+      var parts = String(list[i]).split('-'), primary = parts[0].toLowerCase();
+      var regional = parts[1] ? primary + '_' + parts[1].toUpperCase() : '';
+      if (regional && known(regional)) return regional;
+      if (known(primary)) return primary;
+    }
+    return 'it';
+  }
+  var lang = linkLanguage || storedLanguage() || browserLanguage();
+  var catalogue = lang === 'it' ? null : LANGUAGES[lang];
+
+  // A text of the page in its language, with {1}, {2}... given as the arguments after it.
+  function fill(text, args, from) {
+    for (var i = from; i < args.length; ++i) text = text.split('{' + (i - from + 1) + '}').join(String(args[i]));
+    return text;
+  }
+  function t(text) {
+    var m = catalogue && catalogue.messages;
+    return fill(m && has(m, text) ? m[text] : text, arguments, 1);
+  }
+  // The same, for a text whose context says which of two alike it is.
+  function tc(context, text) {
+    var m = catalogue && catalogue.messages, key = context + '\u0004' + text;
+    return fill(m && has(m, key) ? m[key] : text, arguments, 2);
+  }
+  function nameOf(code) {
+    if (code === lang) return tc('language', 'Italiano');  // each language named in its own words
+    var m = code === 'it' ? null : LANGUAGES[code].messages, key = 'language\u0004Italiano';
+    return m && has(m, key) ? m[key] : code === 'it' ? 'Italiano' : code;
+  }
+
+  // The texts the HTML holds, marked data-t (the element's content) and data-t-attrs (those
+  // attributes), as the build gathers them (cmake/site_template.cmake): blanks made one.
+  function translatePage() {
+    document.documentElement.lang = lang.replace('_', '-');
+    if (!catalogue) return;
+    var m = catalogue.messages;
+    var plain = function (text) { return text.replace(/\s+/g, ' ').trim(); };
+    Array.prototype.forEach.call(document.querySelectorAll('[data-t]'), function (e) {
+      var text = plain(e.innerHTML);
+      if (has(m, text)) e.innerHTML = m[text];
+    });
+    Array.prototype.forEach.call(document.querySelectorAll('[data-t-attrs]'), function (e) {
+      e.getAttribute('data-t-attrs').split(' ').forEach(function (a) {
+        var text = e.getAttribute(a) === null ? '' : plain(e.getAttribute(a));
+        if (text && has(m, text)) e.setAttribute(a, m[text]);
+      });
+    });
+  }
+  translatePage();
+
+  // This page's address with the link's language given way to the one chosen, and nothing else
+  // of its query (keys, speed...) changed.
+  function addressIn(code) {
+    var rest = queryParts().filter(function (q) { return q.indexOf('lang=') !== 0; });
+    return location.pathname + (rest.length ? '?' + rest.join('&') : '') + location.hash;
+  }
+  // What the page carries of its query to the pages it opens: the language of a link.
+  var carried = linkLanguage ? '?lang=' + encodeURIComponent(linkLanguage) : '';
+
+  // The visible choice: a button for each language, named in its own words; the choice is
+  // remembered, and the page starts again in it.
+  function offerLanguages(holder) {
+    var codes = ['it'].concat(Object.keys(LANGUAGES));
+    if (!holder || codes.length < 2) return;
+    codes.forEach(function (code) {
+      var b = document.createElement('button');
+      b.type = 'button';
+      b.lang = code.replace('_', '-');
+      b.textContent = nameOf(code);
+      b.setAttribute('aria-pressed', code === lang ? 'true' : 'false');
+      b.addEventListener('click', function () {
+        try { localStorage.setItem(LANGUAGE, code); } catch (e) { /* this visit only */ }
+        if (code === lang) return;
+        var address = addressIn(code);
+        if (address === location.pathname + location.search + location.hash) location.reload();
+        else location.href = address;
+      });
+      holder.appendChild(b);
+    });
+    holder.hidden = false;
+  }
+
+  // The refusals of an address or a link's keys are the program's, in English as its command
+  // line words them; the usual ones are said in the page's language, the rest as they are.
+  var AT = ' at line (\\d+), column (\\d+) of the key script$';
+  var REFUSALS = [
+    [new RegExp('^unknown key name (\\{.*\\})' + AT), function (m) {
+      return t('nome di tasto sconosciuto {1} alla riga {2}, colonna {3} dei tasti', m[1], m[2], m[3]);
+    }],
+    [new RegExp('^unclosed "\\{"' + AT), function (m) {
+      return t('manca la "}" dopo la "{" alla riga {1}, colonna {2} dei tasti', m[1], m[2]);
+    }],
+    [new RegExp('^a link types keys and waits, nothing else: (\\{.*\\}) is not taken' + AT), function (m) {
+      return t('un collegamento preme tasti e aspetta, nient\'altro: {1} non è accettato (riga {2}, colonna {3} dei tasti)', m[1], m[2], m[3]);
+    }],
+    [/^option --speed needs a number from 0\.1 to 10, not "(.*)"$/, function (m) {
+      return t('la velocità (speed) è un numero da 0.1 a 10, non "{1}"', m[1]);
+    }],
+    [/^option --palette needs original, projector, contrast or colourblind, not "(.*)"$/, function (m) {
+      return t('i colori (palette) sono original, projector, contrast o colourblind, non "{1}"', m[1]);
+    }],
+    [/^option --lang needs (.*), not "(.*)"$/, function (m) {
+      return t('la lingua (lang) è una di {1}, non "{2}"', m[1].split(/, | or /).join(' / '), m[2]);
+    }],
+    [/^option --(keys|speed|palette|lang) is given twice$/, function (m) {
+      return t('l\'indirizzo dà {1} due volte', m[1]);
+    }],
+    [/^the address of the link asks for "(.*)", which the program does not take: only keys, speed, palette and lang$/, function (m) {
+      return t('l\'indirizzo chiede "{1}", che il programma non conosce: solo keys, speed, palette e lang', m[1]);
+    }],
+  ];
+  // A refusal as the page says it: an element's content, the program's words marked as English
+  // where the page has none of its own for them.
+  function refusal(message) {
+    var span = document.createElement('span');
+    for (var i = 0; i < REFUSALS.length; ++i) {
+      var m = REFUSALS[i][0].exec(message);
+      if (m) {
+        span.textContent = REFUSALS[i][1](m);
+        return span;
+      }
+    }
+    span.lang = 'en';
+    span.textContent = message;
+    return span;
+  }
+  function say(element, text, message) {
+    element.textContent = text;
+    if (message !== undefined) element.appendChild(refusal(message));
+  }
   function session(name, value) {
     try {
       if (value === undefined) {
@@ -55,6 +212,7 @@
 
   function pageOfChoice() {
     $('scelta').hidden = false;
+    offerLanguages($('lingue'));
     var first = document.querySelector('.programma');
     if (first) first.focus();
 
@@ -91,7 +249,7 @@
     $('copia').addEventListener('click', function () {
       var address = $('indirizzo');
       address.select();
-      var done = function () { $('esito').textContent = 'Collegamento copiato.'; };
+      var done = function () { $('esito').textContent = t('Collegamento copiato.'); };
       if (navigator.clipboard && navigator.clipboard.writeText) {
         navigator.clipboard.writeText(address.value).then(done, function () { document.execCommand('copy'); done(); });
       } else {
@@ -148,20 +306,22 @@
     result.textContent = '';
     return checkKeys(text).then(function (message) {
       if (message) {
-        result.textContent = 'Tasti non accettati: ' + message;
+        say(result, t('Tasti non accettati: '), message);
         return;
       }
-      var address = location.href.split('#')[0].split('?')[0] + '?keys=' + encodeURIComponent(text) + '#' + program;
+      // The link types its keys in the language they were written for (the letters of the
+      // questions and of the rod's editors are the language's).
+      var address = location.href.split('#')[0].split('?')[0] + '?lang=' + encodeURIComponent(lang) + '&keys=' +
+        encodeURIComponent(text) + '#' + program;
       $('indirizzo').value = address;
       $('apri').href = address;
       ready.hidden = false;
       // Many web servers refuse addresses longer than 8 KB; once the site has been visited its
       // offline copy answers, whatever the length.
-      result.textContent = 'Il collegamento è pronto.' + (address.length > 8000 ?
-        ' È lungo ' + address.length + ' caratteri: alcuni server non accettano indirizzi così lunghi, ' +
-        'se il sito non è già stato aperto una volta su quel dispositivo.' : '');
+      result.textContent = t('Il collegamento è pronto.') + (address.length > 8000 ?
+        t(' È lungo {1} caratteri: alcuni server non accettano indirizzi così lunghi, se il sito non è già stato aperto una volta su quel dispositivo.', address.length) : '');
     }, function () {
-      result.textContent = 'Non è stato possibile controllare i tasti.';
+      result.textContent = t('Non è stato possibile controllare i tasti.');
     });
   }
 
@@ -173,6 +333,7 @@
     document.body.classList.add('in-esecuzione');
     if ($('scelta')) $('scelta').hidden = true;  // a single file has no page of choice
     $('schermo').hidden = false;
+    offerLanguages($('lingue-programma'));
     var canvas = $('canvas');
 
     // What the host says of itself (recording, paused, a link's keys, a file saved) comes from
@@ -200,22 +361,30 @@
     function finishKeyRecording() {
       var keys = Module.motografRecorded ? Module.motografRecorded() : '';
       session(KEYS_RECORDED, JSON.stringify({ program: chosen, keys: keys }));
-      location.href = location.pathname;
+      location.href = location.pathname + carried;
     }
     $('fine-registrazione').hidden = !recordingKeys;
     $('fine-registrazione').addEventListener('click', finishKeyRecording);
 
-    function showEnd(text) {
-      $('fine-testo').textContent = text;
+    // `message`, if any, is the program's reason, said as refusal() says it.
+    var refused = false;
+    function showEnd(text, message) {
+      say($('fine-testo'), text, message);
       $('fine').hidden = false;
       if (recordingKeys) {
-        $('ricomincia').textContent = 'Fine registrazione';
+        $('ricomincia').textContent = t('Fine registrazione');
         $('ricomincia').onclick = finishKeyRecording;
       }
       $('ricomincia').focus();
     }
-    $('ricomincia').addEventListener('click', function () { if (!recordingKeys) location.reload(); });
-    $('indice').href = location.pathname;
+    // Again, as it was; but a refused address again without what it asked for (its language
+    // stays), which would be refused again.
+    $('ricomincia').addEventListener('click', function () {
+      if (recordingKeys) return;
+      if (refused) location.href = location.pathname + carried + location.hash;
+      else location.reload();
+    });
+    $('indice').href = location.pathname + carried;
     $('indice').hidden = !!single;
 
     var lastError = '';
@@ -226,6 +395,7 @@
       // The program reads the page's address itself: ?speed=X as --speed X, ?keys=... as the
       // keys of a link (hosts/web/link_keys.h).
       arguments: [],
+      motografLanguage: lang,
       locateFile: function (file) { return ofThisBuild(file); },
       onRuntimeInitialized: function () {
         applyScale();
@@ -237,7 +407,16 @@
       onMotografEnd: function (code) {
         data.ended();
         // A program that could not start, or stopped on an error, has said why on its error output.
-        showEnd('Programma terminato (codice ' + code + ')' + (code !== 0 && lastError ? ': ' + lastError : ''));
+        // It did not start when the address was refused (code 2, before any picture).
+        var s = Module.motografStatus;
+        if (code === 2 && s && s.presents === 0 && lastError) {
+          refused = true;
+          showEnd(t('Il programma non è partito: l\'indirizzo non è accettato: '), lastError);
+        } else if (code !== 0 && lastError) {
+          showEnd(t('Programma terminato (codice {1}): ', code), lastError);
+        } else {
+          showEnd(t('Programma terminato (codice {1})', code));
+        }
       },
       onMotografStatus: showStatus,
       onMotografDownload: download,
@@ -252,7 +431,7 @@
     function failure(what) {
       if (failed) return;
       failed = true;
-      showEnd('Il programma si è fermato per un errore: ' + what);
+      showEnd(t('Il programma si è fermato per un errore: {1}', what));
     }
     window.addEventListener('error', function (e) { failure(e.message || String(e.error)); });
     window.addEventListener('unhandledrejection', function (e) { failure(e.reason && e.reason.message || String(e.reason)); });
@@ -319,7 +498,7 @@
         script.text = embedded.textContent;
       } else {
         script.src = ofThisBuild(chosen + '.js');
-        script.onerror = function () { showEnd('Non è stato possibile caricare ' + script.src + '.'); };
+        script.onerror = function () { showEnd(t('Non è stato possibile caricare {1}.', script.src)); };
       }
       document.body.appendChild(script);
       data.loadLibrary();
@@ -532,7 +711,7 @@
       if (figure.parentNode !== parent) parent.insertBefore(figure, mode === 'pannello' ? null : panel);
       figure.hidden = !mode;
       layout.mode = mode;
-      $('grafico-mostra').textContent = mode ? 'Nascondi il grafico' : 'Mostra il grafico';
+      $('grafico-mostra').textContent = mode ? t('Nascondi il grafico') : t('Mostra il grafico');
       if (layout.onKeysShown) layout.onKeysShown(layout.keysOnView());
       if (mode && table) draw();
     }
@@ -614,7 +793,7 @@
       var caption = $('grafico-legenda');
       caption.textContent = '';
       var plan = table.plan;
-      $('grafico-titolo').textContent = plan && isPlan() ? plan.title : table.names[table.ys[0]] + ' rispetto a ' + table.names[table.x];
+      $('grafico-titolo').textContent = plan && isPlan() ? plan.title : t('{1} rispetto a {2}', table.names[table.ys[0]], table.names[table.x]);
       var item = function (name, colour, dot) {
         var s = document.createElement('span');
         s.className = 'serie';
@@ -702,10 +881,9 @@
     // most (a live region would speak sixty times a second); the whole table is the CSV.
     function describe(api) {
       var rows = table.rows, columns = [table.x].concat(table.ys);
-      var t = $('grafico-tabella');
-      t.caption.textContent = $('grafico-titolo').textContent + ': le ultime righe di ' + rows +
-        ' (tutte nel CSV, dal pulsante Dati)';
-      var head = t.tHead.rows[0];
+      var tab = $('grafico-tabella');
+      tab.caption.textContent = t('{1}: le ultime righe di {2} (tutte nel CSV, dal pulsante Dati)', $('grafico-titolo').textContent, rows);
+      var head = tab.tHead.rows[0];
       head.textContent = '';
       columns.forEach(function (c) {
         var th = document.createElement('th');
@@ -713,7 +891,7 @@
         th.textContent = table.names[c];
         head.appendChild(th);
       });
-      var body = t.tBodies[0];
+      var body = tab.tBodies[0];
       body.textContent = '';
       var from = Math.max(0, rows - TEXT_ROWS), values = api.rows(from, rows), n = table.names.length;
       for (var r = 0; r < rows - from; ++r) {
@@ -726,8 +904,8 @@
     // --- The Dati dialog: the downloads, and the chart's columns.
     function describeTable() {
       $('dati-tabella').textContent = table && table.rows > 0 ?
-        (table.plan ? table.plan.title : table.names.join(', ')) + ': ' + table.rows + ' righe, ' + table.names.length + ' colonne.' :
-        'Nessuna dimostrazione ancora: la tabella comincia con la prima.';
+        t('{1}: {2} righe, {3} colonne.', table.plan ? table.plan.title : table.names.join(', '), table.rows, table.names.length) :
+        t('Nessuna dimostrazione ancora: la tabella comincia con la prima.');
     }
     function offerColumns() {
       var select = $('grafico-x'), set = $('grafico-y');
@@ -812,7 +990,7 @@
       document.head.appendChild(style);
       script.src = ofThisBuild('uplot.js');
       script.onload = ready;
-      script.onerror = function () { $('grafico-vuoto').textContent = 'Il grafico non è disponibile: ' + script.src + ' non si carica.'; };
+      script.onerror = function () { $('grafico-vuoto').textContent = t('Il grafico non è disponibile: {1} non si carica.', script.src); };
       document.body.appendChild(script);
     }
 
@@ -847,20 +1025,41 @@
 
   // What the screens read: the digits, point, minus and exponent of the numbers, the letters of
   // the rod's editors and of the questions, and the keys that end, erase and go on. Each key is
-  // named as on an Italian keyboard and sends what that key sends, unshifted: the PC's letters
+  // named in the page's language and sends what that key sends, unshifted: the PC's letters
   // were capitals on the keys and typed small ones, which the screens take alike.
-  var KEYS = [
-    // label, the keydown's key and code, place
-    ['7', '7', 'Digit7', 'k7'], ['8', '8', 'Digit8', 'k8'], ['9', '9', 'Digit9', 'k9'],
-    ['4', '4', 'Digit4', 'k4'], ['5', '5', 'Digit5', 'k5'], ['6', '6', 'Digit6', 'k6'],
-    ['1', '1', 'Digit1', 'k1'], ['2', '2', 'Digit2', 'k2'], ['3', '3', 'Digit3', 'k3'],
-    ['0', '0', 'Digit0', 'k0'], ['.', '.', 'Period', 'pt'], ['-', '-', 'Minus', 'mn'],
-    ['E', 'e', 'KeyE', 'ee'],
-    ['A', 'a', 'KeyA', 'ka'], ['R', 'r', 'KeyR', 'kr'], ['B', 'b', 'KeyB', 'kb'], ['D', 'd', 'KeyD', 'kd'],
-    ['S', 's', 'KeyS', 'ks'], ['N', 'n', 'KeyN', 'kn'],
-    ['Backspace', 'Backspace', 'Backspace', 'bs', '←'], ['Esc', 'Escape', 'Escape', 'esc'],
-    ['Invio', 'Enter', 'Enter', 'ent', '↵'], ['Spazio', ' ', 'Space', 'sp'],
-  ];
+  // The letters are those the screens take in the program's language, by what they do (the
+  // contexts of the program's catalogue, po/LANG.po): the editors' in up to five places, the
+  // answers' in two.
+  var EDITORS = [['lengthen the rod', 'A'], ['shorten the rod', 'R'], ['strike higher', 'A'], ['strike lower', 'B'],
+                 ['increase the angle', 'A'], ['decrease the angle', 'D']];
+  var ANSWERS = [['yes', 's'], ['no', 'n']];
+  function letterKeys() {
+    var letters = catalogue ? catalogue.letters : {}, keys = [], taken = { E: true };  // E: the exponent's
+    var add = function (list, places) {
+      list.forEach(function (l) {
+        var c = (has(letters, l[0]) ? letters[l[0]] : l[1]).toUpperCase();
+        if (taken[c] || !places.length) return;
+        taken[c] = true;
+        keys.push([c, c.toLowerCase(), 'Key' + c, places.shift()]);
+      });
+    };
+    add(EDITORS, ['ka', 'kr', 'kb', 'kd', 'kx']);
+    add(ANSWERS, ['ks', 'kn']);
+    return keys;
+  }
+  function keysOfPage() {
+    return [
+      // label, the keydown's key and code, place
+      ['7', '7', 'Digit7', 'k7'], ['8', '8', 'Digit8', 'k8'], ['9', '9', 'Digit9', 'k9'],
+      ['4', '4', 'Digit4', 'k4'], ['5', '5', 'Digit5', 'k5'], ['6', '6', 'Digit6', 'k6'],
+      ['1', '1', 'Digit1', 'k1'], ['2', '2', 'Digit2', 'k2'], ['3', '3', 'Digit3', 'k3'],
+      ['0', '0', 'Digit0', 'k0'], ['.', '.', 'Period', 'pt'], ['-', '-', 'Minus', 'mn'],
+      ['E', 'e', 'KeyE', 'ee'],
+    ].concat(letterKeys(), [
+      ['Backspace', 'Backspace', 'Backspace', 'bs', '←'], ['Esc', 'Escape', 'Escape', 'esc'],
+      [t('Invio'), 'Enter', 'Enter', 'ent', '↵'], [t('Spazio'), ' ', 'Space', 'sp'],
+    ]);
+  }
   // A key held down repeats as the PC's keyboard did by default: after half a second, 10.9 times
   // a second, and only the key pressed last.
   var TYPEMATIC_DELAY_MS = 500, TYPEMATIC_PERIOD_MS = 1000 / 10.9;
@@ -879,7 +1078,10 @@
     }
     function send(button, repeat) { give(button.dataset.key, button.dataset.code, null, repeat); }
 
-    KEYS.forEach(function (k) {
+    var keys = keysOfPage();
+    // A fifth letter of the editors takes a place of its own, the wide keys one less.
+    panel.classList.toggle('sette-lettere', keys.some(function (k) { return k[3] === 'kx'; }));
+    keys.forEach(function (k) {
       var button = document.createElement('button');
       button.type = 'button';
       button.className = k[3] + (k[0].length > 1 ? ' nome' : '');
@@ -932,7 +1134,7 @@
     });
 
     layout.onKeysShown = function (on) {
-      toggle.textContent = on ? 'Nascondi i tasti' : 'Mostra i tasti';
+      toggle.textContent = on ? t('Nascondi i tasti') : t('Mostra i tasti');
       if (!on) stopRepeat();
     };
     var stored = null;
