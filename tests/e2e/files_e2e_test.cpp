@@ -20,12 +20,7 @@ using testing_support::runProgram;
 
 const std::string kMotograf = MOTOGRAF_EXE;
 
-std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read(const std::string& path) { return testing_support::readFile(path); }
 
 std::set<std::string> listing(const std::string& dir) {
     std::set<std::string> names;

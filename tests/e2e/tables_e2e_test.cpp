@@ -26,12 +26,7 @@ using testing_support::runProgram;
 
 const std::string kMotograf = MOTOGRAF_EXE;
 
-std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read(const std::string& path) { return testing_support::readFile(path); }
 
 // A CSV as the programs write it, checked as it is read: CR LF after every line, the header
 // first, as many numbers on every line as names in the header.

@@ -22,12 +22,7 @@ namespace fs = std::filesystem;
 using hosts::OutputFile;
 using hosts::Replace;
 
-std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read(const std::string& path) { return testing_support::readFile(path); }
 
 void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 

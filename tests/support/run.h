@@ -34,4 +34,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
 // A fresh empty folder for a test's files, removed at exit of the test process.
 std::string scratchDir();
 
+// The whole of a file's bytes (empty when it cannot be read).
+std::string readFile(const std::string& path);
+
 }  // namespace testing_support
