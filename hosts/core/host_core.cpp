@@ -41,15 +41,26 @@ std::string filled(const char* format, std::initializer_list<std::string> values
     return out;
 }
 
-std::string statusLine(const std::string& title, const HostStatus& status, const pc::Catalogue* c) {
+std::string statusWords(const HostStatus& status, const pc::Catalogue* c) {
     using pc::translate;
-    std::string line = title;
-    if (status.recorded) line += " - \u25CF REC " + std::to_string(std::max<Micros>(*status.recorded, 0) / 1'000'000) + " s";
-    if (status.paused) line += std::string(" - ") + translate(c, "in pausa (un tasto per riprendere)");
-    if (status.linkTyping) line += std::string(" - ") + translate(c, "tasti del collegamento");
-    if (status.muted) line += std::string(" - ") + translate(c, "audio spento");
-    if (!status.notice.empty()) line += " - " + status.notice;
-    return line;
+    std::string words;
+    const auto add = [&](const std::string& part) { words += (words.empty() ? "" : " - ") + part; };
+    if (status.recorded) add("\u25CF REC " + std::to_string(std::max<Micros>(*status.recorded, 0) / 1'000'000) + " s");
+    if (status.paused) add(translate(c, "in pausa (un tasto per riprendere)"));
+    if (status.linkTyping) add(translate(c, "tasti del collegamento"));
+    if (status.muted) add(translate(c, "audio spento"));
+    if (!status.notice.empty()) add(status.notice);
+    return words;
+}
+
+std::string statusLine(const std::string& title, const HostStatus& status, const pc::Catalogue* c) {
+    const std::string words = statusWords(status, c);
+    return words.empty() ? title : title + " - " + words;
+}
+
+bool statusNews(const HostStatus& before, const HostStatus& after) {
+    return (after.recorded && !before.recorded) || (after.paused && !before.paused) || (after.linkTyping && !before.linkTyping) ||
+        (after.muted && !before.muted) || (!after.notice.empty() && after.notice != before.notice);
 }
 
 namespace {

@@ -65,6 +65,12 @@ struct HostStatus {
 // "MOTOGRAF - ● REC 3 s - in pausa (un tasto per riprendere)".
 // In the language of catalogue `c` (null: Italian).
 std::string statusLine(const std::string& title, const HostStatus& status, const pc::Catalogue* c = nullptr);
+// The same without the title: what a screen with no title bar shows ("" when there is nothing).
+std::string statusWords(const HostStatus& status, const pc::Catalogue* c = nullptr);
+// Whether `after` says something `before` did not: a recording, a pause, a link's keys, the
+// silence or a notice that begins. A recording's seconds counting on, or a part that goes, is
+// no news.
+bool statusNews(const HostStatus& before, const HostStatus& after);
 // A message of the catalogues with its "%s" filled in, in order.
 std::string filled(const char* format, std::initializer_list<std::string> values);
 

@@ -121,7 +121,10 @@ void LiveHost::saveTable(bool workbook) {
 
 void LiveHost::showStatus() {
     const auto t = now();
-    renderStatus(core_.statusLine(t));
+    const HostStatus status = core_.status(t);
+    renderStatus({statusLine(core_.title(), status, core_.catalogue()), statusWords(status, core_.catalogue()),
+                  statusNews(lastStatus_, status)});
+    lastStatus_ = status;
     nextStatus_ = core_.nextStatusChange(t);
 }
 

@@ -81,7 +81,13 @@ protected:
     // Shows the picture on view if it has changed and the display is ready for it.
     virtual void presentIfDue(Clock::time_point now) = 0;
     // Shows the status: the window's title, the page's.
-    virtual void renderStatus(const std::string& line) = 0;
+    // The status as the title shows it (`line`), as a screen without a title shows it (`words`),
+    // and whether it has news since it was last rendered.
+    struct StatusShown {
+        std::string line, words;
+        bool news = false;
+    };
+    virtual void renderStatus(const StatusShown& status) = 0;
     // The pause begins or ends.
     virtual void pauseChanged(bool) {}
     // The speaker sounds at `hz` (0: silent).
@@ -122,6 +128,7 @@ private:
     std::uint64_t stepFrom_ = 0;  // the picture on view when the step began
 
     Clock::time_point nextStatus_ = Clock::time_point::max();
+    HostStatus lastStatus_;  // as last rendered
 };
 
 }  // namespace hosts

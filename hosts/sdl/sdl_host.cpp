@@ -52,13 +52,11 @@ bool SdlHost::openGraphics() {
 
 void SdlHost::setSound(int hz) { speaker_.setTone(hz); }
 
-void SdlHost::renderStatus(const std::string& line) {
-    if (video_.window() == nullptr || line == shownStatus_) return;
-    video_.setTitle(line);
-    shownStatus_ = line;
-    // On the screen, the status alone: the program's name is the picture's own business.
-    const std::string prefix = core_.title() + " - ";
-    video_.setStatus(line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : std::string(), now());
+void SdlHost::renderStatus(const StatusShown& status) {
+    if (video_.window() == nullptr) return;
+    if (status.line != shownStatus_) video_.setTitle(status.line);
+    shownStatus_ = status.line;
+    video_.setStatus(status.words, status.news, now());
 }
 
 void SdlHost::presentIfDue(Clock::time_point now) {

@@ -208,16 +208,10 @@ bool SdlVideo::presentPending(const Display& display) const {
     return repaint_ || display.pictureVersion() != presentedVersion_ || Clock::now() >= statusExpires();
 }
 
-void SdlVideo::setStatus(const std::string& status, Clock::time_point now) {
-    if (status == status_) return;
-    std::string words;
-    for (const char c : status)
-        if (c < '0' || c > '9') words += c;
-    // Something said anew comes into view; what only drops a part (a notice that has had its
-    // time) or counts on does not.
-    if (statusWords_.find(words) == std::string::npos) statusChanged_ = now;
+void SdlVideo::setStatus(const std::string& status, bool news, Clock::time_point now) {
+    if (news) statusChanged_ = now;
+    if (status == status_ && !news) return;
     status_ = status;
-    statusWords_ = std::move(words);
     statusStale_ = true;
     if (fullScreen()) repaint_ = true;
 }

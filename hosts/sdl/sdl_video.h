@@ -41,7 +41,7 @@ public:
     // where no title bar shows it: in the margin the picture leaves, or for a few seconds over
     // the picture's corner on entering full screen and after it says something new (a count
     // of seconds going on, or a notice that goes, is nothing new).
-    void setStatus(const std::string& status, Clock::time_point now);
+    void setStatus(const std::string& status, bool news, Clock::time_point now);
     // When the status over the picture is due to go: the wait for events ends then.
     Clock::time_point statusExpires() const;
     void toggleFullScreen();
@@ -76,7 +76,6 @@ private:
     bool prescaledStale_ = true;
 
     std::string status_;
-    std::string statusWords_;  // status_ without its digits: what counts as a change
     Clock::time_point statusChanged_{};
     bool statusOverPicture_ = false;  // as last drawn
     SDL_Texture* statusTexture_ = nullptr;

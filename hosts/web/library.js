@@ -317,13 +317,15 @@ mergeInto(LibraryManager.library, {
   // is asked again when it says that it will change.
   // What the host shows of itself (hosts/core/host_core.h), for the page to show.
   motograf_web_status__deps: ['$Motograf'],
-  motograf_web_status: function(line, paused, recording, muted) {
+  motograf_web_status: function(line, words, news, paused, recording, muted) {
     var status = Motograf.status;
     status.paused = paused !== 0;
     status.gifRecording = recording !== 0;
     status.muted = muted !== 0;
     var onStatus = Module['onMotografStatus'];
-    if (onStatus) onStatus(UTF8ToString(line), status.paused, status.gifRecording, status.muted);
+    if (onStatus) {
+      onStatus(UTF8ToString(line), status.paused, status.gifRecording, status.muted, UTF8ToString(words), news !== 0);
+    }
   },
 
   // A picture or a recording saved: the page offers it as a download of that name.

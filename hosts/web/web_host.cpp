@@ -18,7 +18,7 @@ int motograf_web_frame_due(void);
 void motograf_web_present(const std::uint8_t* rgba, int width, int height);
 void motograf_web_tone(int hz);
 void motograf_web_ended(int exitCode);
-void motograf_web_status(const char* line, int paused, int recording, int muted);
+void motograf_web_status(const char* line, const char* words, int news, int paused, int recording, int muted);
 void motograf_web_link_keys(int left);
 void motograf_web_outcomes(int ignored, int delivered, int dropped, int fullScreen, int pause, int done);
 }
@@ -79,8 +79,10 @@ bool WebHost::offer(Key key) {
     return true;
 }
 
-void WebHost::renderStatus(const std::string& line) {
-    if (!finished_) motograf_web_status(line.c_str(), core_.paused() ? 1 : 0, core_.recording() ? 1 : 0, core_.muted() ? 1 : 0);
+void WebHost::renderStatus(const StatusShown& status) {
+    if (!finished_)
+        motograf_web_status(status.line.c_str(), status.words.c_str(), status.news ? 1 : 0, core_.paused() ? 1 : 0,
+                            core_.recording() ? 1 : 0, core_.muted() ? 1 : 0);
 }
 
 void WebHost::setLinkKeys(std::vector<web::LinkKey> keys) {

@@ -53,7 +53,7 @@ private:
     void waitForEvents(Clock::time_point until, const Wait& wait) override;
     void takeEvents(Micros programTime) override;
     void presentIfDue(Clock::time_point now) override;
-    void renderStatus(const std::string& line) override;
+    void renderStatus(const StatusShown& status) override;
     void setSound(int hz) override;
     void toggleFullScreen() override {}  // the page's to do, when the key's outcome says so
     bool offer(Key key) override;

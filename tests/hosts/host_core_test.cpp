@@ -146,6 +146,39 @@ TEST(HostStatus, OneLineAfterTheTitle) {
     for (const auto& c : cases) EXPECT_EQ(hosts::statusLine("MOTOGRAF", c.status), c.line);
 }
 
+// What a screen without a title bar is told anew (it shows it for a while over the picture):
+// something that begins, never the seconds counting on or a part that goes.
+TEST(HostStatus, NewsIsWhatBegins) {
+    using hosts::HostStatus;
+    struct Case {
+        const char* what;
+        HostStatus before, after;
+        bool news;
+    };
+    const Case cases[] = {
+        {"a recording starts", {}, {0, false, false, ""}, true},
+        {"its seconds count on", {1'000'000, false, false, ""}, {2'000'000, false, false, ""}, false},
+        {"it ends, saying where",
+         {9'000'000, false, false, ""},
+         {{}, false, false, "registrazione salvata in a.gif (9 s)"},
+         true},
+        {"a pause", {}, {{}, true, false, ""}, true},
+        {"the pause ends", {{}, true, false, ""}, {}, false},
+        {"a screenshot in a pause", {{}, true, false, ""}, {{}, true, false, "immagine salvata in a.png"}, true},
+        {"another one while the first is told",
+         {{}, false, false, "immagine salvata in a.png"},
+         {{}, false, false, "immagine salvata in a-2.png"},
+         true},
+        {"the notice has had its time", {{}, true, false, "immagine salvata in a.png"}, {{}, true, false, ""}, false},
+        {"a link types", {}, {{}, false, true, ""}, true},
+        {"silence", {}, {{}, false, false, "", true}, true},
+        {"nothing changes", {{}, true, false, "", true}, {{}, true, false, "", true}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hosts::statusNews(c.before, c.after), c.news) << c.what;
+    EXPECT_EQ(hosts::statusWords({0, true, false, ""}), "\u25CF REC 0 s - in pausa (un tasto per riprendere)");
+    EXPECT_EQ(hosts::statusWords({}), "");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The core at work, with files kept in memory and a picture that changes when told.
 

@@ -107,8 +107,8 @@ private:
     }
     void takeEvents(Micros) override {}
     void presentIfDue(Clock::time_point) override { ++presents; }
-    void renderStatus(const std::string& line) override {
-        if (statuses.empty() || statuses.back() != line) statuses.push_back(line);
+    void renderStatus(const StatusShown& status) override {
+        if (statuses.empty() || statuses.back() != status.line) statuses.push_back(status.line);
     }
     void pauseChanged(bool paused) override { pauses.push_back(paused); }
     void toggleFullScreen() override { lastDone = HostAction::fullScreen; }

@@ -338,11 +338,11 @@
 
     // What the host says of itself (recording, paused, a link's keys, a file saved) comes from
     // the program, with the pictures and recordings it saves, named there (hosts/core).
-    function showStatus(line, paused, recordingGif, muted) {
+    function showStatus(line, paused, recordingGif, muted, words, news) {
       document.title = line;
       $('registra-gif').setAttribute('aria-pressed', recordingGif ? 'true' : 'false');
       if (data) data.status(line);
-      if (host) host.status(line, paused, muted);
+      if (host) host.status(words, news, paused, muted);
     }
     function download(bytes, name, type) {
       var url = URL.createObjectURL(new Blob([bytes], { type: type }));
@@ -1252,7 +1252,7 @@
     return {
       // Before the program runs: the sound as it was left.
       start: function () { if (stored === 'si') act('mute', true); },
-      status: function (line, paused, muted) {
+      status: function (words, news, paused, muted) {
         pause.setAttribute('aria-pressed', paused ? 'true' : 'false');
         step.disabled = !paused;
         mute.setAttribute('aria-pressed', muted ? 'true' : 'false');
@@ -1262,7 +1262,7 @@
           stored = now;
           try { localStorage.setItem(MUTED, now); } catch (e) { /* not remembered */ }
         }
-        overlay.show(line);
+        overlay.show(words, news);
       },
     };
   }
@@ -1277,7 +1277,7 @@
 
   function statusOverlay() {
     var box = $('stato'), room = $('quadro'), canvas = $('canvas');
-    var text = '', gist = '', timer = 0, seen = false;
+    var text = '', timer = 0, seen = false;
     function place() {
       var shown = !!document.fullscreenElement && text !== '';
       if (!shown) {
@@ -1305,15 +1305,12 @@
     }
     return {
       place: place,
-      show: function (line) {
-        var cut = line.indexOf(' - ');
-        var now = cut < 0 ? '' : line.slice(cut + 3);
-        var was = gist;
-        text = now;
-        gist = now.replace(/\d+ s\b/, '');
+      // The host's status without the title, and whether it tells something new (the host
+      // decides: hosts/core/host_core.h, statusNews): news is seen for a while.
+      show: function (words, news) {
+        text = words;
         box.textContent = text;
-        // Something new to tell (not only a notice gone, or the pause ended): seen for a while.
-        if (gist !== was && gist !== '' && was.indexOf(gist) < 0) {
+        if (news && text !== '') {
           seen = true;
           clearTimeout(timer);
           timer = setTimeout(function () { seen = false; place(); }, STATUS_OVER_MS);
